@@ -1,0 +1,98 @@
+#include "app/BuildSettings.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+namespace hp::app {
+
+namespace {
+
+template <typename T>
+bool Read(const nlohmann::json& json, const char* name, T& into, std::string& error) {
+    std::string variable = "HUEPRINT_";
+    for (const char* c = name; *c; ++c) variable += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+    if (const char* overridden = std::getenv(variable.c_str())) {
+        if constexpr (std::is_same_v<T, int>) {
+            char* end = nullptr;
+            long value = std::strtol(overridden, &end, 10);
+            if (end == overridden || *end != '\0') {
+                error = variable + " is not a whole number";
+                return false;
+            }
+            into = static_cast<int>(value);
+        } else {
+            into = overridden;
+        }
+        return true;
+    }
+    auto it = json.find(name);
+    if (it == json.end()) {
+        error = std::string("missing setting \"") + name + "\"";
+        return false;
+    }
+    try {
+        into = it->get<T>();
+    } catch (const nlohmann::json::exception&) {
+        error = std::string("setting \"") + name + "\" has the wrong type";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<BuildSettings> BuildSettings::Load(const std::filesystem::path& path, std::string& error) {
+    std::ifstream file(path);
+    if (!file) {
+        error = "cannot open build settings " + path.string();
+        return std::nullopt;
+    }
+    nlohmann::json json;
+    try {
+        json = nlohmann::json::parse(file);
+    } catch (const nlohmann::json::parse_error& parseError) {
+        error = "build settings " + path.string() + " are not valid JSON: " + parseError.what();
+        return std::nullopt;
+    }
+    if (!json.is_object()) {
+        error = "build settings " + path.string() + " must hold one JSON object";
+        return std::nullopt;
+    }
+
+    BuildSettings s;
+    bool ok = Read(json, "ProductName", s.ProductName, error) && Read(json, "Version", s.Version, error) &&
+              Read(json, "BundleId", s.BundleId, error) &&
+              Read(json, "DebugPlaceholderWord", s.DebugPlaceholderWord, error) &&
+              Read(json, "DebugUnlockThreshold", s.DebugUnlockThreshold, error) &&
+              Read(json, "Channel", s.Channel, error) && Read(json, "AppClientID", s.AppClientID, error) &&
+              Read(json, "AppStoreID", s.AppStoreID, error) && Read(json, "TeamsUrl", s.TeamsUrl, error) &&
+              Read(json, "PrivacyUrl", s.PrivacyUrl, error) && Read(json, "ZipKey", s.ZipKey, error) &&
+              Read(json, "PublicSign", s.PublicSign, error) && Read(json, "ServerHost", s.ServerHost, error) &&
+              Read(json, "PublicPath", s.PublicPath, error) && Read(json, "PathLaunch", s.PathLaunch, error) &&
+              Read(json, "PathLibrary", s.PathLibrary, error) && Read(json, "PathDaily", s.PathDaily, error) &&
+              Read(json, "PathLevel", s.PathLevel, error) && Read(json, "ExtraCaBundle", s.ExtraCaBundle, error) &&
+              Read(json, "ContentPath", s.ContentPath, error) &&
+              Read(json, "AttributionDevKey", s.AttributionDevKey, error) &&
+              Read(json, "ProductAnalyticsHost", s.ProductAnalyticsHost, error) &&
+              Read(json, "ProductAnalyticsAppId", s.ProductAnalyticsAppId, error) &&
+              Read(json, "Base64DefaultTable", s.Base64DefaultTable, error) &&
+              Read(json, "Base64DefaultPad", s.Base64DefaultPad, error);
+    if (!ok) {
+        error = path.string() + ": " + error;
+        return std::nullopt;
+    }
+    return s;
+}
+
+std::filesystem::path BuildSettings::Locate(const std::optional<std::string>& commandLine,
+                                            const std::filesystem::path& executableDir) {
+    if (commandLine && !commandLine->empty()) return *commandLine;
+    if (const char* fromEnvironment = std::getenv("HUEPRINT_CONFIG"); fromEnvironment && *fromEnvironment)
+        return fromEnvironment;
+    return executableDir / ".." / "config" / "hueprint.json";
+}
+
+}  // namespace hp::app

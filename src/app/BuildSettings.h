@@ -1,0 +1,49 @@
+// BuildSettings: every value the game leaves to the build — keys, the server's address and paths,
+// identifiers, web addresses, product name and version — read from config/hueprint.json, which the level
+// generator and the content server read too, so game, tools and server always agree. No key or password is
+// written in code. Each value can be overridden from the environment as HUEPRINT_<NAME IN CAPITALS>
+// (HUEPRINT_SERVERHOST, HUEPRINT_ZIPKEY, ...). Immutable once loaded; any thread may read it.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace hp::app {
+
+struct BuildSettings {
+    std::string ProductName;
+    std::string Version;
+    std::string BundleId;              // the application's package identifier
+    std::string DebugPlaceholderWord;  // a package identifier containing it is a development build
+    int DebugUnlockThreshold = 0;      // taps on the version label that unlock the debug panel
+    std::string Channel;
+    std::string AppClientID;
+    std::string AppStoreID;
+    std::string TeamsUrl;
+    std::string PrivacyUrl;
+    std::string ZipKey;
+    std::string PublicSign;
+    std::string ServerHost;
+    std::string PublicPath;
+    std::string PathLaunch;
+    std::string PathLibrary;
+    std::string PathDaily;
+    std::string PathLevel;
+    std::string ExtraCaBundle;  // a CA bundle trusted besides the system's (the local content server's)
+    std::string ContentPath;    // the installed offline content folder; empty: next to the executable
+    std::string AttributionDevKey;      // standard Base64, decoded by KeyModel
+    std::string ProductAnalyticsHost;   // standard Base64
+    std::string ProductAnalyticsAppId;  // standard Base64
+    std::string Base64DefaultTable;
+    std::string Base64DefaultPad;
+
+    // Reads the file, then applies the environment overrides. On failure answers nullopt and says why.
+    static std::optional<BuildSettings> Load(const std::filesystem::path& path, std::string& error);
+    // The settings file to use: `commandLine` if given, else $HUEPRINT_CONFIG, else
+    // <executable dir>/../config/hueprint.json.
+    static std::filesystem::path Locate(const std::optional<std::string>& commandLine,
+                                        const std::filesystem::path& executableDir);
+};
+
+}  // namespace hp::app

@@ -1,0 +1,12 @@
+// ApiModel: server API parameters and addresses.
+// A placeholder until its issue builds it: a real component with its name and an empty set-up, so that
+// the bus registers every model and system in its fixed order from the start.
+#pragma once
+
+#include "app/Component.h"
+
+namespace hp::transfer {
+
+class ApiModel : public app::BaseModel {};
+
+}  // namespace hp::transfer

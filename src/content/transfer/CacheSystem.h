@@ -1,0 +1,12 @@
+// CacheSystem: API, thumbnail and offline caches.
+// A placeholder until its issue builds it: a real component with its name and an empty set-up, so that
+// the bus registers every model and system in its fixed order from the start.
+#pragma once
+
+#include "app/Component.h"
+
+namespace hp::transfer {
+
+class CacheSystem : public app::BaseSystem {};
+
+}  // namespace hp::transfer

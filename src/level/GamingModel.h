@@ -1,0 +1,12 @@
+// GamingModel: the painting state of the current level.
+// A placeholder until its issue builds it: a real component with its name and an empty set-up, so that
+// the bus registers every model and system in its fixed order from the start.
+#pragma once
+
+#include "app/Component.h"
+
+namespace hp::level {
+
+class GamingModel : public app::BaseModel {};
+
+}  // namespace hp::level

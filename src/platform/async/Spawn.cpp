@@ -1,0 +1,24 @@
+#include "platform/async/Spawn.h"
+
+#include <exception>
+
+#include "platform/async/detail/Detached.h"
+#include "platform/log/Log.h"
+
+namespace hp::async {
+
+namespace {
+detail::Detached RunDetached(Task<void> task, std::string what) {
+    try {
+        co_await std::move(task);
+    } catch (const std::exception& error) {
+        log::Error("{} failed: {}", what, error.what());
+    } catch (...) {
+        log::Error("{} failed with an unknown error", what);
+    }
+}
+}  // namespace
+
+void Spawn(Task<void> task, std::string what) { RunDetached(std::move(task), std::move(what)); }
+
+}  // namespace hp::async

@@ -1,0 +1,121 @@
+#include "platform/fs/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+namespace hp::fs {
+
+namespace {
+
+std::string Describe(const std::string& what, const std::filesystem::path& path, int error) {
+    return what + " " + path.string() + ": " + std::strerror(error);
+}
+
+// A fresh file beside `target`, opened for writing. O_EXCL with a random name instead of mkstemp so that
+// the file gets the usual permissions (0666 less the umask), as a plain write would.
+int CreateTemporary(const std::filesystem::path& target, std::filesystem::path& temporary) {
+    static thread_local std::mt19937_64 random{std::random_device{}()};
+    const std::string base = target.string() + ".tmp-";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = base + std::to_string(random() % 1'000'000'000'000ULL);
+        int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool WriteAll(int fd, std::span<const std::uint8_t> data) {
+    while (!data.empty()) {
+        ssize_t written = ::write(fd, data.data(), data.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data = data.subspan(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+int SyncRetrying(int fd) {
+    int result;
+    do result = ::fsync(fd);
+    while (result != 0 && errno == EINTR);
+    return result;
+}
+
+// The rename is only durable once the directory entry is on disk too.
+std::string SyncDirectory(const std::filesystem::path& directory) {
+    int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return Describe("cannot open the directory", directory, errno);
+    // Some file systems cannot sync a directory at all (EINVAL); the rename is then as durable as they allow.
+    bool failed = SyncRetrying(fd) != 0 && errno != EINVAL;
+    int error = errno;
+    ::close(fd);
+    return failed ? Describe("cannot sync the directory", directory, error) : std::string();
+}
+
+}  // namespace
+
+std::string WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> data) {
+    std::filesystem::path temporary;
+    int fd = CreateTemporary(path, temporary);
+    if (fd < 0) return Describe("cannot create a temporary file for", path, errno);
+
+    auto abandon = [&](const char* what, int error) {
+        ::unlink(temporary.c_str());
+        return Describe(what, temporary, error);
+    };
+    if (!WriteAll(fd, data)) {
+        int error = errno;
+        ::close(fd);
+        return abandon("cannot write", error);
+    }
+    if (SyncRetrying(fd) != 0) {
+        int error = errno;
+        ::close(fd);
+        return abandon("cannot sync", error);
+    }
+    if (::close(fd) != 0) return abandon("cannot close", errno);
+    if (::rename(temporary.c_str(), path.c_str()) != 0) return abandon("cannot rename into place", errno);
+
+    auto directory = path.parent_path();
+    return SyncDirectory(directory.empty() ? std::filesystem::path(".") : directory);
+}
+
+std::optional<Bytes> ReadWholeFile(const std::filesystem::path& path, std::string* error) {
+    if (error) error->clear();
+    auto fail = [&](const char* what, int code) -> std::optional<Bytes> {
+        if (error) *error = Describe(what, path, code);
+        return std::nullopt;
+    };
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return std::nullopt;
+        return fail("cannot open", errno);
+    }
+    Bytes bytes;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
+    std::uint8_t chunk[64 * 1024];
+    for (;;) {
+        ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            int code = errno;
+            ::close(fd);
+            return fail("cannot read", code);
+        }
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+}  // namespace hp::fs

@@ -1,0 +1,95 @@
+#include "platform/i18n/Localization.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/log/Log.h"
+
+namespace hp::i18n {
+
+namespace {
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// The table in one file, or nullopt with the reason in `error`.
+std::optional<Localization::Table> ReadTable(const std::filesystem::path& file, std::string& error) {
+    std::ifstream stream(file);
+    if (!stream) {
+        error = "cannot open it";
+        return std::nullopt;
+    }
+    auto json = nlohmann::json::parse(stream, nullptr, /*allow_exceptions=*/false);
+    if (!json.is_object()) {
+        error = json.is_discarded() ? "it is not valid JSON" : "it is not one JSON object";
+        return std::nullopt;
+    }
+    Localization::Table table;
+    for (const auto& [term, text] : json.items()) {
+        if (!text.is_string()) {
+            error = "the term \"" + term + "\" has no text";
+            return std::nullopt;
+        }
+        table.emplace(term, text.get<std::string>());
+    }
+    return table;
+}
+
+}  // namespace
+
+int Localization::LoadTables(const std::filesystem::path& directory) {
+    std::error_code ec;
+    std::filesystem::directory_iterator entries(directory, ec);
+    if (ec) {
+        log::Warn("no localisation tables in {}: {}", directory.string(), ec.message());
+        return 0;
+    }
+    int added = 0;
+    for (const auto& entry : entries) {
+        if (entry.path().extension() != ".json" || !entry.is_regular_file(ec)) continue;
+        std::string error;
+        auto table = ReadTable(entry.path(), error);
+        if (!table) {
+            log::Warn("localisation table {} skipped: {}", entry.path().string(), error);
+            continue;
+        }
+        AddTable(entry.path().stem().string(), std::move(*table));
+        ++added;
+    }
+    return added;
+}
+
+void Localization::AddTable(const std::string& languageCode, Table terms) {
+    _tables[Lower(languageCode)] = std::move(terms);
+}
+
+std::string Localization::CurrentLanguageCode() const {
+    const auto& locale = Current();
+    return locale.region.empty() ? locale.language : locale.language + "-" + locale.region;
+}
+
+std::string Localization::CurrentRegionCode() const { return Current().region; }
+
+const Localization::Table* Localization::CurrentTable() const {
+    auto code = Lower(CurrentLanguageCode());
+    auto primary = code.substr(0, code.find('-'));
+    for (const auto& candidate : {code, primary, std::string(kFallbackLanguage)})
+        if (auto found = _tables.find(candidate); found != _tables.end()) return &found->second;
+    return nullptr;
+}
+
+std::string Localization::GetTranslation(std::string_view term) const {
+    if (const auto* table = CurrentTable()) {
+        if (auto found = table->find(std::string(term)); found != table->end()) return found->second;
+    }
+    return std::string(term);
+}
+
+}  // namespace hp::i18n

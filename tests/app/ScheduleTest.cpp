@@ -1,0 +1,129 @@
+#include "app/ScheduleTask.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "app/AppModel.h"
+#include "app/MainBus.h"
+#include "app/ScheduleController.h"
+#include "app/ScheduleModel.h"
+#include "platform/async/Spawn.h"
+#include "support/TestApp.h"
+
+namespace hp::app {
+namespace {
+
+using namespace std::chrono_literals;
+
+class ScheduleTest : public ::testing::Test {
+protected:
+    ScheduleTest() {
+        appModel = &bus.InitModel(std::make_unique<AppModel>(app.build));
+        model = &bus.InitModel(std::make_unique<ScheduleModel>());
+    }
+    // The ticks at which `task` ran, over `ticks` polls.
+    std::vector<int> RunTicks(int ticks, std::vector<int>& runs) {
+        for (tick = 1; tick <= ticks; ++tick) model->PollAll();
+        return runs;
+    }
+
+    test::TestApp app;
+    MainBus bus{app.Services()};
+    AppModel* appModel;
+    ScheduleModel* model;
+    int tick = 0;
+};
+
+TEST_F(ScheduleTest, ALoopRunsEveryPeriodFromItsStartCounter) {
+    std::vector<int> runs, offsetRuns;
+    ScheduleTask::Create(bus, 10, true, [&] { runs.push_back(tick); }, "every ten");
+    ScheduleTask::Create(bus, 10, true, [&] { offsetRuns.push_back(tick); }, "started at seven", 7);
+    RunTicks(30, runs);
+    EXPECT_EQ(runs, (std::vector<int>{10, 20, 30}));
+    EXPECT_EQ(offsetRuns, (std::vector<int>{3, 13, 23}));
+}
+
+TEST_F(ScheduleTest, AOneShotRunsOnceAndLeaves) {
+    std::vector<int> runs;
+    ScheduleTask::Create(bus, 1, false, [&] { runs.push_back(tick); }, "once");
+    RunTicks(3, runs);
+    EXPECT_EQ(runs, std::vector<int>{1});
+    EXPECT_TRUE(model->ScheduleTasks.empty());
+}
+
+TEST_F(ScheduleTest, AnAbortedTaskLeavesAtItsNextDueTickWithoutRunning) {
+    std::vector<int> runs;
+    auto task = ScheduleTask::Create(bus, 5, true, [&] { runs.push_back(tick); }, "aborted");
+    for (tick = 1; tick <= 5; ++tick) model->PollAll();
+    task->Abort();
+    for (tick = 6; tick <= 9; ++tick) model->PollAll();
+    EXPECT_EQ(model->ScheduleTasks.size(), 1u) << "still there until its next due tick";
+    for (tick = 10; tick <= 20; ++tick) model->PollAll();
+    EXPECT_EQ(runs, std::vector<int>{5});
+    EXPECT_TRUE(model->ScheduleTasks.empty());
+}
+
+TEST_F(ScheduleTest, ATaskCreatedByAnActionIsPolledInTheSameWalk) {
+    std::vector<int> runs;
+    ScheduleTask::Create(bus, 1, false, [&] {
+        ScheduleTask::Create(bus, 1, false, [&] { runs.push_back(tick); }, "child");
+    }, "parent");
+    tick = 1;
+    model->PollAll();
+    EXPECT_EQ(runs, std::vector<int>{1});
+}
+
+class ScheduleControllerTest : public ScheduleTest {
+protected:
+    // Steps frames of `frame` length until `ticks` ticks happened; answers the frames it took.
+    int FramesForTicks(ScheduleController& controller, int ticks, std::chrono::nanoseconds frame) {
+        int counted = 0, frames = 0;
+        auto task = ScheduleTask::Create(bus, 1, true, [&] { ++counted; }, "counter");
+        while (counted < ticks) {
+            app.driver.StepFrames(1, frame);
+            controller.Update(app.driver.clock.FrameDelta());
+            ++frames;
+        }
+        task->Abort();
+        return frames;
+    }
+};
+
+TEST_F(ScheduleControllerTest, TicksOnlyAfterTheLaunchAndAboutOncePerSecond) {
+    ScheduleController controller(bus);
+    async::Spawn(controller.Start());
+    int counted = 0;
+    ScheduleTask::Create(bus, 1, true, [&] { ++counted; }, "before launch");
+    for (int i = 0; i < 100; ++i) controller.Update(0.1f);
+    EXPECT_EQ(counted, 0) << "tasks wait, counting nothing, until the launch succeeded";
+
+    bus.FrameworkReadyCompletion().Complete(true);
+    EXPECT_TRUE(controller.IsRunning());
+    app.driver.StepFrames(1);  // the first frame measures no delta
+    // Frames of a 29.94 Hz display: thirty of them make a second, the thirty-first polls.
+    int frames = FramesForTicks(controller, 30, std::chrono::nanoseconds(33'400'000));
+    EXPECT_EQ(frames, 30 * 31) << "a tick is the frames that make a second plus the one that polls";
+}
+
+TEST_F(ScheduleControllerTest, APauseRestartsTheForegroundSeconds) {
+    ScheduleController controller(bus);
+    appModel->CurrentFrontSecond = 42;
+    controller.OnApplicationPause(false);
+    EXPECT_EQ(appModel->CurrentFrontSecond, 42);
+    controller.OnApplicationPause(true);
+    EXPECT_EQ(appModel->CurrentFrontSecond, 0);
+}
+
+TEST_F(ScheduleControllerTest, FocusChangesReadTheRefreshRateAgain) {
+    ScheduleController controller(bus);
+    app.native.display.refreshRate = {90, 1};
+    controller.OnApplicationFocus(true);
+    EXPECT_EQ(app.native.display.targetFrameRate, 90);
+    EXPECT_EQ(app.native.display.vsync, false);
+}
+
+}  // namespace
+}  // namespace hp::app
