@@ -18,8 +18,6 @@ LocalTime SystemClock::LocalNow() const {
     return LocalFromUtc(std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now()));
 }
 
-Monotonic SystemClock::MonotonicNow() const {
-    return std::chrono::steady_clock::now().time_since_epoch();
-}
+Monotonic SystemClock::MonotonicNow() const { return std::chrono::steady_clock::now().time_since_epoch(); }
 
 }  // namespace hp::async

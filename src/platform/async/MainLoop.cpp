@@ -13,9 +13,7 @@ namespace {
 MainLoop* current = nullptr;
 }
 
-int MainLoop::DefaultWorkerCount() {
-    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1);
-}
+int MainLoop::DefaultWorkerCount() { return std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1); }
 
 MainLoop::MainLoop(Clock& clock, int workerCount) : _clock(clock), _workers(std::max(1, workerCount)) {
     HP_ASSERT(current == nullptr, "a MainLoop already exists; the game has exactly one, on the main thread");
@@ -48,21 +46,38 @@ bool MainLoop::HasWaiters() const {
     return !_frameWaiters.empty() || !_delayWaiters.empty() || !_predicateWaiters.empty() || _workerWaiters > 0;
 }
 
-// A waiter that began waiting during this frame (resumed by an earlier step, waiting again) stays for a
-// later frame even when it is already due.
-std::vector<std::coroutine_handle<>> MainLoop::TakeDue(TimedQueue& queue, std::int64_t now) {
-    std::vector<std::coroutine_handle<>> due;
-    std::vector<Timed> later;
-    while (!queue.empty() && queue.top().due <= now) {
-        if (queue.top().since < _frame) {
-            due.push_back(queue.top().handle);
+// Collect before resuming: a resumed coroutine that waits again lands in a later frame. The buffers are
+// members so that a frame allocates nothing once the waiter count has settled.
+void MainLoop::ResumeDueFrames() {
+    _frameScratch.swap(_frameWaiters);
+    for (const auto& waiter : _frameScratch) {
+        if (waiter.due <= _frame) {
+            _dueFrames.push_back(waiter.handle);
         } else {
-            later.push_back(queue.top());
+            _frameWaiters.push_back(waiter);
         }
-        queue.pop();
     }
-    for (const auto& waiter : later) queue.push(waiter);
-    return due;
+    _frameScratch.clear();
+    for (auto handle : _dueFrames) handle.resume();
+    _dueFrames.clear();
+}
+
+// A delay that began during this frame (resumed by an earlier step, waiting again) stays for a later
+// frame even when it is already due.
+void MainLoop::ResumeDueDelays() {
+    auto now = _clock.MonotonicNow().count();
+    std::vector<std::coroutine_handle<>> due;
+    std::vector<DelayWaiter> later;
+    while (!_delayWaiters.empty() && _delayWaiters.top().due <= now) {
+        if (_delayWaiters.top().since < _frame) {
+            due.push_back(_delayWaiters.top().handle);
+        } else {
+            later.push_back(_delayWaiters.top());
+        }
+        _delayWaiters.pop();
+    }
+    for (const auto& waiter : later) _delayWaiters.push(waiter);
+    for (auto handle : due) handle.resume();
 }
 
 void MainLoop::RunFrame() {
@@ -85,9 +100,8 @@ void MainLoop::RunFrame() {
         }
     }
 
-    // Collect before resuming: a resumed coroutine that waits again lands in a later frame.
-    for (auto handle : TakeDue(_frameWaiters, static_cast<std::int64_t>(_frame))) handle.resume();
-    for (auto handle : TakeDue(_delayWaiters, _clock.MonotonicNow().count())) handle.resume();
+    ResumeDueFrames();
+    ResumeDueDelays();
 
     if (!_predicateWaiters.empty()) {
         std::vector<PredicateWaiter> waiting;

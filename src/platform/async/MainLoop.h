@@ -83,23 +83,27 @@ public:
     }
 
 private:
-    struct Timed {
-        std::int64_t due;  // frame number or monotonic nanoseconds
+    struct FrameWaiter {
+        std::uint64_t due;  // frame number
+        std::coroutine_handle<> handle;
+    };
+    struct DelayWaiter {
+        std::int64_t due;  // monotonic nanoseconds
         std::uint64_t order;
         std::uint64_t since;  // the frame during or after which the wait began
         std::coroutine_handle<> handle;
-        bool operator>(const Timed& other) const {
+        bool operator>(const DelayWaiter& other) const {
             return due != other.due ? due > other.due : order > other.order;
         }
     };
-    using TimedQueue = std::priority_queue<Timed, std::vector<Timed>, std::greater<>>;
+    using DelayQueue = std::priority_queue<DelayWaiter, std::vector<DelayWaiter>, std::greater<>>;
 
     struct FrameAwaiter {
         MainLoop& loop;
         int count;
         bool await_ready() const noexcept { return count <= 0; }
         void await_suspend(std::coroutine_handle<> handle) {
-            loop._frameWaiters.push({static_cast<std::int64_t>(loop._frame) + count, loop._order++, loop._frame, handle});
+            loop._frameWaiters.push_back({loop._frame + static_cast<std::uint64_t>(count), handle});
         }
         void await_resume() const noexcept {}
     };
@@ -166,13 +170,17 @@ private:
         std::coroutine_handle<> handle;
     };
 
-    std::vector<std::coroutine_handle<>> TakeDue(TimedQueue& queue, std::int64_t now);
+    void ResumeDueFrames();
+    void ResumeDueDelays();
 
     Clock& _clock;
     std::uint64_t _frame = 0;
     std::uint64_t _order = 0;
-    TimedQueue _frameWaiters;
-    TimedQueue _delayWaiters;
+    // Frame waiters stay in wait order; most wait for the next frame, so one pass per frame beats a heap.
+    std::vector<FrameWaiter> _frameWaiters;
+    std::vector<FrameWaiter> _frameScratch;
+    std::vector<std::coroutine_handle<>> _dueFrames;
+    DelayQueue _delayWaiters;
     std::vector<PredicateWaiter> _predicateWaiters;
     int _workerWaiters = 0;
 
@@ -188,9 +196,7 @@ private:
 inline auto NextFrame() { return MainLoop::Current().NextFrame(); }
 inline auto Frames(int count) { return MainLoop::Current().Frames(count); }
 inline auto Delay(std::chrono::milliseconds duration) { return MainLoop::Current().Delay(duration); }
-inline auto WaitUntil(std::function<bool()> predicate) {
-    return MainLoop::Current().WaitUntil(std::move(predicate));
-}
+inline auto WaitUntil(std::function<bool()> predicate) { return MainLoop::Current().WaitUntil(std::move(predicate)); }
 template <typename F>
 auto OnWorker(F fn) {
     return MainLoop::Current().OnWorker(std::move(fn));

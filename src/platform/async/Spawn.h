@@ -1,6 +1,6 @@
 // Spawn: starts a task and lets it run on its own (fire and forget). The body runs at once up to its
 // first suspension; the task's frame frees itself when it finishes. A failure is caught and written to
-// the engine log with `what` as its label, so a detached task never takes the game down.
+// the engine log with `what` as its label, so a detached task never takes the game down. Main thread only.
 #pragma once
 
 #include <string>

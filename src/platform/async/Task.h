@@ -6,7 +6,8 @@
 //   Task<int> Answer() { co_await NextFrame(); co_return 42; }
 //   Task<void> Caller() { int x = co_await Answer(); ... }
 //
-// A task owns its coroutine frame; destroying a task that has not finished destroys the frame.
+// A task owns its coroutine frame. Destroying a task that never started frees the frame and its arguments;
+// a started task stays alive in its awaiter until it finishes, and is awaited once.
 // Main thread only.
 #pragma once
 

@@ -1,12 +1,13 @@
 // WhenAll: one task that waits for several. When it is awaited it starts the given tasks one after
 // another in list order, each running synchronously up to its first suspension before the next starts,
 // then waits until every one has finished. If any failed, the first failure (in list order) is rethrown
-// after all have finished; otherwise the results come back in list order.
+// after all have finished; otherwise the results come back in list order. Main thread only.
 #pragma once
 
 #include <cstddef>
 #include <exception>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "platform/async/Completion.h"

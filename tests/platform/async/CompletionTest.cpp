@@ -66,9 +66,9 @@ TEST(CompletionTest, AWaiterMayDestroyTheCompletionThatResumedIt) {
 
     completion.Complete("a value long enough to live on the heap, not in the string");
     EXPECT_EQ(owner, nullptr);
-    EXPECT_EQ(journal, (std::vector<std::string>{
-                           "dropper got a value long enough to live on the heap, not in the string",
-                           "after got a value long enough to live on the heap, not in the string"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"dropper got a value long enough to live on the heap, not in the string",
+                                        "after got a value long enough to live on the heap, not in the string"}));
 }
 
 Task<void> WaitAndRecord(Completion<>& completion, std::vector<std::string>& journal, std::string name) {

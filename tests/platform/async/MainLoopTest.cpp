@@ -78,7 +78,7 @@ TEST(MainLoopTest, DelayIsMeasuredOnTheClockAndCheckedOncePerFrame) {
         std::uint64_t framesLater;
     };
     const Case cases[] = {
-        {0ms, 16ms, 1}, {16ms, 16ms, 1}, {17ms, 16ms, 2}, {100ms, 16ms, 7},
+        {0ms, 16ms, 1},    {16ms, 16ms, 1},   {17ms, 16ms, 2},    {100ms, 16ms, 7},
         {100ms, 500ms, 1}, {100ms, 1ms, 100}, {2000ms, 33ms, 61},
     };
     for (const auto& c : cases) {

@@ -40,9 +40,7 @@ Task<int> Failing(Completion<>* gate, bool unknown) {
     throw std::runtime_error("disk full");
 }
 
-Task<void> FailingVoid(Completion<>* gate) {
-    co_await Failing(gate, false);
-}
+Task<void> FailingVoid(Completion<>* gate) { co_await Failing(gate, false); }
 
 TEST(SpawnTest, LogsAFailureWithItsLabelInsteadOfCrashing) {
     struct Case {
