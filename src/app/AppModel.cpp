@@ -56,7 +56,8 @@ std::optional<async::LocalTime> ParseSortableTime(const std::string& text) {
     unsigned mo = 0, d = 0;
     int h = 0, mi = 0, s = 0;
     char tail = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2u-%2uT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6) return std::nullopt;
+    if (std::sscanf(text.c_str(), "%4d-%2u-%2uT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6)
+        return std::nullopt;
     year_month_day date{year{y} / month{mo} / day{d}};
     if (!date.ok() || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59) return std::nullopt;
     return async::LocalTime{local_days{date}} + hours{h} + minutes{mi} + seconds{s};
@@ -177,8 +178,8 @@ std::int32_t AppModel::CurrentNaturalDay() {
     return static_cast<std::int32_t>((today - first).count()) + 1;
 }
 
-void AppModel::UpdateCanvasData(std::int32_t canvasBaseWidth, std::int32_t canvasBaseHeight,
-                                std::int32_t levelsPerRow, float gamingScaleDefault, float listPadding) {
+void AppModel::UpdateCanvasData(std::int32_t canvasBaseWidth, std::int32_t canvasBaseHeight, std::int32_t levelsPerRow,
+                                float gamingScaleDefault, float listPadding) {
     CanvasBaseWidth = canvasBaseWidth;
     CanvasBaseHeight = canvasBaseHeight;
     LevelsPerRow = levelsPerRow;

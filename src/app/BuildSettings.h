@@ -30,8 +30,8 @@ struct BuildSettings {
     std::string PathLibrary;
     std::string PathDaily;
     std::string PathLevel;
-    std::string ExtraCaBundle;  // a CA bundle trusted besides the system's (the local content server's)
-    std::string ContentPath;    // the installed offline content folder; empty: next to the executable
+    std::string ExtraCaBundle;          // a CA bundle trusted besides the system's (the local content server's)
+    std::string ContentPath;            // the installed offline content folder; empty: next to the executable
     std::string AttributionDevKey;      // standard Base64, decoded by KeyModel
     std::string ProductAnalyticsHost;   // standard Base64
     std::string ProductAnalyticsAppId;  // standard Base64

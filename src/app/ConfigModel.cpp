@@ -33,7 +33,9 @@ std::int32_t RemoteNumberToInt(double value) {
 ConfigModel::ConfigModel(const BuildSettings& build) : _productName(build.ProductName), _zipKey(build.ZipKey) {}
 
 bool ConfigModel::SettingAutoSwitchColor() const { return Bus().Services().settings->GetInt(kAutoSwitchColor, 1) == 1; }
-void ConfigModel::SetSettingAutoSwitchColor(bool on) { Bus().Services().settings->SetInt(kAutoSwitchColor, on ? 1 : 0); }
+void ConfigModel::SetSettingAutoSwitchColor(bool on) {
+    Bus().Services().settings->SetInt(kAutoSwitchColor, on ? 1 : 0);
+}
 
 bool ConfigModel::SettingVibrate() const { return Bus().Services().settings->GetInt(kVibrate, 1) == 1; }
 void ConfigModel::SetSettingVibrate(bool on) {
@@ -44,8 +46,12 @@ void ConfigModel::SetSettingVibrate(bool on) {
 bool ConfigModel::SettingPaintAnimation() const { return Bus().Services().settings->GetInt(kPaintAnimation, 1) == 1; }
 void ConfigModel::SetSettingPaintAnimation(bool on) { Bus().Services().settings->SetInt(kPaintAnimation, on ? 1 : 0); }
 
-std::int32_t ConfigModel::SettingHighlightStyle() const { return Bus().Services().settings->GetInt(kHighlightStyle, 1); }
-void ConfigModel::SetSettingHighlightStyle(std::int32_t style) { Bus().Services().settings->SetInt(kHighlightStyle, style); }
+std::int32_t ConfigModel::SettingHighlightStyle() const {
+    return Bus().Services().settings->GetInt(kHighlightStyle, 1);
+}
+void ConfigModel::SetSettingHighlightStyle(std::int32_t style) {
+    Bus().Services().settings->SetInt(kHighlightStyle, style);
+}
 
 std::int32_t ConfigModel::HighlightScale() const { return Bus().Services().settings->GetInt(kHighlightScale, 100); }
 void ConfigModel::SetHighlightScale(std::int32_t scale) {
@@ -84,9 +90,12 @@ void ConfigModel::TryApplyRemoteConfig() {
         if (key == kAutoSwitchColor || key == kVibrate || key == kPaintAnimation) {
             if (!boolean || !app.IsFirstRun()) continue;
             bool on = value.get<bool>();
-            if (key == kAutoSwitchColor) SetSettingAutoSwitchColor(on);
-            else if (key == kVibrate) SetSettingVibrate(on);
-            else SetSettingPaintAnimation(on);
+            if (key == kAutoSwitchColor)
+                SetSettingAutoSwitchColor(on);
+            else if (key == kVibrate)
+                SetSettingVibrate(on);
+            else
+                SetSettingPaintAnimation(on);
         } else if (key == kHighlightStyle) {
             if (number && app.IsFirstRun()) SetSettingHighlightStyle(RemoteNumberToInt(value.get<double>()));
         } else if (!number) {

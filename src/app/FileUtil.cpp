@@ -8,6 +8,7 @@
 #include "app/BuildSettings.h"
 #include "app/DebugLogger.h"
 #include "platform/async/MainLoop.h"
+#include "platform/fs/ExecutableDirectory.h"
 
 namespace hp::app::FileUtil {
 
@@ -21,12 +22,6 @@ struct ReadResult {
     std::optional<fs::Bytes> bytes;
     std::string error;
 };
-
-stdfs::path ExecutableDirectory() {
-    std::error_code ec;
-    auto self = stdfs::read_symlink("/proc/self/exe", ec);
-    return ec ? stdfs::current_path(ec) : self.parent_path();
-}
 
 }  // namespace
 
@@ -93,7 +88,7 @@ async::Task<std::int64_t> GetDirectorySize(std::string dirPath) {
 
 std::string GetStreamPath(const BuildSettings& build) {
     stdfs::path content =
-        build.ContentPath.empty() ? ExecutableDirectory() / ".." / "content" : stdfs::path(build.ContentPath);
+        build.ContentPath.empty() ? fs::ExecutableDirectory() / ".." / "content" : stdfs::path(build.ContentPath);
     auto text = content.lexically_normal().string();
     while (text.size() > 1 && text.back() == '/') text.pop_back();
     return "file://" + text;

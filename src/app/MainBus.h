@@ -51,7 +51,9 @@ private:
 };
 
 template <typename C>
-concept BusCommand = requires(C command, MainBus& bus) { command.OnExecute(bus); };
+concept BusCommand = requires(C command, MainBus& bus) {
+    command.OnExecute(bus);
+};
 
 class MainBus {
 public:
@@ -115,9 +117,8 @@ public:
         auto key = std::type_index(typeid(E));
         (*_handlers)[key].push_back(entry);
         // Weak on both sides: a subscription may outlive the bus (tests), and the handler may go first.
-        return Subscription([table = std::weak_ptr<HandlerTable>(_handlers), key, weak = std::weak_ptr<Handler>(entry)] {
-            Unregister(table, key, weak);
-        });
+        return Subscription([table = std::weak_ptr<HandlerTable>(_handlers), key,
+                             weak = std::weak_ptr<Handler>(entry)] { Unregister(table, key, weak); });
     }
 
     template <BusCommand C>

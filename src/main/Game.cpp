@@ -1,7 +1,7 @@
 #include "main/Game.h"
 
-#include "analytics/EventTracker.h"
 #include "analytics/EventTrackSystem.h"
+#include "analytics/EventTracker.h"
 #include "app/AppModel.h"
 #include "app/ConfigModel.h"
 #include "app/KeyModel.h"
@@ -72,8 +72,8 @@ Game::Game(app::AppServices services, std::function<int()> drawIntroCap)
 void Game::ClassifyMainCanvas() {
     auto& display = *_bus->Services().native.display;
     auto screen = app::ClassifyScreen(display.ScreenWidth(), display.ScreenHeight());
-    _bus->GetModel<app::AppModel>().UpdateCanvasData(screen.ReferenceWidth, screen.ReferenceHeight,
-                                                     screen.TilesPerRow, screen.PaintingScale, screen.SideMargin);
+    _bus->GetModel<app::AppModel>().UpdateCanvasData(screen.ReferenceWidth, screen.ReferenceHeight, screen.TilesPerRow,
+                                                     screen.PaintingScale, screen.SideMargin);
 }
 
 void Game::RunFrame() {

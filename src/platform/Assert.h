@@ -5,11 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define HP_ASSERT(condition, message)                                                              \
-    do {                                                                                           \
-        if (!(condition)) [[unlikely]] {                                                           \
-            std::fprintf(stderr, "%s:%d: assertion failed: %s\n  %s\n", __FILE__, __LINE__,       \
-                         #condition, message);                                                     \
-            std::abort();                                                                          \
-        }                                                                                          \
+#define HP_ASSERT(condition, message)                                                                             \
+    do {                                                                                                          \
+        if (!(condition)) [[unlikely]] {                                                                          \
+            std::fprintf(stderr, "%s:%d: assertion failed: %s\n  %s\n", __FILE__, __LINE__, #condition, message); \
+            std::abort();                                                                                         \
+        }                                                                                                         \
     } while (false)

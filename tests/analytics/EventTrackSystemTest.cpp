@@ -55,7 +55,7 @@ protected:
 TEST_F(EventTrackSystemLog, EventWithoutValuesLogsItsName) {
     system.SendTrackEvent("show_librarypage", std::nullopt);
 
-    EXPECT_EQ(std::vector<std::string>{"info|[Tracker] show_librarypage\n"}, log.Lines());
+    EXPECT_EQ(std::vector<std::string>{"info|[Tracker] show_librarypage"}, log.Lines());
 }
 
 TEST_F(EventTrackSystemLog, EventWithValuesLogsOneLinePerEntryInOrder) {
@@ -78,8 +78,7 @@ TEST_F(EventTrackSystemLog, EventWithValuesLogsOneLinePerEntryInOrder) {
                                        " - int : -7\n"
                                        " - yes : True\n"
                                        " - no : False\n"
-                                       " - none : \n"
-                                       "\n"},
+                                       " - none : \n"},
               log.Lines());
 }
 

@@ -106,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RemoteNumbers,
 
 TEST_F(ConfigModelTest, AnEntryThatCannotBeConvertedStopsTheRestAndIsLogged) {
     auto& config = StartRun();
-    config.RemoteConfigJson = nlohmann::ordered_json::parse(R"({"ForYouShowDays": 3, "HighlightScale": 1e12, "ApiCacheValidityTime": 9})");
+    config.RemoteConfigJson =
+        nlohmann::ordered_json::parse(R"({"ForYouShowDays": 3, "HighlightScale": 1e12, "ApiCacheValidityTime": 9})");
     AppModel::SetDebugMode(true);
     test::LogCapture log;
     bool failed = false;

@@ -69,8 +69,10 @@ TEST_F(MainBusTest, DeliversEventsInRegistrationOrderAndReentrantly) {
         seen.push_back("first:" + e.Message);
         if (e.Message == "outer") bus.SendEvent(ComEventShowToast{"inner", 0});
     });
-    auto second = bus.RegisterEvent<ComEventShowToast>([&](const ComEventShowToast& e) { seen.push_back("second:" + e.Message); });
-    auto other = bus.RegisterEvent<ComEventSafeAreaChanged>([&](const ComEventSafeAreaChanged&) { seen.push_back("safe"); });
+    auto second = bus.RegisterEvent<ComEventShowToast>(
+        [&](const ComEventShowToast& e) { seen.push_back("second:" + e.Message); });
+    auto other =
+        bus.RegisterEvent<ComEventSafeAreaChanged>([&](const ComEventSafeAreaChanged&) { seen.push_back("safe"); });
 
     bus.SendEvent(ComEventShowToast{"outer", 0});
     EXPECT_EQ(seen, (std::vector<std::string>{"first:outer", "first:inner", "second:inner", "second:outer"}));
@@ -101,8 +103,10 @@ TEST_F(MainBusTest, ASubscriptionMayOutliveItsBus) {
 
 TEST_F(MainBusTest, CommandsSendTheirPageEvent) {
     std::vector<std::pair<std::string, PageType>> sent;
-    auto shown = bus.RegisterEvent<ComEventShowUI>([&](const ComEventShowUI& e) { sent.emplace_back("show", e.PageType); });
-    auto hidden = bus.RegisterEvent<ComEventHideUI>([&](const ComEventHideUI& e) { sent.emplace_back("hide", e.PageType); });
+    auto shown =
+        bus.RegisterEvent<ComEventShowUI>([&](const ComEventShowUI& e) { sent.emplace_back("show", e.PageType); });
+    auto hidden =
+        bus.RegisterEvent<ComEventHideUI>([&](const ComEventHideUI& e) { sent.emplace_back("hide", e.PageType); });
 
     bus.SendCommand(CommandNavigationToLibrary{});
     bus.SendCommand(CommandNavigationToDaily{});
@@ -110,10 +114,10 @@ TEST_F(MainBusTest, CommandsSendTheirPageEvent) {
     bus.SendCommand(CommandShowSetting{});
     bus.SendCommand(CommandHideSetting{});
     EXPECT_EQ(sent, (std::vector<std::pair<std::string, PageType>>{{"show", PageType::Library},
-                                                                  {"show", PageType::Daily},
-                                                                  {"show", PageType::Gallery},
-                                                                  {"show", PageType::Setting},
-                                                                  {"hide", PageType::Setting}}));
+                                                                   {"show", PageType::Daily},
+                                                                   {"show", PageType::Gallery},
+                                                                   {"show", PageType::Setting},
+                                                                   {"hide", PageType::Setting}}));
 }
 
 TEST_F(MainBusTest, FrameworkReadyCompletesOnceAndAtOnceAfterwards) {

@@ -39,8 +39,10 @@ protected:
 
 TEST_F(ScheduleTest, ALoopRunsEveryPeriodFromItsStartCounter) {
     std::vector<int> runs, offsetRuns;
-    ScheduleTask::Create(bus, 10, true, [&] { runs.push_back(tick); }, "every ten");
-    ScheduleTask::Create(bus, 10, true, [&] { offsetRuns.push_back(tick); }, "started at seven", 7);
+    ScheduleTask::Create(
+        bus, 10, true, [&] { runs.push_back(tick); }, "every ten");
+    ScheduleTask::Create(
+        bus, 10, true, [&] { offsetRuns.push_back(tick); }, "started at seven", 7);
     RunTicks(30, runs);
     EXPECT_EQ(runs, (std::vector<int>{10, 20, 30}));
     EXPECT_EQ(offsetRuns, (std::vector<int>{3, 13, 23}));
@@ -48,7 +50,8 @@ TEST_F(ScheduleTest, ALoopRunsEveryPeriodFromItsStartCounter) {
 
 TEST_F(ScheduleTest, AOneShotRunsOnceAndLeaves) {
     std::vector<int> runs;
-    ScheduleTask::Create(bus, 1, false, [&] { runs.push_back(tick); }, "once");
+    ScheduleTask::Create(
+        bus, 1, false, [&] { runs.push_back(tick); }, "once");
     RunTicks(3, runs);
     EXPECT_EQ(runs, std::vector<int>{1});
     EXPECT_TRUE(model->ScheduleTasks.empty());
@@ -56,7 +59,8 @@ TEST_F(ScheduleTest, AOneShotRunsOnceAndLeaves) {
 
 TEST_F(ScheduleTest, AnAbortedTaskLeavesAtItsNextDueTickWithoutRunning) {
     std::vector<int> runs;
-    auto task = ScheduleTask::Create(bus, 5, true, [&] { runs.push_back(tick); }, "aborted");
+    auto task = ScheduleTask::Create(
+        bus, 5, true, [&] { runs.push_back(tick); }, "aborted");
     for (tick = 1; tick <= 5; ++tick) model->PollAll();
     task->Abort();
     for (tick = 6; tick <= 9; ++tick) model->PollAll();
@@ -68,9 +72,13 @@ TEST_F(ScheduleTest, AnAbortedTaskLeavesAtItsNextDueTickWithoutRunning) {
 
 TEST_F(ScheduleTest, ATaskCreatedByAnActionIsPolledInTheSameWalk) {
     std::vector<int> runs;
-    ScheduleTask::Create(bus, 1, false, [&] {
-        ScheduleTask::Create(bus, 1, false, [&] { runs.push_back(tick); }, "child");
-    }, "parent");
+    ScheduleTask::Create(
+        bus, 1, false,
+        [&] {
+            ScheduleTask::Create(
+                bus, 1, false, [&] { runs.push_back(tick); }, "child");
+        },
+        "parent");
     tick = 1;
     model->PollAll();
     EXPECT_EQ(runs, std::vector<int>{1});
@@ -81,7 +89,8 @@ protected:
     // Steps frames of `frame` length until `ticks` ticks happened; answers the frames it took.
     int FramesForTicks(ScheduleController& controller, int ticks, std::chrono::nanoseconds frame) {
         int counted = 0, frames = 0;
-        auto task = ScheduleTask::Create(bus, 1, true, [&] { ++counted; }, "counter");
+        auto task = ScheduleTask::Create(
+            bus, 1, true, [&] { ++counted; }, "counter");
         while (counted < ticks) {
             app.driver.StepFrames(1, frame);
             controller.Update(app.driver.clock.FrameDelta());
@@ -96,7 +105,8 @@ TEST_F(ScheduleControllerTest, TicksOnlyAfterTheLaunchAndAboutOncePerSecond) {
     ScheduleController controller(bus);
     async::Spawn(controller.Start());
     int counted = 0;
-    ScheduleTask::Create(bus, 1, true, [&] { ++counted; }, "before launch");
+    ScheduleTask::Create(
+        bus, 1, true, [&] { ++counted; }, "before launch");
     for (int i = 0; i < 100; ++i) controller.Update(0.1f);
     EXPECT_EQ(counted, 0) << "tasks wait, counting nothing, until the launch succeeded";
 

@@ -68,7 +68,8 @@ TEST_F(ScreenSystemTest, ConvertsTheSafeAreaIntoCanvasInsets) {
     app.native.display.height = 2340;
     app.native.display.safeArea = native::PixelRect{0, 100, 1080, 2140};
     int announced = 0;
-    auto subscription = bus.RegisterEvent<ComEventSafeAreaChanged>([&](const ComEventSafeAreaChanged&) { ++announced; });
+    auto subscription =
+        bus.RegisterEvent<ComEventSafeAreaChanged>([&](const ComEventSafeAreaChanged&) { ++announced; });
 
     screen->UpdateSafeArea(750, 1334);
 
@@ -113,10 +114,11 @@ TEST_P(Optimization, TunesByDeviceMemory) {
 }
 
 constexpr auto kRGB565 = RenderTargetFormat::RGB565;
-INSTANTIATE_TEST_SUITE_P(Memory, Optimization,
-                         ::testing::Values(MemoryCase{3999, 3, {0.8f, kRGB565, false, 0.4f}, {0.8f, kRGB565, false, 6.4f}},
-                                           MemoryCase{4000, 5, {1.0f, kRGB565, false, 0.5f}, {1.0f, kRGB565, false, 8.0f}}),
-                         [](const auto& info) { return std::to_string(info.param.megabytes) + "MB"; });
+INSTANTIATE_TEST_SUITE_P(
+    Memory, Optimization,
+    ::testing::Values(MemoryCase{3999, 3, {0.8f, kRGB565, false, 0.4f}, {0.8f, kRGB565, false, 6.4f}},
+                      MemoryCase{4000, 5, {1.0f, kRGB565, false, 0.5f}, {1.0f, kRGB565, false, 8.0f}}),
+    [](const auto& info) { return std::to_string(info.param.megabytes) + "MB"; });
 
 }  // namespace
 }  // namespace hp::app

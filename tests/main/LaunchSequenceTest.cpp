@@ -38,7 +38,9 @@ public:
 class LaunchTest : public ::testing::Test {
 protected:
     // Starts a run of the game at `when`, as a new process would, with the launch taking `setUp`.
-    Game& StartRun(async::LocalTime when, std::chrono::milliseconds setUp = 500ms, std::function<int()> cap = [] { return 10500; }) {
+    Game& StartRun(
+        async::LocalTime when, std::chrono::milliseconds setUp = 500ms,
+        std::function<int()> cap = [] { return 10500; }) {
         game.reset();
         app.ReopenSettings();
         app.driver.clock.SetLocalNow(when);
@@ -77,7 +79,8 @@ protected:
     }
     int TimerCount() {
         auto& tasks = game->Bus().GetModel<app::ScheduleModel>().ScheduleTasks;
-        return static_cast<int>(std::count_if(tasks.begin(), tasks.end(), [](const auto& t) { return t->Name() == "ScheduleTask"; }));
+        return static_cast<int>(
+            std::count_if(tasks.begin(), tasks.end(), [](const auto& t) { return t->Name() == "ScheduleTask"; }));
     }
 
     test::TestApp app;
@@ -123,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, LaunchTimes,
                          ::testing::Values(LaunchTimeCase{20s, 9000, 9000}, LaunchTimeCase{20s, 11999, 11999},
                                            LaunchTimeCase{3s, 10500, 3000}, LaunchTimeCase{12s, 11999, 11999}),
                          [](const auto& info) {
-                             return std::to_string(info.param.setUp.count()) + "msCappedAt" + std::to_string(info.param.cap);
+                             return std::to_string(info.param.setUp.count()) + "msCappedAt" +
+                                    std::to_string(info.param.cap);
                          });
 
 TEST_F(LaunchTest, ALongLaunchWithTheRealDrawStaysInItsRange) {

@@ -27,7 +27,9 @@ class FakeDisplay final : public native::Display {
 public:
     int ScreenWidth() override { return width; }
     int ScreenHeight() override { return height; }
-    native::PixelRect SafeArea() override { return safeArea.value_or(native::PixelRect{0, 0, float(width), float(height)}); }
+    native::PixelRect SafeArea() override {
+        return safeArea.value_or(native::PixelRect{0, 0, float(width), float(height)});
+    }
     native::RefreshRate CurrentRefreshRate() override { return refreshRate; }
     void SetVSync(bool on) override { vsync = on; }
     void SetTargetFrameRate(int framesPerSecond) override { targetFrameRate = framesPerSecond; }

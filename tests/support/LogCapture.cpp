@@ -13,13 +13,18 @@ LogCapture::LogCapture() : _sink(std::make_shared<spdlog::sinks::ringbuffer_sink
 
 LogCapture::~LogCapture() { log::SetSinkForTests(nullptr); }
 
-std::vector<std::string> LogCapture::Lines() const { return _sink->last_formatted(); }
+std::vector<std::string> LogCapture::Lines() const {
+    auto lines = _sink->last_formatted();
+    for (auto& line : lines)
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+    return lines;
+}
 
 bool LogCapture::Contains(const std::string& text) const { return Joined().find(text) != std::string::npos; }
 
 std::string LogCapture::Joined() const {
     std::string all;
-    for (const auto& line : Lines()) all += line;
+    for (const auto& line : Lines()) all += line + "\n";
     return all;
 }
 

@@ -13,8 +13,7 @@ namespace hp::test {
 
 class LoopDriver {
 public:
-    explicit LoopDriver(int workers = 2,
-                        async::LocalTime start = async::MakeLocalTime(2026, 3, 1, 8, 15, 0))
+    explicit LoopDriver(int workers = 2, async::LocalTime start = async::MakeLocalTime(2026, 3, 1, 8, 15, 0))
         : clock(start), loop(clock, workers) {}
 
     void StepFrames(int count, std::chrono::nanoseconds frame = std::chrono::milliseconds(16)) {

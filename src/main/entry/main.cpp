@@ -21,6 +21,7 @@
 #include "main/Game.h"
 #include "platform/async/Clock.h"
 #include "platform/async/MainLoop.h"
+#include "platform/fs/ExecutableDirectory.h"
 #include "platform/i18n/Localization.h"
 #include "platform/log/Log.h"
 #include "platform/native/DesktopDeviceInfo.h"
@@ -71,12 +72,6 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
     return options;
 }
 
-std::filesystem::path ExecutableDir() {
-    std::error_code error;
-    auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::current_path() : self.parent_path();
-}
-
 std::filesystem::path DataDir(const Options& options, const hp::app::BuildSettings& build) {
     if (options.dataDir) return *options.dataDir;
     if (const char* fromEnvironment = std::getenv("HUEPRINT_DATA_DIR"); fromEnvironment && *fromEnvironment)
@@ -99,7 +94,7 @@ int main(int argc, char** argv) {
     }
 
     std::string error;
-    auto settingsPath = hp::app::BuildSettings::Locate(options->config, ExecutableDir());
+    auto settingsPath = hp::app::BuildSettings::Locate(options->config, hp::fs::ExecutableDirectory());
     auto build = hp::app::BuildSettings::Load(settingsPath, error);
     if (!build) {
         std::fprintf(stderr, "hueprint: %s\n", error.c_str());
@@ -125,7 +120,7 @@ int main(int argc, char** argv) {
     display.SetScreenSize(options->screenWidth, options->screenHeight);
     hp::native::DesktopDeviceInfo device;
     hp::i18n::Localization localization;
-    localization.LoadTables(ExecutableDir() / ".." / "assets" / "i18n");
+    localization.LoadTables(hp::fs::ExecutableDirectory() / ".." / "assets" / "i18n");
     localization.SetDeviceLocale(device.PreferredLocale());
 
     hp::app::AppServices services;
