@@ -10,6 +10,8 @@ namespace hp::bench {
 namespace {
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
+    // No colours: the figure lines that follow must start clean, for anyone who greps them.
+    CollectingReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& run : runs) {
             if (run.error_occurred || run.iterations == 0) continue;

@@ -50,6 +50,11 @@ TEST(GameTest, RegistersEveryModelAndSystem) {
     EXPECT_NE(bus.FindSystem<catalogue::LibrarySystem>(), nullptr);
     EXPECT_NE(bus.FindSystem<level::GallerySystem>(), nullptr);
     EXPECT_NE(bus.FindSystem<level::GamingSystem>(), nullptr);
+
+    // Let the launch finish, so that no coroutine is left waiting when the game goes.
+    game.ClassifyMainCanvas();
+    app.driver.StepFrames(3);
+    EXPECT_TRUE(bus.FrameworkReady().IsCompleted());
 }
 
 TEST(GameTest, TheCanvasTunesTheNetworkByMemoryAndAHintIsReported) {
