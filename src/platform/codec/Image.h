@@ -1,0 +1,61 @@
+// Image decoding and encoding for the game's pictures: WebP (level images), PNG and JPEG (thumbnails,
+// saved pictures), JPEG encoding with a quality, and MD5. Decoders never trust their input: images larger
+// than kMaxImageSide on either side, truncated or malformed data give a clear error, never a crash.
+// Pure functions on bytes; any thread (decoding runs on workers).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace hp::codec {
+
+inline constexpr int kMaxImageSide = 4096;
+
+// Which image row comes first in the pixel buffer. GL textures start at the bottom row.
+enum class RowOrder { TopFirst, BottomFirst };
+
+// Tightly packed 8-bit RGBA pixels, `width * height * 4` bytes, rows in `rowOrder`.
+struct Image {
+    int width = 0;
+    int height = 0;
+    RowOrder rowOrder = RowOrder::TopFirst;
+    std::vector<std::uint8_t> rgba;
+};
+
+// A decoded image, or why there is none ("truncated WebP data", "image 5000 x 5000 exceeds 4096 x 4096").
+class DecodeResult {
+public:
+    DecodeResult(Image image) : _value(std::move(image)) {}
+    static DecodeResult Failure(std::string error) { return DecodeResult(Error{std::move(error)}); }
+
+    bool Ok() const { return std::holds_alternative<Image>(_value); }
+    explicit operator bool() const { return Ok(); }
+    Image& Value() & { return std::get<Image>(_value); }
+    Image&& Value() && { return std::get<Image>(std::move(_value)); }
+    const std::string& ErrorText() const { return std::get<Error>(_value).text; }
+
+private:
+    struct Error {
+        std::string text;
+    };
+    explicit DecodeResult(Error error) : _value(std::move(error)) {}
+    std::variant<Image, Error> _value;
+};
+
+DecodeResult DecodeWebP(std::span<const std::uint8_t> data, RowOrder rowOrder = RowOrder::TopFirst);
+DecodeResult DecodePng(std::span<const std::uint8_t> data, RowOrder rowOrder = RowOrder::TopFirst);
+DecodeResult DecodeJpeg(std::span<const std::uint8_t> data, RowOrder rowOrder = RowOrder::TopFirst);
+// Picks the decoder by the data's signature (WebP, PNG or JPEG).
+DecodeResult DecodeImage(std::span<const std::uint8_t> data, RowOrder rowOrder = RowOrder::TopFirst);
+
+// JPEG of an RGBA image (alpha dropped) at quality 0..100; empty on failure (`error` says why).
+std::vector<std::uint8_t> EncodeJpeg(const Image& image, int quality, std::string* error = nullptr);
+
+// MD5 digest of the bytes as 32 lower-case hexadecimal digits.
+std::string Md5Hex(std::string_view bytes);
+
+}  // namespace hp::codec
