@@ -1,16 +1,15 @@
 #include "app/AppUtil.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <exception>
-#include <stdexcept>
 
 #include "app/BuildSettings.h"
 #include "app/DebugLogger.h"
+#include "platform/codec/Image.h"
+#include "platform/native/UrlStorePage.h"
 
 namespace hp::app::AppUtil {
 
@@ -33,21 +32,7 @@ std::optional<std::uint8_t> HexByte(std::string_view pair) {
 
 }  // namespace
 
-std::string GetMD5(std::string_view text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    // EVP_Digest only fails when the library cannot allocate; there is no digest to give then.
-    if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr) != 1)
-        throw std::runtime_error("MD5 digest failed");
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    hex.reserve(length * 2);
-    for (unsigned int i = 0; i < length; ++i) {
-        hex += kDigits[digest[i] >> 4];
-        hex += kDigits[digest[i] & 0x0F];
-    }
-    return hex;
-}
+std::string GetMD5(std::string_view text) { return codec::Md5Hex(text); }
 
 std::string GetETCTimeZoneCode() { return "Etc/GMT"; }
 
@@ -127,9 +112,12 @@ LevelTagType GetLevelTagType(std::int32_t source) {
 
 bool GoToStore(native::DeviceInfo& device, const BuildSettings& build) {
     const std::string url = "market://details?id=" + build.BundleId;
+    const std::string webPage = "https://play.google.com/store/apps/details?id=" + build.BundleId;
     try {
-        if (device.OpenUrl(url)) return true;
-        DebugLogger::LogError("the system did not take the store address " + url, kLogTag);
+        // Where no store application takes the market address (a desktop), the store's web page opens instead.
+        native::UrlStorePage store([&device](const std::string& address) { return device.OpenUrl(address); });
+        if (store.Open(url, webPage)) return true;
+        DebugLogger::LogError("the system took neither the store address " + url + " nor " + webPage, kLogTag);
     } catch (const std::exception& error) {
         DebugLogger::LogError("cannot open the store page " + url + ": " + error.what(), kLogTag);
     }

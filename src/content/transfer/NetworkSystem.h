@@ -1,21 +1,121 @@
-// NetworkSystem: HTTP requests and downloads. For now it holds the parallel-transfer limits that
-// OptimizeSystem sets by device memory; the transfers themselves come with the HTTP client.
+// NetworkSystem: the game's only way to the network, a system on the bus. Four GET operations over the
+// HTTP client it owns: bytes with retries, a picture made into a texture, the same through two queues that
+// bound how many pictures load at once (network and device files), and a download that resumes from a part
+// file under "/DTemp/" across attempts and runs. A GetRequestConfig describes each request and carries its
+// outcome back. The operations are lazy tasks that start when first awaited, and never throw for network
+// failures. Main thread only; the transfers run on the client's network thread.
+//
+//   GetRequestConfig config;
+//   config.SetUrl(url);
+//   config.RetryTimes = 3;
+//   config.Timeout = 10;
+//   std::optional<fs::Bytes> bytes = co_await network.AsyncGet(config);  // config.Result says how it went
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "app/Component.h"
+#include "app/DebugLogger.h"
+#include "app/RTConfig.h"
 #include "app/TransferLimits.h"
+#include "platform/async/Cancellation.h"
+#include "platform/async/Task.h"
+#include "platform/fs/AtomicFile.h"
+#include "platform/gfx/Texture.h"
+#include "platform/net/HttpClient.h"
+
+namespace hp::async {
+class MainLoop;
+}
 
 namespace hp::transfer {
 
+// One request. The caller keeps it alive until the operation's task has finished.
+struct GetRequestConfig {
+    std::int32_t RetryTimes = 0;  // attempt budget; each operation says how it counts
+    std::int32_t Timeout = 0;     // seconds per attempt; 0 = none
+    net::HeaderList Headers;      // sent on every attempt, in this order
+    async::CancellationToken CancellationToken;  // honoured by the texture fetch and the resumable download
+    net::RequestResult Result = net::RequestResult::InProgress;  // of the last attempt
+    std::string Error = "unknown";  // the HTTP layer's error text of the last failed attempt
+    std::string Message;            // the body text of the last failed attempt
+    app::RTConfig RTConfig;         // the texture's pixel format
+    std::optional<std::string> ResumeKey;  // the resumable download's part file name
+
+    // An address starting with "http://" is stored with every "http://" in it replaced by "https://";
+    // any other text is stored as it is.
+    void SetUrl(std::string_view url);
+    const std::string& Url() const { return _url; }
+
+private:
+    std::string _url;
+};
+
+struct TextureRequestResult {
+    std::optional<gfx::Texture> Texture;
+    std::optional<fs::Bytes> RawData;
+};
+
 class NetworkSystem : public app::BaseSystem, public app::TransferLimits {
 public:
-    void SetParallelLimits(int maxParallelNet, int maxParallelLocal) override {
-        MaxParallelNet = maxParallelNet;
-        MaxParallelLocal = maxParallelLocal;
-    }
+    NetworkSystem();
+    ~NetworkSystem() override;
 
-    int MaxParallelNet = 3;
-    int MaxParallelLocal = 3;
+    void OnFrameworkInit() override;
+    void SetParallelLimits(int maxParallelNet, int maxParallelLocal) override;
+
+    // Up to RetryTimes attempts (none for 0), no pause between them. The body of the first success, or
+    // nullopt when every attempt failed.
+    async::Task<std::optional<fs::Bytes>> AsyncGet(GetRequestConfig& config);
+
+    // Up to RetryTimes + 1 attempts. The first has a 3-second limit so that a stalled connection is retried
+    // quickly; the bytes it received are kept and the later attempts ask only for the rest. A connection
+    // failure tries again, cancellation or an HTTP error status ends at once. A picture that does not decode
+    // ends with DataProcessingError and RawData still set. The texture is the picture at its own size, in
+    // the pixel format of RTConfig.
+    async::Task<TextureRequestResult> AsyncGetTexture(GetRequestConfig& config);
+
+    // AsyncGetTexture once the chosen queue's passport admits it (checked once per frame). A passport stays
+    // open while the running count is at most the limit, so limit + 1 fetches run at once.
+    async::Task<TextureRequestResult> AsyncGetTextureByQueue(GetRequestConfig& config, bool isLocal);
+
+    // Up to RetryTimes attempts, each asking for the bytes after those already in DownloadTemp() + ResumeKey.
+    // A failed attempt adds what it received to that part file; a resumed success joins both, saves them as
+    // the part file's name + ".zip" and deletes the part file. A server that ignores the range (200) gives
+    // the whole package, which replaces the part file's bytes; one that cannot satisfy it (416) gets a fresh
+    // request from 0. Answers the package, or nullopt when every attempt failed. File errors end the task
+    // with their exception.
+    async::Task<std::optional<fs::Bytes>> BreakpointGet(GetRequestConfig& config);
+
+    std::int32_t CurrentParallelNet() const { return _currentParallelNet; }
+    std::int32_t CurrentParallelLocal() const { return _currentParallelLocal; }
+    // Clamp to at least 0 and reopen or close the queue's passport against its limit.
+    void SetCurrentParallelNet(std::int32_t value);
+    void SetCurrentParallelLocal(std::int32_t value);
+
+    std::string RootPath() const;
+    std::string DownloadTemp() const { return RootPath() + "/DTemp/"; }
+
+    std::int32_t MaxParallelNet = 15;
+    std::int32_t MaxParallelLocal = 1;
+
+private:
+    async::MainLoop& Loop() const;
+    net::HttpClient& Client();
+    async::Task<std::optional<gfx::Texture>> MakeTexture(const fs::Bytes& data, app::RTConfig config,
+                                                         std::string& error);
+
+    bool _parallelPassportNet = false;
+    std::int32_t _currentParallelNet = 0;
+    bool _parallelPassportLocal = false;
+    std::int32_t _currentParallelLocal = 0;
+    // Made on first use: it needs the bus's loop and build settings, which exist once registered.
+    std::unique_ptr<net::HttpClient> _client;
+    app::DebugLogger _logger{"NetworkSystem", true};
 };
 
 }  // namespace hp::transfer

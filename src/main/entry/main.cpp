@@ -1,49 +1,56 @@
 // The hueprint executable: reads the build settings and the command line, opens the settings store in
-// the data directory, builds the game on the desktop services and runs the frame loop until it is told
-// to stop (a signal, or --frames).
+// the data directory, opens the window on the desktop services and runs the start scene, then the main
+// scene with the game, until the window closes, the game quits, a signal arrives or --frames frames are
+// drawn.
 //
-//   hueprint [--config FILE] [--data-dir DIR] [--screen WIDTHxHEIGHT] [--frames N]
+//   hueprint [--config FILE] [--data-dir DIR] [--screen WIDTHxHEIGHT] [--safe-area AREA] [--frames N]
+//            [--headless]
+//
+// --screen is the window's size in points (540x1170 by default; a high-DPI screen draws more pixels).
+// --safe-area (or HUEPRINT_SAFE_AREA) simulates a phone's notch: "x,y,width,height" in pixels from the
+// bottom left, or insets such as "top=100,bottom=34". --headless draws offscreen, with no visible window.
 
 #include <SDL.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "app/BuildSettings.h"
-#include "main/Game.h"
+#include "main/GameScenes.h"
+#include "platform/app/Application.h"
 #include "platform/async/Clock.h"
 #include "platform/async/MainLoop.h"
 #include "platform/fs/ExecutableDirectory.h"
 #include "platform/i18n/Localization.h"
 #include "platform/log/Log.h"
 #include "platform/native/DesktopDeviceInfo.h"
-#include "platform/native/DesktopDisplay.h"
 #include "platform/native/DesktopNetworkMonitor.h"
+#include "platform/native/DesktopPhotoSaver.h"
+#include "platform/native/DesktopShareSheet.h"
 #include "platform/native/DesktopVibrator.h"
+#include "platform/native/PicturesDirectory.h"
+#include "platform/native/UrlStorePage.h"
 #include "platform/store/SettingsStore.h"
 
 namespace {
 
-std::atomic<bool> stopRequested{false};
-
 struct Options {
     std::optional<std::string> config;
     std::optional<std::string> dataDir;
-    int screenWidth = 1080;
-    int screenHeight = 2340;
-    long frames = -1;  // run until stopped
+    std::optional<std::string> safeArea;
+    int screenWidth = 540;
+    int screenHeight = 1170;
+    std::optional<std::uint64_t> frames;  // run until stopped
+    bool headless = false;
 };
 
 void PrintUsage() {
-    std::fprintf(stderr, "usage: hueprint [--config FILE] [--data-dir DIR] [--screen WIDTHxHEIGHT] [--frames N]\n");
+    std::fprintf(stderr,
+                 "usage: hueprint [--config FILE] [--data-dir DIR] [--screen WIDTHxHEIGHT] [--safe-area AREA]\n"
+                 "                [--frames N] [--headless]\n");
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv) {
@@ -59,15 +66,26 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
             options.config = *given;
         } else if (argument == "--data-dir" && (given = value())) {
             options.dataDir = *given;
+        } else if (argument == "--safe-area" && (given = value())) {
+            options.safeArea = *given;
         } else if (argument == "--screen" && (given = value())) {
-            if (std::sscanf(given->c_str(), "%dx%d", &options.screenWidth, &options.screenHeight) != 2 ||
+            char end = 0;
+            if (std::sscanf(given->c_str(), "%dx%d%c", &options.screenWidth, &options.screenHeight, &end) != 2 ||
                 options.screenWidth <= 0 || options.screenHeight <= 0)
                 return std::nullopt;
         } else if (argument == "--frames" && (given = value())) {
-            options.frames = std::strtol(given->c_str(), nullptr, 10);
+            char* end = nullptr;
+            long long frames = std::strtoll(given->c_str(), &end, 10);
+            if (given->empty() || *end != '\0' || frames < 0) return std::nullopt;
+            options.frames = static_cast<std::uint64_t>(frames);
+        } else if (argument == "--headless") {
+            options.headless = true;
         } else {
             return std::nullopt;
         }
+    }
+    if (!options.safeArea) {
+        if (const char* fromEnvironment = std::getenv("HUEPRINT_SAFE_AREA")) options.safeArea = fromEnvironment;
     }
     return options;
 }
@@ -108,45 +126,46 @@ int main(int argc, char** argv) {
     while (rootPath.size() > 1 && rootPath.back() == '/') rootPath.pop_back();
     hp::log::Info("{} {}: data in {}", build->ProductName, build->Version, rootPath);
 
-    std::signal(SIGINT, [](int) { stopRequested = true; });
-    std::signal(SIGTERM, [](int) { stopRequested = true; });
-
     hp::async::SystemClock clock;
     hp::async::MainLoop loop(clock);
     hp::store::SettingsStore settings(rootPath + "/settings.db");
     hp::native::DesktopVibrator vibrator;
     hp::native::DesktopNetworkMonitor network;
-    hp::native::DesktopDisplay display;
-    display.SetScreenSize(options->screenWidth, options->screenHeight);
     hp::native::DesktopDeviceInfo device;
+    auto openUrl = [&device](const std::string& url) { return device.OpenUrl(url); };
+    hp::native::DesktopPhotoSaver photoSaver(hp::native::PicturesDirectory());
+    hp::native::DesktopShareSheet shareSheet(std::filesystem::path(rootPath) / "Share", openUrl);
+    hp::native::UrlStorePage storePage(openUrl);
     hp::i18n::Localization localization;
     localization.LoadTables(hp::fs::ExecutableDirectory() / ".." / "assets" / "i18n");
     localization.SetDeviceLocale(device.PreferredLocale());
+
+    // SDL turns SIGINT and SIGTERM into a quit event, so a signal ends the run like closing the window.
+    hp::application::ApplicationOptions window;
+    window.title = build->ProductName;
+    window.width = options->screenWidth;
+    window.height = options->screenHeight;
+    window.headless = options->headless;
+    window.safeArea = options->safeArea.value_or("");
+    window.clearColor = {1, 1, 1, 1};  // the background, #FFFFFF
+    auto app = hp::application::Application::Create(window, loop, &error);
+    if (!app) {
+        std::fprintf(stderr, "hueprint: %s\n", error.c_str());
+        return 1;
+    }
 
     hp::app::AppServices services;
     services.loop = &loop;
     services.clock = &clock;
     services.settings = &settings;
     services.build = &*build;
-    services.native = {&vibrator, &network, &display, &device};
+    services.native = {&vibrator, &network, &app->Display(), &device, &photoSaver, &shareSheet, &storePage};
     services.localization = &localization;
     services.rootPath = rootPath;
 
-    hp::main::Game game(services);
-    game.ClassifyMainCanvas();
-
-    bool announced = false;
-    for (long frame = 0; !stopRequested && (options->frames < 0 || frame < options->frames); ++frame) {
-        auto frameStart = std::chrono::steady_clock::now();
-        game.RunFrame();
-        if (!announced && game.Bus().FrameworkReady().IsCompleted()) {
-            hp::log::Info("launch ready after {} frames", frame + 1);
-            announced = true;
-        }
-        // Until the window paces frames with vsync, hold the target frame rate here.
-        auto frameLength = std::chrono::microseconds(1'000'000 / std::max(1, display.TargetFrameRate()));
-        std::this_thread::sleep_until(frameStart + frameLength);
-    }
-    hp::log::Info("stopped");
+    auto scenes = hp::main::AddGameScenes(app->Scenes(), services);
+    app->Scenes().LoadScene(scenes.start);
+    auto frames = app->Run(options->frames);
+    hp::log::Info("stopped after {} frames", frames);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -35,6 +36,7 @@ public:
     bool Ok() const { return std::holds_alternative<Image>(_value); }
     explicit operator bool() const { return Ok(); }
     Image& Value() & { return std::get<Image>(_value); }
+    const Image& Value() const& { return std::get<Image>(_value); }
     Image&& Value() && { return std::get<Image>(std::move(_value)); }
     const std::string& ErrorText() const { return std::get<Error>(_value).text; }
 
@@ -55,7 +57,8 @@ DecodeResult DecodeImage(std::span<const std::uint8_t> data, RowOrder rowOrder =
 // JPEG of an RGBA image (alpha dropped) at quality 0..100; empty on failure (`error` says why).
 std::vector<std::uint8_t> EncodeJpeg(const Image& image, int quality, std::string* error = nullptr);
 
-// MD5 digest of the bytes as 32 lower-case hexadecimal digits.
+// MD5 digest of the bytes as 32 lower-case hexadecimal digits. Throws std::runtime_error only when OpenSSL
+// cannot compute a digest at all (out of memory, or MD5 disabled).
 std::string Md5Hex(std::string_view bytes);
 
 }  // namespace hp::codec

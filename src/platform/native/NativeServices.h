@@ -4,12 +4,19 @@
 //   NetworkMonitor  whether and how the device is online
 //   Display         screen size, safe area, refresh rate, frame pacing
 //   DeviceInfo      memory, preferred locale, platform name, package identifier, opening addresses
-// NativeServices bundles one of each; the owner keeps them alive. Main thread only.
+//   PhotoSaver      pictures into the device's photo gallery
+//   ShareSheet      a file handed to the system's sharing
+//   StorePage       this application's page in the application store
+// NativeServices bundles one of each; the owner keeps them alive. Main thread only: completions, too, run
+// on the main thread, and never before the call that started them has returned.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace hp::native {
 
@@ -49,6 +56,9 @@ public:
     virtual void SetTargetFrameRate(int framesPerSecond) = 0;
 };
 
+// Hands an address to the system; answers whether the system took it. DeviceInfo::OpenUrl is one.
+using UrlOpener = std::function<bool(const std::string& url)>;
+
 struct Locale {
     std::string language;  // "en", "pt", "zh-Hans"
     std::string region;    // "US", "PT", may be empty
@@ -66,11 +76,46 @@ public:
     virtual void RequestPermission(const std::string& permission) = 0;
 };
 
+class PhotoSaver {
+public:
+    // `success` tells whether the picture is in the gallery; `path` is where it went (empty on failure).
+    using Completion = std::function<void(bool success, const std::string& path)>;
+    virtual ~PhotoSaver() = default;
+    // Adds `jpegBytes` to the gallery's album `album` as `fileName`. A name already taken gets a suffix
+    // rather than replacing the picture there.
+    virtual void Save(const std::string& album, const std::string& fileName, std::vector<std::uint8_t> jpegBytes,
+                      Completion completion) = 0;
+};
+
+// The share sheet's answer when the file was handed over; any other answer names what went wrong or that
+// the user cancelled.
+inline constexpr std::string_view kShareResultShared = "shared";
+
+class ShareSheet {
+public:
+    using Completion = std::function<void(const std::string& code)>;
+    virtual ~ShareSheet() = default;
+    // Offers the file `fileName` with content `bytes` to the system's sharing, under the sheet title `title`.
+    virtual void Share(const std::string& title, const std::string& fileName, std::vector<std::uint8_t> bytes,
+                       Completion completion) = 0;
+};
+
+class StorePage {
+public:
+    virtual ~StorePage() = default;
+    // Opens the store application at `storeUrl`, or the store's web page `webFallback` where that fails.
+    // Answers whether either request was handed over.
+    virtual bool Open(const std::string& storeUrl, const std::string& webFallback) = 0;
+};
+
 struct NativeServices {
     Vibrator* vibrator = nullptr;
     NetworkMonitor* network = nullptr;
     Display* display = nullptr;
     DeviceInfo* device = nullptr;
+    PhotoSaver* photoSaver = nullptr;
+    ShareSheet* shareSheet = nullptr;
+    StorePage* storePage = nullptr;
 };
 
 }  // namespace hp::native

@@ -7,6 +7,8 @@
 #include "platform/native/DesktopDeviceInfo.h"
 #include "platform/native/DesktopDisplay.h"
 #include "platform/native/DesktopNetworkMonitor.h"
+#include "platform/native/DesktopVibrator.h"
+#include "support/LogCapture.h"
 
 namespace hp::native {
 namespace {
@@ -103,6 +105,17 @@ TEST(DesktopDisplayTest, WithoutSdlVideoTheRefreshRateIs60) {
     auto rate = display.CurrentRefreshRate();
     EXPECT_EQ(60u, rate.numerator);
     EXPECT_EQ(1u, rate.denominator);
+}
+
+TEST(DesktopVibratorTest, WithoutAHapticDeviceTheRequestIsLoggedAndSdlLeftAsFound) {
+    test::LogCapture log;
+    {
+        DesktopVibrator vibrator;
+        vibrator.Vibrate(50);
+        if (SDL_WasInit(SDL_INIT_HAPTIC) && SDL_NumHaptics() > 0) GTEST_SKIP() << "this machine has a haptic device";
+        EXPECT_TRUE(log.Contains("info|vibration of 50 ms")) << log.Joined();
+    }
+    EXPECT_EQ(0u, SDL_WasInit(SDL_INIT_HAPTIC));
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+// GalleryCodec: the gallery file's bytes. UserPlayedData and the records inside it are MessagePack arrays
+// of their fields in a fixed order, written with the full field count, integers in their shortest form,
+// floats as float 32 and nil for anything absent; reading skips fields it does not know and leaves missing
+// ones at their defaults, so files of other versions stay readable. Stateless; any thread.
+//
+//   auto bytes = GalleryCodec::Serialize(galleryModel.GetUserPlayedData());
+//   auto decoded = GalleryCodec::Deserialize(bytes);
+//   if (!decoded.Ok()) log(decoded.error);
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "level/UserPlayedData.h"
+#include "platform/fs/AtomicFile.h"
+
+namespace hp::level::GalleryCodec {
+
+// Arrays and maps open at once: the record, its map, a level, its save record, a source array and a source
+// record, plus the array of region indices inside a group's record. Anything deeper is refused, also inside
+// fields that are skipped.
+inline constexpr int kMaxNesting = 7;
+
+struct DecodeResult {
+    std::optional<UserPlayedData> data;  // absent when the file holds nil, an absent record
+    std::string error;                   // why the bytes are not a gallery; empty on success
+
+    bool Ok() const { return error.empty(); }
+};
+
+fs::Bytes Serialize(const UserPlayedData& data);
+// An absent record: nil.
+fs::Bytes Serialize(std::nullopt_t);
+
+// One value from the start of `bytes`; anything after it is ignored.
+DecodeResult Deserialize(std::span<const std::uint8_t> bytes);
+
+}  // namespace hp::level::GalleryCodec

@@ -1,0 +1,22 @@
+#include "main/GameScenes.h"
+
+#include <memory>
+
+#include "main/GameHost.h"
+#include "main/StartSceneLoader.h"
+
+namespace hp::main {
+
+GameSceneNumbers AddGameScenes(application::SceneManager& scenes, const app::AppServices& services) {
+    // The start scene names the main scene, which is registered after it.
+    auto mainScene = std::make_shared<int>(-1);
+    GameSceneNumbers numbers;
+    numbers.start = scenes.AddScene(
+        "Start", [mainScene](application::SceneManager& scene) { scene.Add<StartSceneLoader>(*mainScene); });
+    numbers.main =
+        scenes.AddScene("Main", [services](application::SceneManager& scene) { scene.Add<GameHost>(services); });
+    *mainScene = numbers.main;
+    return numbers;
+}
+
+}  // namespace hp::main

@@ -1,0 +1,19 @@
+// GameScenes: the game's two scenes. The start scene comes first and hands over to the main scene at its
+// first frame; the main scene holds the GameHost, which builds the Game. Registered once by the program's
+// entry (and by tests) on the Application's scene manager. Main thread only.
+#pragma once
+
+#include "app/AppServices.h"
+#include "platform/app/SceneManager.h"
+
+namespace hp::main {
+
+struct GameSceneNumbers {
+    int start = 0;
+    int main = 1;
+};
+
+// Registers both scenes; what `services` points to must outlive the scenes. Load `start` to begin.
+GameSceneNumbers AddGameScenes(application::SceneManager& scenes, const app::AppServices& services);
+
+}  // namespace hp::main

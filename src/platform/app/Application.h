@@ -1,0 +1,125 @@
+// Application: the window, its GL context, the SDL event pump, the scenes and the frame loop. One per
+// process, created on the main thread after the MainLoop and destroyed before it; everything here is main
+// thread only. Each frame runs, in order:
+//   1. scenes: a pending scene load, then Start of the objects created since the last frame;
+//   2. events: pointer events to the listeners, the back key to its handler, pause, focus and quit;
+//   3. MainLoop::RunFrame: the clock measures the frame, suspended coroutines resume;
+//   4. Update, then LateUpdate, of every scene object, with the frame's duration;
+//   5. render: the default framebuffer is cleared, the render hook draws, the buffers swap;
+//   6. the end of the frame: deferred destruction, then a requested scene load.
+// While paused (the window minimised, or the app in the background) a frame stops after step 2 and only
+// deferred destruction runs, so nothing counts time that the player does not see.
+//
+// Headless mode (tests, CI) uses SDL's offscreen driver with a hidden window; everything else is the same.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/app/PointerDispatcher.h"
+#include "platform/app/PointerTranslator.h"
+#include "platform/app/SceneManager.h"
+#include "platform/app/SdlDisplay.h"
+#include "platform/async/MainLoop.h"
+#include "platform/gfx/GlContext.h"
+#include "platform/gfx/Math.h"
+
+namespace hp::application {
+
+struct ApplicationOptions {
+    std::string title = "Hueprint";
+    int width = 540;  // window size in SDL's units (points); the drawable may have more pixels
+    int height = 1170;
+    bool headless = false;
+    bool resizable = true;
+    std::string safeArea;  // SdlDisplay::SetSafeAreaSetting; empty: the whole screen is safe
+    gfx::Color clearColor{1, 1, 1, 1};
+};
+
+class Application {
+public:
+    // The application, or null with the reason in `error` when no window or GL context could be made.
+    static std::unique_ptr<Application> Create(const ApplicationOptions& options, async::MainLoop& loop,
+                                               std::string* error = nullptr);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    gfx::GlContext& Context() { return _context; }
+    SdlDisplay& Display() { return _display; }
+    SceneManager& Scenes() { return _scenes; }
+    PointerDispatcher& Pointers() { return _pointers; }
+    async::MainLoop& Loop() { return _loop; }
+
+    // Draws after the clear and before the swap; one hook, which the UI sets.
+    void SetRenderHook(std::function<void()> hook) { _renderHook = std::move(hook); }
+    const std::function<void()>& RenderHook() const { return _renderHook; }
+    void SetClearColor(gfx::Color color) { _clearColor = color; }
+    // Called when Escape or the Android back button goes down; the press also shows in
+    // BackPressedThisFrame for the rest of the frame.
+    void SetBackHandler(std::function<void()> handler) { _backHandler = std::move(handler); }
+    bool BackPressedThisFrame() const { return _backPressed; }
+
+    bool IsPaused() const { return _minimised || _inBackground; }
+    bool IsFocused() const { return _focused; }
+    void Quit() { _quitRequested = true; }
+    bool QuitRequested() const { return _quitRequested; }
+
+    // One frame; answers false once the application has been told to quit.
+    bool RunFrame();
+    // Frames until told to quit, or until `maxFrames` frames have been drawn; paced by the display's
+    // target frame rate when vsync is off, and waiting for events while paused. Answers the frames drawn.
+    std::uint64_t Run(std::optional<std::uint64_t> maxFrames = std::nullopt);
+    // Frames drawn (paused frames do not count).
+    std::uint64_t FrameCount() const { return _frames; }
+
+    // Queued behind the events SDL already holds and handled by the next frame, exactly as if SDL had
+    // delivered them: tests press keys, minimise the window or touch the screen this way.
+    void InjectEvent(const SDL_Event& event);
+    // Handed to the listeners by the next frame, as it is.
+    void InjectPointer(const PointerEvent& event);
+
+    WindowMetrics Metrics() const;
+
+private:
+    Application(gfx::GlContext context, async::MainLoop& loop, const ApplicationOptions& options);
+
+    void PumpEvents();
+    void HandleEvent(const SDL_Event& event);
+    void HandleWindowEvent(const SDL_WindowEvent& event);
+    void SetPaused(bool minimised, bool inBackground);
+    void SetFocused(bool focused);
+    void CancelPointers();
+    void DispatchPointers();
+    void Render();
+    double Now() const;
+
+    // Declared first so that it goes last: scene objects may release GL resources in OnDestroy.
+    gfx::GlContext _context;
+    async::MainLoop& _loop;
+    SdlDisplay _display;
+    PointerTranslator _translator;
+    PointerDispatcher _pointers;
+    SceneManager _scenes;
+
+    std::function<void()> _renderHook;
+    std::function<void()> _backHandler;
+    gfx::Color _clearColor;
+    std::vector<std::variant<SDL_Event, PointerEvent>> _injected;
+    std::vector<PointerEvent> _pointerEvents;
+    bool _backPressed = false;
+    bool _minimised = false;
+    bool _inBackground = false;
+    bool _focused = false;
+    bool _quitRequested = false;
+    std::uint64_t _frames = 0;
+};
+
+}  // namespace hp::application

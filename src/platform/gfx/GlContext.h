@@ -1,0 +1,60 @@
+// GlContext: an SDL window with an OpenGL ES 3.0 context made current on the creating thread, which is the
+// main thread from then on. It owns the window, the context and a reference on SDL's video subsystem, and
+// does nothing else: the frame loop, events and scenes belong to the Application built on top of it.
+// Headless runs set SDL_VIDEODRIVER=offscreen before creating one.
+#pragma once
+
+#include <optional>
+#include <string>
+
+struct SDL_Window;
+
+namespace hp::gfx {
+
+struct GlContextOptions {
+    std::string title = "Hueprint";
+    int width = 750;
+    int height = 1334;
+    bool hidden = false;
+    bool resizable = false;
+    bool highDpi = false;
+    int depthBits = 0;
+    int stencilBits = 8;
+    int swapInterval = 1;  // 0 off, 1 vertical sync, -1 adaptive
+};
+
+struct DrawableSize {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const DrawableSize&, const DrawableSize&) = default;
+};
+
+class GlContext {
+public:
+    // The window and its current context, or nullopt with the reason in `error` (no video driver, no
+    // ES 3 context, ...). Never throws.
+    static std::optional<GlContext> Create(const GlContextOptions& options, std::string* error = nullptr);
+
+    GlContext(GlContext&& other) noexcept;
+    GlContext& operator=(GlContext&& other) noexcept;
+    GlContext(const GlContext&) = delete;
+    GlContext& operator=(const GlContext&) = delete;
+    ~GlContext();
+
+    SDL_Window* Window() const { return _window; }
+    bool MakeCurrent();
+    // Answers whether the driver accepted the interval; adaptive sync is often refused.
+    bool SetSwapInterval(int interval);
+    void SwapBuffers();
+    // The default framebuffer's size in pixels, which differs from the window size on high-DPI screens.
+    DrawableSize GetDrawableSize() const;
+
+private:
+    GlContext(SDL_Window* window, void* context) : _window(window), _context(context) {}
+    void Destroy();
+
+    SDL_Window* _window = nullptr;
+    void* _context = nullptr;  // SDL_GLContext
+};
+
+}  // namespace hp::gfx

@@ -1,0 +1,67 @@
+#include "main/GameScenes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/AppModel.h"
+#include "main/GameHost.h"
+#include "support/HeadlessPlatform.h"
+#include "support/TestApp.h"
+
+namespace hp::main {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::vector<std::string> Names(const application::SceneManager& scenes) {
+    std::vector<std::string> names;
+    for (auto* object : scenes.Objects()) names.push_back(object->Name());
+    return names;
+}
+
+GameHost* FindHost(const application::SceneManager& scenes) {
+    for (auto* object : scenes.Objects())
+        if (auto* host = dynamic_cast<GameHost*>(object)) return host;
+    return nullptr;
+}
+
+TEST(GameScenesTest, TheStartSceneHandsOverToTheMainSceneWhereTheGameLaunches) {
+    test::TestApp testApp;  // the bus's fakes, on the loop that the window runs
+    test::HeadlessPlatform platform(testApp.driver);
+    auto services = testApp.Services();
+    services.native.display = &platform.App().Display();
+    auto& scenes = platform.App().Scenes();
+    auto numbers = AddGameScenes(scenes, services);
+    scenes.LoadScene(numbers.start);
+
+    platform.StepFrames(1);
+    EXPECT_EQ(std::optional<int>(numbers.main), scenes.CurrentScene());
+    EXPECT_EQ((std::vector<std::string>{"GameHost", "ScheduleController"}), Names(scenes));
+    auto* host = FindHost(scenes);
+    ASSERT_NE(nullptr, host);
+    auto& bus = host->GetGame().Bus();
+    // A 540 × 1170 window is a narrow phone: two tiles per row on a 750-unit canvas.
+    auto& appModel = bus.GetModel<app::AppModel>();
+    EXPECT_EQ(750, appModel.CanvasBaseWidth);
+    EXPECT_EQ(2, appModel.LevelsPerRow);
+
+    ASSERT_TRUE(platform.RunUntil([&] { return bus.FrameworkReady().IsCompleted(); }));
+    platform.StepFrames(140, 16ms);  // over two seconds of foreground time
+    EXPECT_GE(appModel.CurrentFrontSecond, 1);
+
+    // Pause and focus reach the scheduled-task ticker through its scene object.
+    platform.Minimise();
+    platform.StepFrames(1);
+    EXPECT_EQ(0, appModel.CurrentFrontSecond);
+    platform.Restore();
+    platform.App().Display().SetTargetFrameRate(25);
+    platform.LoseFocus();
+    platform.StepFrames(1);
+    EXPECT_EQ(60, platform.App().Display().TargetFrameRate());
+    EXPECT_FALSE(platform.App().Display().VSync());
+}
+
+}  // namespace
+}  // namespace hp::main
