@@ -1,0 +1,107 @@
+#include "level/GalleryModel.h"
+
+#include <algorithm>
+
+namespace hp::level {
+
+namespace {
+
+bool Remove(std::vector<std::string>& list, const std::string& uuid) { return std::erase(list, uuid) > 0; }
+
+bool Holds(const std::vector<std::string>& list, const std::string& uuid) {
+    return std::find(list.begin(), list.end(), uuid) != list.end();
+}
+
+}  // namespace
+
+void GalleryModel::InitGalleryData(std::optional<std::vector<std::string>> inProgress,
+                                   std::optional<std::vector<std::string>> completed,
+                                   std::optional<LevelDataMap> levels, transfer::NetworkSystem* networkSystem,
+                                   transfer::CacheSystem* cacheSystem) {
+    LevelDataMap adopted;
+    if (levels) {
+        for (auto& [uuid, level] : *levels) {
+            if (!level) continue;
+            if (!level->LevelSave) level->LevelSave = std::make_shared<LevelSaveData>();
+            level->NetworkSystem = networkSystem;
+            level->CacheSystem = cacheSystem;
+            adopted.Set(uuid, level);
+        }
+    }
+    std::lock_guard lock(_mutex);
+    _levelInProgress = inProgress ? std::move(*inProgress) : std::vector<std::string>{};
+    _levelCompleted = completed ? std::move(*completed) : std::vector<std::string>{};
+    _levelDataDict = std::move(adopted);
+}
+
+void GalleryModel::UpdateLevel(const std::shared_ptr<LevelData>& level) {
+    const std::string& uuid = level->Uuid();
+    std::lock_guard lock(_mutex);
+    if (!level->LevelSave || level->LevelSave->IsNoProgress()) {
+        Remove(_levelInProgress, uuid);
+        Remove(_levelCompleted, uuid);
+        _levelDataDict.Erase(uuid);
+        return;
+    }
+    const bool completed = level->LevelSave->IsCompleted();
+    auto& from = completed ? _levelInProgress : _levelCompleted;
+    auto& to = completed ? _levelCompleted : _levelInProgress;
+    Remove(from, uuid);
+    if (Holds(to, uuid)) return;
+    to.insert(to.begin(), uuid);
+    _levelDataDict.Set(uuid, level);
+}
+
+void GalleryModel::PreAddLevel(const std::shared_ptr<LevelData>& level) {
+    std::lock_guard lock(_mutex);
+    _levelDataDict.TryAdd(level->Uuid(), level);
+}
+
+UserPlayedData GalleryModel::GetUserPlayedData() const {
+    std::lock_guard lock(_mutex);
+    return {_levelInProgress, _levelCompleted, _levelDataDict};
+}
+
+std::vector<std::string> GalleryModel::LevelInProgress() const {
+    std::lock_guard lock(_mutex);
+    return _levelInProgress;
+}
+
+std::vector<std::string> GalleryModel::ListCompleted() const {
+    std::lock_guard lock(_mutex);
+    return _levelCompleted;
+}
+
+std::size_t GalleryModel::LevelInProgressCount() const {
+    std::lock_guard lock(_mutex);
+    return _levelInProgress.size();
+}
+
+std::size_t GalleryModel::ListCompletedCount() const {
+    std::lock_guard lock(_mutex);
+    return _levelCompleted.size();
+}
+
+std::shared_ptr<LevelData> GalleryModel::LevelInProgressAt(std::size_t index) const {
+    std::lock_guard lock(_mutex);
+    return LevelOf(_levelInProgress, index);
+}
+
+std::shared_ptr<LevelData> GalleryModel::ListCompletedAt(std::size_t index) const {
+    std::lock_guard lock(_mutex);
+    return LevelOf(_levelCompleted, index);
+}
+
+std::shared_ptr<LevelData> GalleryModel::LevelOf(const std::vector<std::string>& list, std::size_t index) const {
+    if (index >= list.size()) return nullptr;
+    const auto* level = _levelDataDict.Find(list[index]);
+    return level ? *level : nullptr;
+}
+
+std::shared_ptr<LevelData> GalleryModel::TryGetLevelData(const std::string& uuid) const {
+    std::lock_guard lock(_mutex);
+    const auto* level = _levelDataDict.Find(uuid);
+    return level ? *level : nullptr;
+}
+
+}  // namespace hp::level
