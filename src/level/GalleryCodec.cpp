@@ -1,5 +1,7 @@
 #include "level/GalleryCodec.h"
 
+#include <bit>
+
 #include <msgpack/pack.hpp>
 
 #include "level/detail/MsgPackReader.h"
@@ -24,7 +26,13 @@ public:
     void Array(std::uint32_t count) { _packer.pack_array(count); }
     void Map(std::uint32_t count) { _packer.pack_map(count); }
     void Int(std::int64_t value) { _packer.pack_int64(value); }
-    void Float(float value) { _packer.pack_float(value); }
+    // Written by hand: msgpack-cxx packs a float with a whole value as an integer (and -0 as 0).
+    void Float(float value) {
+        const auto bits = std::bit_cast<std::uint32_t>(value);
+        const char bytes[5] = {static_cast<char>(0xca), static_cast<char>(bits >> 24), static_cast<char>(bits >> 16),
+                               static_cast<char>(bits >> 8), static_cast<char>(bits)};
+        _sink.write(bytes, sizeof bytes);
+    }
     void Bool(bool value) { value ? _packer.pack_true() : _packer.pack_false(); }
     void Text(const std::string& text) {
         _packer.pack_str(static_cast<std::uint32_t>(text.size()));

@@ -40,11 +40,15 @@ struct SetAsideResult {
 };
 
 // Renames the file to `base`, or to `base`-2, -3 ... when that name is taken, so no earlier copy is lost.
+// Errors are answered, never thrown: the launch goes on either way.
 SetAsideResult MoveAside(const std::string& path, const std::string& base) {
     namespace stdfs = std::filesystem;
     SetAsideResult result{base, {}};
-    for (int copy = 2; stdfs::exists(stdfs::symlink_status(result.movedTo)); ++copy)
-        result.movedTo = base + "-" + std::to_string(copy);
+    auto taken = [](const std::string& name) {
+        std::error_code absent;  // set for a name that is free, too
+        return stdfs::exists(stdfs::symlink_status(name, absent));
+    };
+    for (int copy = 2; taken(result.movedTo); ++copy) result.movedTo = base + "-" + std::to_string(copy);
     std::error_code error;
     stdfs::rename(path, result.movedTo, error);
     if (error) result.error = error.message();
@@ -77,15 +81,10 @@ async::Task<void> GallerySystem::AsyncInit() {
 
 async::Task<void> GallerySystem::LoadGalleryData() {
     auto bytes = co_await app::FileUtil::TryLoadFile(_galleryDataPath);
-    if (!bytes) {
-        // Nothing is answered both for a missing file and for one that could not be read; the second must
-        // not be replaced by the next save.
-        if (app::FileUtil::IsFileExist(_galleryDataPath)) co_await SetAsideUnreadableFile("it could not be read");
-        co_return;
-    }
+    if (!bytes) co_return;
     auto decoded = GalleryCodec::Deserialize(*bytes);
     if (!decoded.Ok()) {
-        co_await SetAsideUnreadableFile(std::move(decoded.error));
+        co_await SetAsideCorruptFile(std::move(decoded.error));
         co_return;
     }
     if (!decoded.data) co_return;
@@ -94,16 +93,17 @@ async::Task<void> GallerySystem::LoadGalleryData() {
                             std::move(data.LevelDataDict), _networkSystem, _cacheSystem);
 }
 
-async::Task<void> GallerySystem::SetAsideUnreadableFile(std::string reason) {
+async::Task<void> GallerySystem::SetAsideCorruptFile(std::string reason) {
     const auto base = _galleryDataPath + ".corrupt-" + Timestamp(Bus().Services().clock->LocalNow());
     auto move = [path = _galleryDataPath, base] { return MoveAside(path, base); };
     auto result = co_await async::OnWorker(std::move(move));
     if (result.error.empty()) {
-        log::Error("gallery file {} is unusable ({}); kept as {}, starting with an empty gallery", _galleryDataPath,
-                   reason, result.movedTo);
+        log::Error("gallery file {} cannot be decoded ({}); kept as {}, starting with an empty gallery",
+                   _galleryDataPath, reason, result.movedTo);
     } else {
-        log::Error("gallery file {} is unusable ({}) and could not be kept aside ({}); starting with an empty gallery",
-                   _galleryDataPath, reason, result.error);
+        log::Error(
+            "gallery file {} cannot be decoded ({}) and could not be kept aside ({}); starting with an empty gallery",
+            _galleryDataPath, reason, result.error);
     }
 }
 

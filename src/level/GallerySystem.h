@@ -1,7 +1,7 @@
 // GallerySystem: the player's gallery on disk. It loads the gallery file into GalleryModel during the
 // launch, files a level in the right list after each save of progress and rewrites the file, and answers
 // the catalogue whether a level already has a record. Writes never overlap: a save asked for while one is
-// running is folded into one more write of the then current state. A file that cannot be read is kept
+// running is folded into one more write of the then current state. A file that cannot be decoded is kept
 // aside under a new name and the game starts with an empty gallery. A system on the bus; main thread, except
 // the lookups marked for any thread.
 #pragma once
@@ -63,7 +63,7 @@ public:
 private:
     GalleryModel& Model() const;
     async::Task<void> WriteCurrentState();
-    async::Task<void> SetAsideUnreadableFile(std::string reason);
+    async::Task<void> SetAsideCorruptFile(std::string reason);
 
     transfer::NetworkSystem* _networkSystem = nullptr;
     transfer::CacheSystem* _cacheSystem = nullptr;

@@ -31,9 +31,9 @@ class GamingModel : public app::BaseModel {
 public:
     std::shared_ptr<LevelData> CurrentLevelData;
     std::unique_ptr<gfx::RenderTarget> TextureOutline;
-    std::unique_ptr<gfx::Texture> TextureStencil;  // sampled with point filtering
+    std::unique_ptr<gfx::Texture> TextureStencil;       // sampled with point filtering
     std::unique_ptr<gfx::RenderTarget> TextureColored;  // absent for levels without a coloured picture
-    std::vector<Color32> LevelStencils;  // CanvasSpace.h says how a position finds its pixel
+    std::vector<Color32> LevelStencils;                 // CanvasSpace.h says how a position finds its pixel
     OrderedMap<std::int32_t, std::unique_ptr<LevelAreaData>> LevelAreas;
     std::vector<std::unique_ptr<LevelGroupData>> LevelGroups;  // palette order: group n is element n − 1
     LevelLoadStatus LoadStatus = LevelLoadStatus::Idle;
@@ -46,7 +46,7 @@ public:
     gfx::Vector2 RendererSize;
     std::int32_t RealGamePaintTime = 0;  // seconds
     std::int32_t SingleGamePaintAreas = 0;
-    std::int32_t SingleGamePaintTime = 0;  // seconds
+    std::int32_t SingleGamePaintTime = 0;    // seconds
     std::int32_t SinglePlayerIdleTimer = 0;  // seconds
     std::int32_t SingleUseTipsCount = 0;
     ShowInPage OpenFromPage = ShowInPage::Library;

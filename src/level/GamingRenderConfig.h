@@ -18,7 +18,7 @@ struct GamingRenderConfig {
     gfx::Vector2 outlineTextureSize;
     gfx::Vector2 stencilTextureSize;  // all stencil-space arithmetic divides by it
     gfx::Vector2 thumbnailSaveSize;
-    gfx::Vector2 wallpaperSaveSize;   // times the result size scale gives the finished picture's size
+    gfx::Vector2 wallpaperSaveSize;  // times the result size scale gives the finished picture's size
     CanvasShape canvasShape = CanvasShape::Square;
 
     // The values every loaded level gets.

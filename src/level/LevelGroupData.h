@@ -17,7 +17,7 @@ public:
     std::int32_t Index = 0;
     app::FillColor Color;
     OrderedMap<std::int32_t, LevelAreaData*> Regions;  // the regions belong to GamingModel::LevelAreas
-    std::function<void()> ProgressChanged;              // set by the palette
+    std::function<void()> ProgressChanged;             // set by the palette
 
     std::int32_t FillCount() const { return _fillCount; }
     // Tells the palette on every assignment, also when the count stays the same.

@@ -53,7 +53,7 @@ TEST(GameTest, RegistersEveryModelAndSystem) {
 
     // Let the launch finish, so that no coroutine is left waiting when the game goes.
     game.ClassifyMainCanvas();
-    app.driver.StepFrames(3);
+    ASSERT_TRUE(app.driver.RunUntil([&] { return game.Bus().FrameworkReady().IsCompleted(); }));
     EXPECT_TRUE(bus.FrameworkReady().IsCompleted());
 }
 
@@ -64,7 +64,7 @@ TEST(GameTest, TheCanvasTunesTheNetworkByMemoryAndAHintIsReported) {
     app.native.display.height = 2048;
     Game game(app.Services());
     game.ClassifyMainCanvas();
-    app.driver.StepFrames(3);
+    ASSERT_TRUE(app.driver.RunUntil([&] { return game.Bus().FrameworkReady().IsCompleted(); }));
     auto& bus = game.Bus();
     EXPECT_TRUE(bus.FrameworkReady().IsCompleted());
     EXPECT_EQ(bus.GetSystem<transfer::NetworkSystem>().MaxParallelNet, 3);

@@ -49,13 +49,15 @@ protected:
         app.driver.clock.Advance(setUp);
         return *game;
     }
-    // The main canvas appears, then two frames pass: the launch's checks and analytics run.
+    // The main canvas appears, then frames run until the launch has an outcome. The frames take no time,
+    // so the launch time stays the set-up time the test chose.
     void FinishLaunch() {
         game->ClassifyMainCanvas();
-        for (int i = 0; i < 3; ++i) {
-            app.driver.clock.Advance(16ms);
-            game->RunFrame();
-        }
+        auto settled = [&] {
+            auto state = game->Launch().CurrentState();
+            return state == LaunchSequence::State::Ready || state == LaunchSequence::State::Failed;
+        };
+        ASSERT_TRUE(app.driver.SettleUntil(settled)) << "the launch did not finish";
     }
     std::vector<std::string> EventNames() const {
         std::vector<std::string> names;

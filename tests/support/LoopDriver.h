@@ -34,6 +34,18 @@ public:
         return true;
     }
 
+    // Like RunUntil, but the frames take no time: for waiting on workers when the test's dates and
+    // stopwatches must not move with the machine's speed.
+    bool SettleUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            loop.WaitForPost(std::chrono::milliseconds(1));
+            loop.RunFrame();
+        }
+        return true;
+    }
+
     async::FakeClock clock;
     async::MainLoop loop;
 };

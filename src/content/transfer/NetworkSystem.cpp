@@ -1,5 +1,6 @@
 #include "content/transfer/NetworkSystem.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "app/AppUtilTextures.h"
 #include "app/BuildSettings.h"
 #include "app/ConfigModel.h"
 #include "app/FileUtil.h"
@@ -236,8 +238,8 @@ async::Task<std::optional<fs::Bytes>> NetworkSystem::BreakpointGet(GetRequestCon
 
         if (!response.Completed() || response.Result != RequestResult::Success) {
             RecordFailure(config, response);
-            _logger.LogWarning("download failed (attempt " + std::to_string(attempt + 1) + "): " + config.Url() +
-                               ": " + response.Error);
+            _logger.LogWarning("download failed (attempt " + std::to_string(attempt + 1) + "): " + config.Url() + ": " +
+                               response.Error);
             if (CarriesContent(response) && !response.Body.empty()) {
                 auto keep = [&part, &response, start = BodyStart(response, length)] {
                     WritePart(part, start, response.Body);
@@ -265,17 +267,17 @@ async::Task<std::optional<fs::Bytes>> NetworkSystem::BreakpointGet(GetRequestCon
     co_return std::nullopt;
 }
 
-async::Task<std::optional<gfx::Texture>> NetworkSystem::MakeTexture(const fs::Bytes& data, app::RTConfig config,
-                                                                    std::string& error) {
+async::Task<std::unique_ptr<gfx::RenderTarget>> NetworkSystem::MakeTexture(const fs::Bytes& data, app::RTConfig config,
+                                                                           std::string& error) {
+    // The same as AppUtil::GetRTFromByte, with the decoding moved off the main thread.
     auto decode = [&data] { return codec::DecodeImage(data, codec::RowOrder::BottomFirst); };
     codec::DecodeResult decoded = co_await Loop().OnWorker(std::move(decode));
     if (!decoded) {
         error = decoded.ErrorText();
-        co_return std::nullopt;
+        co_return nullptr;
     }
-    auto format = config.Format == app::RenderTargetFormat::RGB565 ? gfx::TextureFormat::RGB565
-                                                                   : gfx::TextureFormat::RGBA8;
-    co_return gfx::Texture::FromImage(decoded.Value(), format);
+    auto picture = std::make_unique<gfx::Texture>(gfx::Texture::FromImage(decoded.Value()));
+    co_return app::AppUtil::GetRT(std::move(picture), config);
 }
 
 }  // namespace hp::transfer

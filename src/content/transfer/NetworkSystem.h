@@ -25,7 +25,7 @@
 #include "platform/async/Cancellation.h"
 #include "platform/async/Task.h"
 #include "platform/fs/AtomicFile.h"
-#include "platform/gfx/Texture.h"
+#include "platform/gfx/RenderTarget.h"
 #include "platform/net/HttpClient.h"
 
 namespace hp::async {
@@ -36,14 +36,14 @@ namespace hp::transfer {
 
 // One request. The caller keeps it alive until the operation's task has finished.
 struct GetRequestConfig {
-    std::int32_t RetryTimes = 0;  // attempt budget; each operation says how it counts
-    std::int32_t Timeout = 0;     // seconds per attempt; 0 = none
-    net::HeaderList Headers;      // sent on every attempt, in this order
+    std::int32_t RetryTimes = 0;                 // attempt budget; each operation says how it counts
+    std::int32_t Timeout = 0;                    // seconds per attempt; 0 = none
+    net::HeaderList Headers;                     // sent on every attempt, in this order
     async::CancellationToken CancellationToken;  // honoured by the texture fetch and the resumable download
     net::RequestResult Result = net::RequestResult::InProgress;  // of the last attempt
-    std::string Error = "unknown";  // the HTTP layer's error text of the last failed attempt
-    std::string Message;            // the body text of the last failed attempt
-    app::RTConfig RTConfig;         // the texture's pixel format
+    std::string Error = "unknown";         // the HTTP layer's error text of the last failed attempt
+    std::string Message;                   // the body text of the last failed attempt
+    app::RTConfig RTConfig;                // the texture's pixel format
     std::optional<std::string> ResumeKey;  // the resumable download's part file name
 
     // An address starting with "http://" is stored with every "http://" in it replaced by "https://";
@@ -56,7 +56,7 @@ private:
 };
 
 struct TextureRequestResult {
-    std::optional<gfx::Texture> Texture;
+    std::unique_ptr<gfx::RenderTarget> Texture;  // the caller owns it
     std::optional<fs::Bytes> RawData;
 };
 
@@ -75,8 +75,8 @@ public:
     // Up to RetryTimes + 1 attempts. The first has a 3-second limit so that a stalled connection is retried
     // quickly; the bytes it received are kept and the later attempts ask only for the rest. A connection
     // failure tries again, cancellation or an HTTP error status ends at once. A picture that does not decode
-    // ends with DataProcessingError and RawData still set. The texture is the picture at its own size, in
-    // the pixel format of RTConfig.
+    // ends with DataProcessingError and RawData still set. The picture is decoded on a worker and becomes
+    // a render target as RTConfig says (AppUtil::GetRT).
     async::Task<TextureRequestResult> AsyncGetTexture(GetRequestConfig& config);
 
     // AsyncGetTexture once the chosen queue's passport admits it (checked once per frame). A passport stays
@@ -106,8 +106,8 @@ public:
 private:
     async::MainLoop& Loop() const;
     net::HttpClient& Client();
-    async::Task<std::optional<gfx::Texture>> MakeTexture(const fs::Bytes& data, app::RTConfig config,
-                                                         std::string& error);
+    async::Task<std::unique_ptr<gfx::RenderTarget>> MakeTexture(const fs::Bytes& data, app::RTConfig config,
+                                                                std::string& error);
 
     bool _parallelPassportNet = false;
     std::int32_t _currentParallelNet = 0;

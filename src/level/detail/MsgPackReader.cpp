@@ -185,18 +185,25 @@ void MsgPackReader::Skip() {
             container = true;
         } else {
             switch (tag) {
-                case 0xc4: case 0xd9: payload = ReadBigEndian(1); break;
-                case 0xc5: case 0xda: payload = ReadBigEndian(2); break;
-                case 0xc6: case 0xdb: payload = ReadBigEndian(4); break;
+                case 0xc4:
+                case 0xd9: payload = ReadBigEndian(1); break;
+                case 0xc5:
+                case 0xda: payload = ReadBigEndian(2); break;
+                case 0xc6:
+                case 0xdb: payload = ReadBigEndian(4); break;
                 case 0xc7: payload = ReadBigEndian(1) + 1; break;
                 case 0xc8: payload = ReadBigEndian(2) + 1; break;
                 case 0xc9: payload = ReadBigEndian(4) + 1; break;
                 case 0xca: payload = 4; break;
                 case 0xcb: payload = 8; break;
-                case 0xcc: case 0xd0: payload = 1; break;
-                case 0xcd: case 0xd1: payload = 2; break;
-                case 0xce: case 0xd2: payload = 4; break;
-                case 0xcf: case 0xd3: payload = 8; break;
+                case 0xcc:
+                case 0xd0: payload = 1; break;
+                case 0xcd:
+                case 0xd1: payload = 2; break;
+                case 0xce:
+                case 0xd2: payload = 4; break;
+                case 0xcf:
+                case 0xd3: payload = 8; break;
                 case 0xd4: payload = 2; break;
                 case 0xd5: payload = 3; break;
                 case 0xd6: payload = 5; break;

@@ -21,8 +21,8 @@ enum class RequestResult : std::int32_t {
 
 struct HttpResponse {
     RequestResult Result = RequestResult::InProgress;
-    int CurlCode = 0;      // CURLcode; CURLE_OK when the transfer ran to its end
-    long Status = 0;       // status of the last answer; 0 when none arrived, and for file addresses
+    int CurlCode = 0;        // CURLcode; CURLE_OK when the transfer ran to its end
+    long Status = 0;         // status of the last answer; 0 when none arrived, and for file addresses
     std::string StatusLine;  // "HTTP/1.1 206 Partial Content" of the last answer; empty when none arrived
     fs::Bytes Body;
     std::string Error;  // empty on success; otherwise what went wrong, for logs and the caller's Error field

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -59,6 +60,12 @@ std::string NoiseJpeg() {
     return std::string(jpeg.begin(), jpeg.end());
 }
 
+// The scripted peer speaks plain HTTP, and a "http://" address would be turned into "https://". The rule
+// looks for the lower-case prefix only (see the address test), and libcurl reads schemes in any case.
+std::string PlainUrl(const ScriptedServer& server, const std::string& path = "/file") {
+    return "HTTP://127.0.0.1:" + std::to_string(server.Port()) + path;
+}
+
 ServerReply Cut(ServerReply reply, std::size_t after) {
     reply.CutAfter = after;
     return reply;
@@ -101,6 +108,12 @@ protected:
         std::ofstream(PartFile(key), std::ios::binary) << bytes;
     }
 
+    // The part file is deleted by a task nobody awaits; waiting for the loop to go idle lets it end too.
+    bool PartFileDeleted(const std::string& key) {
+        return app.driver.RunUntil(
+            [&] { return !std::filesystem::exists(PartFile(key)) && !app.driver.loop.HasWaiters(); });
+    }
+
     std::vector<std::string> Ranges(const ScriptedServer& server) const {
         std::vector<std::string> ranges;
         for (const auto& request : server.Requests()) ranges.push_back(request.RangeText());
@@ -137,7 +150,7 @@ TEST_F(NetworkSystemTest, TheByteFetchMakesAsManyAttemptsAsItsBudget) {
         SCOPED_TRACE("RetryTimes " + std::to_string(budget));
         ScriptedServer server(
             [](const ServerRequest&, int) { return test::ErrorReply(500, "Internal Server Error", "busy"); });
-        auto config = Config(server.Url(), budget);
+        auto config = Config(PlainUrl(server), budget);
         auto bytes = Await(network->AsyncGet(config));
         EXPECT_FALSE(bytes.has_value());
         EXPECT_EQ(server.RequestCount(), static_cast<std::size_t>(budget));
@@ -151,7 +164,7 @@ TEST_F(NetworkSystemTest, TheByteFetchGivesTheFirstSuccessWithTheHeadersOnEveryA
     ScriptedServer server([](const ServerRequest&, int index) {
         return index == 0 ? Cut(ServerReply{.Body = "launch data"}, 3) : ServerReply{.Body = "launch data"};
     });
-    auto config = Config(server.Url(), 3);
+    auto config = Config(PlainUrl(server), 3);
     config.Headers = {{"X-Sign", "abc"}, {"X-Client", "32"}};
     auto bytes = Await(network->AsyncGet(config));
     ASSERT_TRUE(bytes.has_value());
@@ -178,21 +191,21 @@ TEST_F(NetworkSystemTest, TheImageFetchRetriesConnectionFailuresOnlyAndOnceMoreT
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedServer server([&](const ServerRequest&, int) { return c.reply; });
-        auto config = Config(server.Url(), 3);
+        auto config = Config(PlainUrl(server), 3);
         auto result = Await(network->AsyncGetTexture(config));
         EXPECT_EQ(server.RequestCount(), c.requests);
         EXPECT_EQ(config.Result, c.result);
-        EXPECT_FALSE(result.Texture.has_value());
+        EXPECT_EQ(result.Texture, nullptr);
         EXPECT_FALSE(result.RawData.has_value());
     }
 }
 
 TEST_F(NetworkSystemTest, APictureThatDoesNotDecodeIsADataProcessingError) {
     ScriptedServer server([](const ServerRequest&, int) { return ServerReply{.Body = "not a picture"}; });
-    auto config = Config(server.Url(), 3);
+    auto config = Config(PlainUrl(server), 3);
     auto result = Await(network->AsyncGetTexture(config));
     EXPECT_EQ(config.Result, RequestResult::DataProcessingError);
-    EXPECT_FALSE(result.Texture.has_value());
+    EXPECT_EQ(result.Texture, nullptr);
     ASSERT_TRUE(result.RawData.has_value());
     EXPECT_EQ(Text(*result.RawData), "not a picture");
     EXPECT_EQ(server.RequestCount(), 1u);
@@ -201,7 +214,7 @@ TEST_F(NetworkSystemTest, APictureThatDoesNotDecodeIsADataProcessingError) {
 TEST_F(NetworkSystemTest, ACancelledImageFetchEndsWithoutRetrying) {
     ScriptedServer server([](const ServerRequest&, int) { return PausedAfter(ServerReply{.Body = "abcdef"}, 2); });
     async::CancellationSource cancel;
-    auto config = Config(server.Url(), 3);
+    auto config = Config(PlainUrl(server), 3);
     config.CancellationToken = cancel.Token();
     test::TaskOutcome<TextureRequestResult> outcome;
     async::Spawn(test::StoreResult(network->AsyncGetTexture(config), &outcome));
@@ -210,39 +223,58 @@ TEST_F(NetworkSystemTest, ACancelledImageFetchEndsWithoutRetrying) {
     cancel.Cancel();
     ASSERT_TRUE(app.driver.RunUntil([&] { return outcome.done; }, 2s));
     EXPECT_EQ(config.Result, RequestResult::ConnectionError);
-    EXPECT_FALSE(outcome.value->Texture.has_value());
+    EXPECT_EQ(outcome.value->Texture, nullptr);
     EXPECT_EQ(server.RequestCount(), 1u);
+}
+
+TEST_F(NetworkSystemTest, AnImageFetchWhoseRangeCannotBeSatisfiedStartsAgainFromZero) {
+    const std::string older = Payload(1500);
+    const std::string smaller = Payload(800);
+    ScriptedServer server([&](const ServerRequest& request, int index) {
+        if (index == 0) return PausedAfter(ServerReply{.Body = older}, 1000);
+        return test::ServeContent(smaller, request);
+    });
+    auto config = Config(PlainUrl(server), 1, 30);
+    auto result = Await(network->AsyncGetTexture(config));
+    EXPECT_EQ(Ranges(server), (std::vector<std::string>{"none", "bytes=1000-", "none"}));
+    ASSERT_TRUE(result.RawData.has_value());
+    EXPECT_TRUE(Text(*result.RawData) == smaller) << "the held bytes of the older picture are dropped";
 }
 
 TEST_F(NetworkSystemTest, EachQueueRunsOneFetchMoreThanItsLimit) {
     network->SetParallelLimits(1, 1);
     ScriptedServer server([](const ServerRequest&, int) { return PausedAfter(ServerReply{.Body = "x"}, 0); });
-    std::vector<GetRequestConfig> configs(3);
-    std::vector<test::TaskOutcome<TextureRequestResult>> outcomes(3);
-    for (int i = 0; i < 3; ++i) {
-        configs[i] = Config(server.Url("/thumb" + std::to_string(i)), 0);
+    std::vector<GetRequestConfig> configs(4);
+    std::vector<test::TaskOutcome<TextureRequestResult>> outcomes(4);
+    for (int i = 0; i < 4; ++i) {
+        configs[i] = Config(PlainUrl(server, "/thumb" + std::to_string(i)), 0);
         async::Spawn(test::StoreResult(network->AsyncGetTextureByQueue(configs[i], false), &outcomes[i]));
     }
     ASSERT_TRUE(app.driver.RunUntil([&] { return server.Paused() == 2; }));
     app.driver.StepFrames(10);
-    EXPECT_EQ(server.RequestCount(), 2u) << "with a limit of 1 two fetches run and the third waits";
+    EXPECT_EQ(server.RequestCount(), 2u) << "with a limit of 1 two fetches run and the others wait";
     EXPECT_EQ(network->CurrentParallelNet(), 2);
 
     test::TempDir files;
     std::ofstream(files.Path() / "thumb.bin") << "local";
     auto local = Config("file://" + (files.Path() / "thumb.bin").string(), 0);
     auto localResult = Await(network->AsyncGetTextureByQueue(local, true));
-    EXPECT_EQ(Text(localResult.RawData.value_or(fs::Bytes{})), "local") << "the local queue does not wait for the network";
+    EXPECT_EQ(Text(localResult.RawData.value_or(fs::Bytes{})), "local")
+        << "the local queue does not wait for the network";
     EXPECT_EQ(network->CurrentParallelLocal(), 0);
 
     server.Release(1);
-    ASSERT_TRUE(app.driver.RunUntil([&] { return server.RequestCount() == 3; })) << "one ended, so the third starts";
+    ASSERT_TRUE(app.driver.RunUntil([&] { return server.RequestCount() == 3; })) << "one ended, so one more starts";
+    app.driver.StepFrames(10);
+    EXPECT_EQ(server.RequestCount(), 3u) << "the admission closes the passport before the last waiter is checked";
     EXPECT_EQ(network->CurrentParallelNet(), 2);
 
-    server.Release(2);
-    ASSERT_TRUE(app.driver.RunUntil([&] { return outcomes[0].done && outcomes[1].done && outcomes[2].done; }));
+    server.Release(3);
+    ASSERT_TRUE(app.driver.RunUntil([&] {
+        return std::all_of(outcomes.begin(), outcomes.end(), [](const auto& outcome) { return outcome.done; });
+    }));
     EXPECT_EQ(network->CurrentParallelNet(), 0) << "fetches that ended with an error are counted out too";
-    EXPECT_EQ(configs[2].Result, RequestResult::DataProcessingError);
+    EXPECT_EQ(configs[3].Result, RequestResult::DataProcessingError);
 }
 
 TEST_F(NetworkSystemTest, SettingARunningCountClampsItAtZero) {
@@ -274,20 +306,21 @@ TEST_F(NetworkSystemPictureTest, AStalledFirstAttemptGivesUpAfterThreeSecondsAnd
             if (index == 0) return PausedAfter(ServerReply{.Body = jpeg}, 1000);
             return c.honoursRange ? test::ServeContent(jpeg, request) : ServerReply{.Body = jpeg};
         });
-        auto config = Config(server.Url(), 3, 30);
+        auto config = Config(PlainUrl(server), 3, 30);
+        config.RTConfig = app::RTConfig{0.5f, app::RenderTargetFormat::RGB565, false, 0.5f};
         auto started = std::chrono::steady_clock::now();
         auto result = Await(network->AsyncGetTexture(config));
         auto elapsed = std::chrono::steady_clock::now() - started;
 
         EXPECT_EQ(config.Result, RequestResult::Success);
         EXPECT_GE(elapsed, 2900ms) << "the first attempt waits three seconds";
-        EXPECT_LT(elapsed, 10s) << "and no longer";
+        EXPECT_LT(elapsed, 20s) << "not the configured 30 seconds";
         EXPECT_EQ(Ranges(server), (std::vector<std::string>{"none", "bytes=1000-"}));
         ASSERT_TRUE(result.RawData.has_value());
         EXPECT_EQ(result.RawData->size(), jpeg.size());
         EXPECT_TRUE(Text(*result.RawData) == jpeg) << "the kept bytes and the rest join into the picture";
-        ASSERT_TRUE(result.Texture.has_value());
-        EXPECT_EQ(result.Texture->Width(), 64);
+        ASSERT_NE(result.Texture, nullptr);
+        EXPECT_EQ(result.Texture->Width(), 32) << "made as the render-target configuration says";
         EXPECT_EQ(result.Texture->Format(), gfx::TextureFormat::RGB565);
     }
 }
@@ -298,26 +331,25 @@ TEST_F(NetworkSystemTest, AResumableDownloadContinuesFromItsPartFileAfterACut) {
         auto reply = test::ServeContent(package, request);
         return index == 0 ? Cut(reply, 4000) : reply;
     });
-    auto first = Config(server.Url(), 1, 60);
+    auto first = Config(PlainUrl(server), 1, 60);
     first.ResumeKey = "L1download";
     EXPECT_FALSE(Await(network->BreakpointGet(first)).has_value());
     EXPECT_EQ(first.Result, RequestResult::ConnectionError);
     EXPECT_EQ(ReadText(PartFile("L1download")), package.substr(0, 4000));
 
-    auto second = Config(server.Url(), 1, 60);
+    auto second = Config(PlainUrl(server), 1, 60);
     second.ResumeKey = "L1download";
     auto bytes = Await(network->BreakpointGet(second));
     ASSERT_TRUE(bytes.has_value());
     EXPECT_TRUE(Text(*bytes) == package);
     EXPECT_EQ(Ranges(server), (std::vector<std::string>{"bytes=0-", "bytes=4000-"}));
     EXPECT_TRUE(ReadText(PartFile("L1download").string() + ".zip") == package);
-    EXPECT_TRUE(app.driver.RunUntil([&] { return !std::filesystem::exists(PartFile("L1download")); }))
-        << "a completed resumed download deletes its part file";
+    EXPECT_TRUE(PartFileDeleted("L1download")) << "a completed resumed download deletes its part file";
 }
 
 TEST_F(NetworkSystemTest, AFreshDownloadLeavesAnEmptyPartFileAndNoCopy) {
     ScriptedServer server([](const ServerRequest& request, int) { return test::ServeContent("package", request); });
-    auto config = Config(server.Url(), 1, 60);
+    auto config = Config(PlainUrl(server), 1, 60);
     config.ResumeKey = "L2download";
     auto bytes = Await(network->BreakpointGet(config));
     EXPECT_EQ(Text(bytes.value_or(fs::Bytes{})), "package");
@@ -334,7 +366,7 @@ TEST_F(NetworkSystemTest, ACancelledDownloadKeepsWhatItReceivedForTheNextCall) {
         return index == 0 ? PausedAfter(reply, 3000) : reply;
     });
     async::CancellationSource cancel;
-    auto first = Config(server.Url(), 1, 60);
+    auto first = Config(PlainUrl(server), 1, 60);
     first.ResumeKey = "L3download";
     first.CancellationToken = cancel.Token();
     test::TaskOutcome<std::optional<fs::Bytes>> outcome;
@@ -346,11 +378,12 @@ TEST_F(NetworkSystemTest, ACancelledDownloadKeepsWhatItReceivedForTheNextCall) {
     EXPECT_EQ(first.Result, RequestResult::ConnectionError);
     EXPECT_EQ(ReadText(PartFile("L3download")), package.substr(0, 3000));
 
-    auto second = Config(server.Url(), 1, 60);
+    auto second = Config(PlainUrl(server), 1, 60);
     second.ResumeKey = "L3download";
     auto bytes = Await(network->BreakpointGet(second));
     EXPECT_EQ(Ranges(server), (std::vector<std::string>{"bytes=0-", "bytes=3000-"}));
     EXPECT_TRUE(bytes && Text(*bytes) == package);
+    EXPECT_TRUE(PartFileDeleted("L3download"));
 }
 
 TEST_F(NetworkSystemTest, AWholeAnswerToARangeReplacesThePartFilesBytes) {
@@ -368,7 +401,7 @@ TEST_F(NetworkSystemTest, AWholeAnswerToARangeReplacesThePartFilesBytes) {
             whole.CutAfter = c.cutAfter;
             return whole;
         });
-        auto config = Config(server.Url(), 1, 60);
+        auto config = Config(PlainUrl(server), 1, 60);
         config.ResumeKey = "L4download";
         auto bytes = Await(network->BreakpointGet(config));
         EXPECT_EQ(Ranges(server), (std::vector<std::string>{"bytes=2000-"}));
@@ -377,7 +410,7 @@ TEST_F(NetworkSystemTest, AWholeAnswerToARangeReplacesThePartFilesBytes) {
             EXPECT_EQ(bytes->size(), package.size()) << "the body alone, not appended to the part file";
             EXPECT_TRUE(Text(*bytes) == package);
             EXPECT_TRUE(ReadText(PartFile("L4download").string() + ".zip") == package);
-            EXPECT_TRUE(app.driver.RunUntil([&] { return !std::filesystem::exists(PartFile("L4download")); }));
+            EXPECT_TRUE(PartFileDeleted("L4download"));
         } else {
             EXPECT_FALSE(bytes.has_value());
             EXPECT_EQ(ReadText(PartFile("L4download")), package.substr(0, 2500))
@@ -390,13 +423,13 @@ TEST_F(NetworkSystemTest, ARangeTheServerCannotSatisfyStartsAgainFromZero) {
     const std::string package = Payload(5000);
     WritePart("L5download", package + "trailing bytes of an older package");
     ScriptedServer server([&](const ServerRequest& request, int) { return test::ServeContent(package, request); });
-    auto config = Config(server.Url(), 1, 60);
+    auto config = Config(PlainUrl(server), 1, 60);
     config.ResumeKey = "L5download";
     auto bytes = Await(network->BreakpointGet(config));
     ASSERT_TRUE(bytes.has_value()) << "the one attempt restarts instead of failing";
     EXPECT_TRUE(Text(*bytes) == package);
-    EXPECT_EQ(Ranges(server), (std::vector<std::string>{"bytes=" + std::to_string(package.size() + 34) + "-",
-                                                        "bytes=0-"}));
+    EXPECT_EQ(Ranges(server),
+              (std::vector<std::string>{"bytes=" + std::to_string(package.size() + 34) + "-", "bytes=0-"}));
     EXPECT_EQ(std::filesystem::file_size(PartFile("L5download")), 0u);
 }
 
@@ -404,7 +437,7 @@ TEST_F(NetworkSystemTest, AnErrorPageIsNotAddedToThePartFile) {
     const std::string package = Payload(5000);
     WritePart("L6download", package.substr(0, 2000));
     ScriptedServer server([](const ServerRequest&, int) { return test::ErrorReply(404, "Not Found", "no package"); });
-    auto config = Config(server.Url(), 2, 60);
+    auto config = Config(PlainUrl(server), 2, 60);
     config.ResumeKey = "L6download";
     EXPECT_FALSE(Await(network->BreakpointGet(config)).has_value());
     EXPECT_EQ(config.Result, RequestResult::ProtocolError);

@@ -27,7 +27,9 @@ using test::ServerRequest;
 
 std::string Text(const fs::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-void WriteFile(const std::filesystem::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void WriteFile(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 class HttpClientTest : public ::testing::Test {
 protected:
@@ -123,7 +125,8 @@ TEST_F(HttpClientTest, CancellingStopsTheTransferAtOnce) {
     EXPECT_TRUE(outcome.value->Cancelled);
     EXPECT_EQ(outcome.value->Result, RequestResult::ConnectionError);
     EXPECT_EQ(Text(outcome.value->Body), "abc");
-    EXPECT_TRUE(driver.RunUntil([&] { return server.ClientsGone() == 1; }, 2s)) << "the server saw the connection close";
+    EXPECT_TRUE(driver.RunUntil([&] { return server.ClientsGone() == 1; }, 2s))
+        << "the server saw the connection close";
 }
 
 TEST_F(HttpClientTest, ATransferCancelledBeforeItStartsNeverReachesTheServer) {

@@ -51,10 +51,8 @@ RequestResult ResultOf(CURLcode code, long status) {
     switch (code) {
         case CURLE_WRITE_ERROR:
         case CURLE_BAD_CONTENT_ENCODING:
-        case CURLE_OUT_OF_MEMORY:
-            return RequestResult::DataProcessingError;
-        default:
-            return RequestResult::ConnectionError;
+        case CURLE_OUT_OF_MEMORY: return RequestResult::DataProcessingError;
+        default: return RequestResult::ConnectionError;
     }
 }
 

@@ -1,5 +1,5 @@
-// AwaitTask: runs a task on a LoopDriver's main loop until it finishes and gives its result (or throws its exception), the way the
-// game's frame loop would drive it. A task that is still running after the limit aborts the test program:
+// AwaitTask: runs a task on a LoopDriver's main loop until it finishes and gives its result (or throws its exception),
+// the way the game's frame loop would drive it. A task that is still running after the limit aborts the test program:
 // its coroutine refers to the caller's frame, which must not go away under it. Header-only; test thread.
 #pragma once
 

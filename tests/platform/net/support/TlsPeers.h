@@ -128,11 +128,13 @@ public:
         _openssl = openssl->string();
         std::filesystem::create_directories(folder);
         const std::string ec = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
-        Run("req -x509" + ec + " -keyout ca.key -out ca.pem -days 2 -subj \"/CN=Hueprint Test Authority\""
+        Run("req -x509" + ec +
+            " -keyout ca.key -out ca.pem -days 2 -subj \"/CN=Hueprint Test Authority\""
             " -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign");
         Sign("server", "IP:127.0.0.1,DNS:localhost", ec);
         Sign("elsewhere", "DNS:elsewhere.invalid", ec);
-        Run("req -x509" + ec + " -keyout self.key -out self.pem -days 2 -subj /CN=127.0.0.1"
+        Run("req -x509" + ec +
+            " -keyout self.key -out self.pem -days 2 -subj /CN=127.0.0.1"
             " -addext subjectAltName=IP:127.0.0.1");
     }
 
@@ -142,14 +144,15 @@ public:
 
 private:
     void Sign(const std::string& name, const std::string& altNames, const std::string& ec) {
-        WriteText(_folder / (name + ".ext"), "subjectAltName=" + altNames +
-                                                 "\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
+        WriteText(_folder / (name + ".ext"),
+                  "subjectAltName=" + altNames + "\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
         Run("req" + ec + " -keyout " + name + ".key -out " + name + ".csr -subj /CN=" + name);
         Run("x509 -req -in " + name + ".csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 -out " + name +
             ".pem -extfile " + name + ".ext");
     }
     void Run(const std::string& arguments) {
-        std::string command = "cd '" + _folder.string() + "' && '" + _openssl + "' " + arguments + " >>openssl.log 2>&1";
+        std::string command =
+            "cd '" + _folder.string() + "' && '" + _openssl + "' " + arguments + " >>openssl.log 2>&1";
         if (std::system(command.c_str()) != 0)
             throw std::runtime_error("openssl " + arguments + " failed; see " + (_folder / "openssl.log").string());
     }
@@ -197,27 +200,51 @@ private:
         WriteText(folder / "nginx.conf",
                   "daemon off;\n"
                   "master_process off;\n"
-                  "pid " + dir + "/nginx.pid;\n"
-                  "error_log " + dir + "/error.log info;\n"
-                  "events { worker_connections 64; }\n"
-                  "http {\n"
-                  "  access_log " + dir + "/access.log;\n"
-                  "  client_body_temp_path " + dir + "/temp/body;\n"
-                  "  proxy_temp_path " + dir + "/temp/proxy;\n"
-                  "  fastcgi_temp_path " + dir + "/temp/fastcgi;\n"
-                  "  uwsgi_temp_path " + dir + "/temp/uwsgi;\n"
-                  "  scgi_temp_path " + dir + "/temp/scgi;\n"
-                  "  default_type application/octet-stream;\n"
-                  "  server {\n"
-                  "    listen 127.0.0.1:" + std::to_string(port) + " ssl;\n"
-                  "    ssl_certificate " + certificate + ";\n"
-                  "    ssl_certificate_key " + key + ";\n"
-                  "    root " + root.string() + ";\n"
-                  "  }\n"
-                  "}\n");
-        return ChildProcess({FindProgram("nginx").value().string(), "-p", dir, "-c", dir + "/nginx.conf", "-e",
-                             dir + "/error.log"},
-                            folder, folder / "nginx.out");
+                  "pid " +
+                      dir +
+                      "/nginx.pid;\n"
+                      "error_log " +
+                      dir +
+                      "/error.log info;\n"
+                      "events { worker_connections 64; }\n"
+                      "http {\n"
+                      "  access_log " +
+                      dir +
+                      "/access.log;\n"
+                      "  client_body_temp_path " +
+                      dir +
+                      "/temp/body;\n"
+                      "  proxy_temp_path " +
+                      dir +
+                      "/temp/proxy;\n"
+                      "  fastcgi_temp_path " +
+                      dir +
+                      "/temp/fastcgi;\n"
+                      "  uwsgi_temp_path " +
+                      dir +
+                      "/temp/uwsgi;\n"
+                      "  scgi_temp_path " +
+                      dir +
+                      "/temp/scgi;\n"
+                      "  default_type application/octet-stream;\n"
+                      "  server {\n"
+                      "    listen 127.0.0.1:" +
+                      std::to_string(port) +
+                      " ssl;\n"
+                      "    ssl_certificate " +
+                      certificate +
+                      ";\n"
+                      "    ssl_certificate_key " +
+                      key +
+                      ";\n"
+                      "    root " +
+                      root.string() +
+                      ";\n"
+                      "  }\n"
+                      "}\n");
+        return ChildProcess(
+            {FindProgram("nginx").value().string(), "-p", dir, "-c", dir + "/nginx.conf", "-e", dir + "/error.log"},
+            folder, folder / "nginx.out");
     }
 
     int _port;

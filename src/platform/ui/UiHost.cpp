@@ -1,0 +1,89 @@
+#include "platform/ui/UiHost.h"
+
+#include <algorithm>
+
+#include "platform/gfx/Camera.h"
+
+namespace hp::ui {
+
+UiHost::UiHost(application::Application& app, UiResources& resources)
+    : SceneObject("UiHost"), _app(app), _resources(resources) {}
+
+UiHost::~UiHost() { Detach(); }
+
+Canvas& UiHost::AddCanvas(std::string name, int sortOrder) {
+    auto canvas = std::make_unique<Canvas>(_resources, std::move(name));
+    canvas->SetSortOrder(sortOrder);
+    canvas->SetScreenSize(ScreenSize());
+    _events.AddCanvas(*canvas);
+    _canvases.push_back(std::move(canvas));
+    return *_canvases.back();
+}
+
+gfx::Vector2 UiHost::ScreenSize() const {
+    const auto size = _app.Context().GetDrawableSize();
+    return {static_cast<float>(size.width), static_cast<float>(size.height)};
+}
+
+void UiHost::OnCreate() {
+    _app.Pointers().AddListener(_events);
+    _app.SetRenderHook([this] { Render(); });
+    SDL_AddEventWatch(&UiHost::WatchEvent, this);
+    _attached = true;
+}
+
+void UiHost::OnDestroy() { Detach(); }
+
+void UiHost::Detach() {
+    if (!_attached) return;
+    _attached = false;
+    SDL_DelEventWatch(&UiHost::WatchEvent, this);
+    _app.SetRenderHook({});
+    _app.Pointers().RemoveListener(_events);
+}
+
+void UiHost::Update(float frameSeconds) {
+    const gfx::Vector2 screen = ScreenSize();
+    // A canvas added by a component during the pass is updated from the next frame on.
+    const std::size_t count = _canvases.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        _canvases[i]->SetScreenSize(screen);
+        _canvases[i]->Update(frameSeconds);
+    }
+}
+
+void UiHost::Render() {
+    const gfx::Vector2 screen = ScreenSize();
+    std::vector<Canvas*> ordered;
+    for (const auto& canvas : _canvases) ordered.push_back(canvas.get());
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->SortOrder() < b->SortOrder(); });
+    _drawables.clear();
+    _lastStats = {};
+    for (Canvas* canvas : ordered) {
+        canvas->EndFrame();
+        canvas->SetScreenSize(screen);
+        const DrawStats stats = canvas->BuildDrawList();
+        _lastStats.Quads += stats.Quads;
+        _lastStats.Batches += stats.Batches;
+        canvas->AppendDrawables(_drawables);
+    }
+    gfx::Camera().RenderToScreen(static_cast<int>(screen.x), static_cast<int>(screen.y), _drawables, _clearColor);
+}
+
+int UiHost::WatchEvent(void* host, SDL_Event* event) {
+    auto& self = *static_cast<UiHost*>(host);
+    if (event->type == SDL_TEXTINPUT) {
+        self._events.SendText(event->text.text);
+    } else if (event->type == SDL_KEYDOWN) {
+        const SDL_Keycode key = event->key.keysym.sym;
+        const bool command = (event->key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
+        if (key == SDLK_BACKSPACE) self._events.SendEditKey(EditKey::Backspace);
+        if (key == SDLK_RETURN || key == SDLK_KP_ENTER) self._events.SendEditKey(EditKey::Submit);
+        if (command && key == SDLK_c) self._events.SendEditKey(EditKey::Copy);
+        if (command && key == SDLK_v) self._events.SendEditKey(EditKey::Paste);
+    }
+    return 1;
+}
+
+}  // namespace hp::ui

@@ -1,0 +1,63 @@
+// UiHost: puts the UI into the running game — a scene object that owns the canvases and the event
+// system, feeds the Application's pointer events and the keyboard's text to the event system, updates
+// the canvases every frame, and draws them from the Application's render hook (after freeing the nodes
+// destroyed during the frame), lowest sort order first. Created in a scene with the Application and the
+// shared UiResources, which outlive it. Main thread only.
+//
+//   auto& ui = app.Scenes().Add<ui::UiHost>(app, *resources);
+//   ui::Canvas& main = ui.AddCanvas("MainCanvas");
+//   main.Scaler().ReferenceResolution = {750, 1334};
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "platform/app/Application.h"
+#include "platform/app/SceneObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Theme.h"
+#include "platform/ui/UiResources.h"
+
+namespace hp::ui {
+
+class UiHost : public application::SceneObject {
+public:
+    UiHost(application::Application& app, UiResources& resources);
+    ~UiHost() override;
+
+    // A new canvas over the whole window, drawn over those of a lower order.
+    Canvas& AddCanvas(std::string name, int sortOrder = 0);
+    const std::vector<std::unique_ptr<Canvas>>& Canvases() const { return _canvases; }
+    EventSystem& Events() { return _events; }
+    UiResources& Resources() { return _resources; }
+
+    // What the last frame drew, summed over the canvases.
+    DrawStats LastFrameStats() const { return _lastStats; }
+    void SetClearColor(gfx::Color color) { _clearColor = color; }
+
+    void OnCreate() override;
+    void Update(float frameSeconds) override;
+    void OnDestroy() override;
+
+private:
+    void Render();
+    void Detach();
+    gfx::Vector2 ScreenSize() const;
+    // SDL calls it for every event it queues; the keyboard's text and editing keys go to the focus.
+    static int WatchEvent(void* host, SDL_Event* event);
+
+    application::Application& _app;
+    UiResources& _resources;
+    EventSystem _events;
+    std::vector<std::unique_ptr<Canvas>> _canvases;
+    std::vector<gfx::Drawable> _drawables;
+    DrawStats _lastStats;
+    gfx::Color _clearColor = theme::kBackground;
+    bool _attached = false;
+};
+
+}  // namespace hp::ui

@@ -1,0 +1,18 @@
+// The UI shader: one program for every quad of the UI vertex — plain colour, texture (glyph pages too,
+// which are white with coverage in alpha), rounded rects, circles, rings and soft shadows by signed
+// distance, radial fills and rectangular clipping. Main thread only, with the GL context current.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/gfx/Shader.h"
+
+namespace hp::ui::detail {
+
+inline constexpr const char* kUiTextureProperty = "_MainTex";
+
+// Null, with the compile log's reason in `error`, when it does not build.
+std::optional<gfx::Shader> CreateUiShader(std::string* error);
+
+}  // namespace hp::ui::detail

@@ -1,0 +1,328 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "GalleryBytes.h"
+#include "app/ConfigModel.h"
+#include "app/MainBus.h"
+#include "content/transfer/CacheSystem.h"
+#include "content/transfer/NetworkSystem.h"
+#include "level/GalleryCodec.h"
+#include "level/GalleryModel.h"
+#include "level/GallerySystem.h"
+#include "platform/async/Completion.h"
+#include "platform/async/Spawn.h"
+#include "support/LogCapture.h"
+#include "support/TestApp.h"
+
+namespace hp::level {
+namespace {
+
+namespace stdfs = std::filesystem;
+using test::MakeLevel;
+
+using Uuids = std::vector<std::string>;
+
+// Filing rules, on the model alone.
+TEST(GalleryModelTest, ProgressFilesALevelFirstAndCompletionMovesItAcross) {
+    GalleryModel gallery;
+    auto a = MakeLevel("a", 40, {{1}});
+    auto b = MakeLevel("b", 20, {{2}});
+    gallery.UpdateLevel(a);
+    gallery.UpdateLevel(b);
+    EXPECT_EQ(gallery.LevelInProgress(), (Uuids{"b", "a"}));
+
+    a->LevelSave->LevelRate = 60;
+    gallery.UpdateLevel(a);
+    EXPECT_EQ(gallery.LevelInProgress(), (Uuids{"b", "a"})) << "saving again keeps the level's place";
+
+    a->LevelSave->LevelRate = 100;
+    gallery.UpdateLevel(a);
+    b->LevelSave->LevelRate = 100;
+    gallery.UpdateLevel(b);
+    EXPECT_EQ(gallery.LevelInProgress(), Uuids{});
+    EXPECT_EQ(gallery.ListCompleted(), (Uuids{"b", "a"}));
+
+    gallery.UpdateLevel(a);
+    EXPECT_EQ(gallery.ListCompleted(), (Uuids{"b", "a"})) << "a replay does not reorder the completed list";
+
+    a->LevelSave->LevelRate = 99;
+    gallery.UpdateLevel(a);
+    EXPECT_EQ(gallery.LevelInProgress(), Uuids{"a"});
+    EXPECT_EQ(gallery.ListCompleted(), Uuids{"b"});
+    EXPECT_EQ(gallery.TryGetLevelData("a"), a);
+}
+
+TEST(GalleryModelTest, ALevelWithoutProgressLeavesTheListsAndTheMap) {
+    GalleryModel gallery;
+    auto a = MakeLevel("a", 100, {{1}});
+    gallery.UpdateLevel(a);
+    for (auto history : {std::optional<std::vector<std::int32_t>>{}, std::optional(std::vector<std::int32_t>{})}) {
+        gallery.UpdateLevel(a);
+        a->LevelSave->LevelPlaybackIndex = history;
+        a->LevelSave->LevelRate = 0;
+        gallery.UpdateLevel(a);
+        EXPECT_EQ(gallery.ListCompleted(), Uuids{});
+        EXPECT_EQ(gallery.TryGetLevelData("a"), nullptr);
+        a->LevelSave->LevelPlaybackIndex = std::vector<std::int32_t>{1};
+        a->LevelSave->LevelRate = 100;
+    }
+}
+
+TEST(GalleryModelTest, PreAddLevelAddsToTheMapOnlyAndNeverReplaces) {
+    GalleryModel gallery;
+    auto opened = MakeLevel("a");
+    gallery.PreAddLevel(opened);
+    EXPECT_EQ(gallery.TryGetLevelData("a"), opened);
+    EXPECT_EQ(gallery.LevelInProgressCount() + gallery.ListCompletedCount(), 0u);
+    gallery.PreAddLevel(MakeLevel("a"));
+    EXPECT_EQ(gallery.TryGetLevelData("a"), opened) << "the gallery keeps the object it has";
+}
+
+TEST(GalleryModelTest, AdoptingALoadedGalleryFillsWhatTheRestOfTheGameReliesOn) {
+    LevelDataMap levels;
+    auto kept = MakeLevel("a", 40, {{1}});
+    auto bare = MakeLevel("b");
+    bare->LevelSave = nullptr;
+    levels.Set("a", kept);
+    levels.Set("b", bare);
+    levels.Set("gone", nullptr);
+    transfer::NetworkSystem network;
+    transfer::CacheSystem cache;
+    GalleryModel gallery;
+    gallery.InitGalleryData(Uuids{"a", "lost"}, std::nullopt, std::move(levels), &network, &cache);
+    EXPECT_EQ(gallery.LevelInProgress(), (Uuids{"a", "lost"}));
+    EXPECT_EQ(gallery.ListCompleted(), Uuids{});
+    EXPECT_EQ(gallery.LevelInProgressAt(0), kept);
+    EXPECT_EQ(gallery.LevelInProgressAt(1), nullptr) << "a uuid without a level";
+    EXPECT_EQ(gallery.LevelInProgressAt(2), nullptr) << "past the end";
+    EXPECT_EQ(kept->NetworkSystem, &network);
+    EXPECT_EQ(kept->CacheSystem, &cache);
+    ASSERT_NE(gallery.TryGetLevelData("b"), nullptr);
+    EXPECT_NE(gallery.TryGetLevelData("b")->LevelSave, nullptr) << "a level stored without a save record gets one";
+    EXPECT_EQ(gallery.TryGetLevelData("gone"), nullptr);
+}
+
+// A file writer that keeps each write waiting until the test lets it finish.
+class HeldWriter {
+public:
+    async::Task<void> Write(std::string path, fs::Bytes bytes) {
+        paths.push_back(std::move(path));
+        writes.push_back(std::move(bytes));
+        auto& gate = *_gates.emplace_back(std::make_unique<async::Completion<void>>());
+        co_await gate;
+    }
+    void Finish(std::size_t write) { _gates.at(write)->Complete(); }
+
+    std::vector<std::string> paths;
+    std::vector<fs::Bytes> writes;
+
+private:
+    std::vector<std::unique_ptr<async::Completion<void>>> _gates;
+};
+
+class GalleryStoreTest : public ::testing::Test {
+protected:
+    // A run of the game's gallery over the test's data directory; the writer is the game's unless given.
+    GallerySystem& StartRun(std::optional<GallerySystem::FileWriter> writer = std::nullopt) {
+        bus = std::make_unique<app::MainBus>(app.Services());
+        bus->InitModel(std::make_unique<app::ConfigModel>(app.build));
+        model = &bus->InitModel(std::make_unique<GalleryModel>());
+        bus->InitSystem(std::make_unique<transfer::NetworkSystem>());
+        bus->InitSystem(std::make_unique<transfer::CacheSystem>());
+        auto system = writer ? std::make_unique<GallerySystem>(std::move(*writer)) : std::make_unique<GallerySystem>();
+        auto& gallery = bus->InitSystem(std::move(system));
+        Run(gallery.AsyncInit());
+        return gallery;
+    }
+
+    GallerySystem::FileWriter Held() {
+        return [writer = &held](std::string path, fs::Bytes bytes) {
+            return writer->Write(std::move(path), std::move(bytes));
+        };
+    }
+
+    // Runs the task on the test's loop until it ends; rethrows its failure.
+    void Run(async::Task<void> task) {
+        bool done = false;
+        std::exception_ptr failure;
+        auto wrapper = [](async::Task<void> inner, bool& finished, std::exception_ptr& error) -> async::Task<void> {
+            try {
+                co_await std::move(inner);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            finished = true;
+        };
+        async::Spawn(wrapper(std::move(task), done, failure));
+        ASSERT_TRUE(app.driver.SettleUntil([&] { return done; })) << "the gallery task did not finish";
+        if (failure) std::rethrow_exception(failure);
+    }
+
+    // Starts the task and answers a flag that is set when it ends.
+    std::shared_ptr<bool> Start(async::Task<void> task) {
+        auto done = std::make_shared<bool>(false);
+        auto wrapper = [](async::Task<void> inner, std::shared_ptr<bool> finished) -> async::Task<void> {
+            co_await std::move(inner);
+            *finished = true;
+        };
+        async::Spawn(wrapper(std::move(task), done));
+        return done;
+    }
+
+    std::string GalleryPath() const { return app.dir / "UserData/Gallery.save"; }
+
+    static void WriteFile(const std::string& path, const fs::Bytes& bytes) {
+        stdfs::create_directories(stdfs::path(path).parent_path());
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    static Uuids InProgressIn(const fs::Bytes& file) {
+        auto decoded = GalleryCodec::Deserialize(file);
+        EXPECT_TRUE(decoded.Ok()) << decoded.error;
+        return decoded.data && decoded.data->LevelInProgress ? *decoded.data->LevelInProgress : Uuids{};
+    }
+
+    hp::test::TestApp app;
+    std::unique_ptr<app::MainBus> bus;
+    GalleryModel* model = nullptr;
+    HeldWriter held;
+};
+
+TEST_F(GalleryStoreTest, AMissingFileGivesAnEmptyGalleryAndSavesSurviveARestart) {
+    auto& first = StartRun();
+    EXPECT_EQ(first.GalleryDataPath(), GalleryPath());
+    EXPECT_EQ(first.GetGalleryInProgressCount(), 0);
+    EXPECT_TRUE(first.TryGetLevelSave("a")->IsNoProgress());
+
+    auto opened = MakeLevel("opened");
+    first.PreAddLevel(opened);
+    auto painted = MakeLevel("ü-painted", 40, {{3, 1}});
+    int notified = 0;
+    first.SetGalleryDataChangedListener([&] { ++notified; });
+    Run(first.CheckAndSaveLevel(painted));
+    EXPECT_EQ(notified, 1);
+
+    auto& second = StartRun();
+    EXPECT_EQ(second.GetGalleryInProgressCount(), 1);
+    EXPECT_EQ(second.GetGalleryInProgressByIndex(0)->Uuid(), "ü-painted");
+    EXPECT_EQ(second.GetGalleryInProgressByIndex(1), nullptr);
+    EXPECT_EQ(second.GetGalleryInProgressByIndex(-1), nullptr);
+    EXPECT_EQ(*second.TryGetLevelSave("ü-painted"), *painted->LevelSave);
+    ASSERT_NE(second.TryGetLevelData("opened"), nullptr) << "a level only opened is written with the map";
+    EXPECT_EQ(second.GetGalleryCompletedCount(), 0);
+    EXPECT_EQ(second.TryGetLevelData("opened")->NetworkSystem, &bus->GetSystem<transfer::NetworkSystem>());
+}
+
+TEST_F(GalleryStoreTest, SavesAskedForDuringAWriteBecomeOneMoreWriteOfTheLastState) {
+    auto& gallery = StartRun(Held());
+    auto first = Start(gallery.CheckAndSaveLevel(MakeLevel("a", 10, {{1}})));
+    ASSERT_EQ(held.writes.size(), 1u);
+    EXPECT_EQ(held.paths[0], GalleryPath());
+
+    std::vector<std::shared_ptr<bool>> later;
+    for (const char* uuid : {"b", "c", "d"})
+        later.push_back(Start(gallery.CheckAndSaveLevel(MakeLevel(uuid, 10, {{1}}))));
+    EXPECT_EQ(held.writes.size(), 1u) << "no write starts while one runs";
+
+    held.Finish(0);
+    ASSERT_EQ(held.writes.size(), 2u) << "exactly one more write follows";
+    EXPECT_EQ(InProgressIn(held.writes[1]), (Uuids{"d", "c", "b", "a"})) << "with the state after the last request";
+    for (const auto& done : later) EXPECT_FALSE(*done) << "a folded save waits for the write that holds it";
+
+    held.Finish(1);
+    EXPECT_EQ(held.writes.size(), 2u);
+    EXPECT_TRUE(*first);
+    for (const auto& done : later) EXPECT_TRUE(*done);
+
+    // Writes go on as before once the writer is idle.
+    auto again = Start(gallery.SaveGalleryData());
+    ASSERT_EQ(held.writes.size(), 3u);
+    held.Finish(2);
+    EXPECT_TRUE(*again);
+}
+
+TEST_F(GalleryStoreTest, AFailedWriteDoesNotStopTheNextOne) {
+    auto& gallery = StartRun();
+    WriteFile(app.dir / "UserData", {});  // a file where the directory goes: the write cannot even start
+    Run(gallery.CheckAndSaveLevel(MakeLevel("a", 10, {{1}})));
+    stdfs::remove(app.dir / "UserData");
+    Run(gallery.CheckAndSaveLevel(MakeLevel("b", 10, {{1}})));
+    EXPECT_EQ(InProgressIn(fs::ReadWholeFile(GalleryPath()).value_or(fs::Bytes{})), (Uuids{"b", "a"}));
+}
+
+TEST_F(GalleryStoreTest, AFileThatCannotBeDecodedIsKeptAsideAndTheGalleryStartsEmpty) {
+    const auto garbage = test::Bytes("93 91 a1 61 90 82 a1 61");  // cut off inside the map
+    WriteFile(GalleryPath(), garbage);
+    const auto aside = GalleryPath() + ".corrupt-20260301-081500";
+    WriteFile(aside, test::Bytes("01"));  // an earlier copy from the same second stays as it is
+    hp::test::LogCapture log;
+
+    auto& gallery = StartRun();
+    EXPECT_EQ(gallery.GetGalleryInProgressCount(), 0);
+    EXPECT_FALSE(stdfs::exists(GalleryPath())) << log.Joined();
+    EXPECT_EQ(fs::ReadWholeFile(aside + "-2"), garbage);
+    EXPECT_EQ(fs::ReadWholeFile(aside), test::Bytes("01"));
+    EXPECT_TRUE(log.Contains("cannot be decoded")) << log.Joined();
+    EXPECT_TRUE(log.Contains("claims more than the 2 bytes left")) << log.Joined();
+
+    Run(gallery.CheckAndSaveLevel(MakeLevel("b", 10, {{1}})));
+    EXPECT_EQ(InProgressIn(fs::ReadWholeFile(GalleryPath()).value_or(fs::Bytes{})), Uuids{"b"});
+    EXPECT_EQ(fs::ReadWholeFile(aside + "-2"), garbage) << "the kept copy is never overwritten";
+}
+
+TEST_F(GalleryStoreTest, AFileOfAnAbsentGalleryLoadsEmpty) {
+    WriteFile(GalleryPath(), test::Bytes("c0"));
+    auto& gallery = StartRun();
+    EXPECT_EQ(gallery.GetGalleryInProgressCount(), 0);
+    EXPECT_TRUE(stdfs::exists(GalleryPath()));
+}
+
+// The catalogue's workers look levels up while the main thread files them. Meant to run under TSan too.
+TEST_F(GalleryStoreTest, WorkerLookupsRaceMainThreadChanges) {
+    auto& gallery = StartRun(Held());
+    std::vector<std::shared_ptr<LevelData>> levels;
+    for (int i = 0; i < 32; ++i) levels.push_back(MakeLevel("level-" + std::to_string(i), 10, {{i}}));
+
+    std::atomic<bool> stop{false};
+    std::atomic<long> found{0};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 3; ++w) {
+        workers.emplace_back([&] {
+            while (!stop) {
+                for (const auto& level : levels) {
+                    if (auto seen = gallery.TryGetLevelData(level->Uuid())) found += seen->Uuid() == level->Uuid();
+                    found += gallery.TryGetLevelSave(level->Uuid()) != nullptr;
+                }
+                if (auto first = gallery.GetGalleryInProgressByIndex(0)) found += !first->Uuid().empty();
+                found += gallery.GetGalleryCompletedCount() >= 0;
+            }
+        });
+    }
+    for (int round = 0; round < 300; ++round) {
+        for (auto& level : levels) {
+            level->LevelSave->LevelRate = round % 3 == 0 ? 100 : 50;
+            if (round % 5 == 4) level->LevelSave->LevelPlaybackIndex.reset();
+            model->UpdateLevel(level);
+            level->LevelSave->LevelPlaybackIndex = std::vector<std::int32_t>{round};
+            model->PreAddLevel(level);
+        }
+    }
+    for (auto& level : levels) model->UpdateLevel(level);
+    stop = true;
+    for (auto& worker : workers) worker.join();
+    EXPECT_GT(found.load(), 0);
+    EXPECT_EQ(gallery.GetGalleryInProgressCount() + gallery.GetGalleryCompletedCount(), 32);
+}
+
+}  // namespace
+}  // namespace hp::level

@@ -1,0 +1,84 @@
+// The UI in the running application: pointers from SDL through the Application to a button, the frame's
+// picture from the render hook, destruction at the end of the frame.
+#include "platform/ui/UiHost.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "UiTestSupport.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "support/HeadlessPlatform.h"
+
+namespace hp::ui {
+namespace {
+
+class UiHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        resources = UiResources::Create(&error);
+        ASSERT_NE(resources, nullptr) << error;
+        host = &platform.App().Scenes().Add<UiHost>(platform.App(), *resources);
+        canvas = &host->AddCanvas("Main");
+        canvas->Scaler().ReferenceResolution = {270, 585};  // two pixels per unit on the 540 × 1170 window
+    }
+    // The host and its canvases go at the end of a frame, before the resources they draw with.
+    void TearDown() override {
+        if (!host) return;
+        host->Destroy();
+        platform.StepFrames(1);
+    }
+
+    test::HeadlessPlatform platform;
+    // Made in the platform's GL context, and gone before it.
+    std::unique_ptr<UiResources> resources;
+    UiHost* host = nullptr;
+    Canvas* canvas = nullptr;
+};
+
+TEST_F(UiHostTest, TapOnTheScreenClicksTheButtonUnderIt) {
+    Node& node = canvas->Root().AddChild("Play");
+    node.SizeDelta = {100, 50};  // centred: pixels 170..370 × 535..635
+    node.AddComponent<Image>(theme::kAccent).SetShape(ImageShape::RoundedRect(theme::kRadiusButton));
+    int clicks = 0;
+    node.AddComponent<Button>([&] {
+        ++clicks;
+        node.Destroy();
+    });
+    platform.StepFrames(1);
+    const auto picture = platform.CaptureFrame();
+    EXPECT_TRUE(test::PixelNear({0xFF, 0x9B, 0x7E, 255}, test::PixelAt(picture, 540, 270, 585), 1));
+    EXPECT_TRUE(test::PixelNear({255, 255, 255, 255}, test::PixelAt(picture, 540, 150, 585), 0));
+
+    platform.Tap({200, 600});
+    platform.StepFrames(1);
+    EXPECT_EQ(1, clicks);
+    EXPECT_EQ(0, canvas->Root().ChildCount()) << "destroyed in the click, freed before the frame was drawn";
+    const auto after = platform.CaptureFrame();
+    EXPECT_TRUE(test::PixelNear({255, 255, 255, 255}, test::PixelAt(after, 540, 270, 585), 0));
+}
+
+TEST_F(UiHostTest, KeyboardTextReachesTheFocusedField) {
+    Node& node = canvas->Root().AddChild("Field");
+    auto& field = node.AddComponent<InputField>();
+    platform.StepFrames(1);
+    platform.Tap({270, 585});
+    platform.StepFrames(1);
+    ASSERT_TRUE(field.IsEditing());
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::snprintf(text.text.text, sizeof text.text.text, "%s", "abc");
+    SDL_PushEvent(&text);
+    SDL_Event backspace{};
+    backspace.type = SDL_KEYDOWN;
+    backspace.key.keysym.sym = SDLK_BACKSPACE;
+    SDL_PushEvent(&backspace);
+    platform.StepFrames(1);
+    EXPECT_EQ("ab", field.GetText());
+}
+
+}  // namespace
+}  // namespace hp::ui

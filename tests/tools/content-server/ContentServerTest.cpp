@@ -1,0 +1,275 @@
+#include "content-server/ContentServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "content-publish/LocalAuthority.h"
+#include "content-server/ContentApi.h"
+#include "content/transfer/ApiPayloads.h"
+#include "platform/fs/ExecutableDirectory.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/support/AwaitTask.h"
+#include "support/LoopDriver.h"
+#include "support/TempDir.h"
+#include "tools/content-server/support/ContentFixture.h"
+
+namespace hp::contentserver {
+namespace {
+
+using namespace std::chrono_literals;
+using net::RequestResult;
+
+constexpr std::size_t kPackageSize = 4096;
+
+class ContentServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::WriteContent(dir.Path(), 12, kPackageSize);
+        auto error = contentpublish::MakeLocalAuthority(dir.Path() / "tls", 2);
+        ASSERT_EQ(error, "");
+        authority = (dir.Path() / "tls" / "ca.pem").string();
+    }
+
+    std::unique_ptr<ContentServer> StartServer(ServerOptions options = {}) {
+        options.ContentDir = dir.Path();
+        auto loaded = ContentCatalog::Load(dir.Path());
+        if (!loaded.catalog) throw std::runtime_error(loaded.error);
+        auto started = ContentServer::Start(std::move(*loaded.catalog), settings, options,
+                                            [this](const std::string& line) { accessLog.push_back(line); });
+        if (!started.server) throw std::runtime_error(started.error);
+        return std::move(started.server);
+    }
+
+    // A GET through the game's own HTTP client, trusting the local authority unless told otherwise.
+    net::HttpResponse GameGet(const std::string& url, net::HeaderList headers = {}, bool trust = true,
+                              std::optional<std::int64_t> rangeStart = std::nullopt) {
+        net::HttpClient client(driver.loop, {.ExtraCaBundle = trust ? authority : ""});
+        return test::AwaitTask(
+            driver, client.Get({.Url = url, .Headers = std::move(headers), .Timeout = 20s, .RangeStart = rangeStart}));
+    }
+
+    std::string LaunchUrl(const ContentServer& server) const {
+        return server.Origin() + ApiPaths::From(settings).Launch + "?" +
+               test::SignedQuery({{"appInfoIdentifier", "32"}, {"lang", "enus"}}, settings);
+    }
+
+    test::TempDir dir;
+    test::LoopDriver driver;
+    app::BuildSettings settings = test::GameSettings();
+    std::string authority;
+    std::vector<std::string> accessLog;
+};
+
+TEST_F(ContentServerTest, TheGameTrustsTheServerThroughTheLocalAuthorityAndNothingElse) {
+    auto server = StartServer();
+    EXPECT_TRUE(server->Origin().starts_with("https://127.0.0.1:")) << server->Origin();
+
+    auto trusted = GameGet(LaunchUrl(*server));
+    ASSERT_EQ(trusted.Result, RequestResult::Success) << trusted.Error;
+    EXPECT_TRUE(transfer::ParseApiLaunch(trusted.BodyText()).Ok()) << trusted.BodyText();
+
+    auto untrusted = GameGet(LaunchUrl(*server), {}, false);
+    EXPECT_EQ(untrusted.Result, RequestResult::ConnectionError);
+    EXPECT_TRUE(untrusted.Body.empty());
+
+    std::string byName = LaunchUrl(*server);
+    byName.replace(byName.find("127.0.0.1"), 9, "localhost");
+    auto named = GameGet(byName);
+    EXPECT_EQ(named.Result, RequestResult::Success) << "the certificate names localhost too: " << named.Error;
+}
+
+TEST_F(ContentServerTest, AddressesInTheAnswersAreBuiltFromTheHostTheServerIsReachedBy) {
+    auto server = StartServer();
+    const std::string page = ApiPaths::From(settings).Library + "?" +
+                             test::SignedQuery(test::PageParams(1, 1, 0, test::kFirstOnline), settings);
+    std::string localhostOrigin = server->Origin();
+    localhostOrigin.replace(localhostOrigin.find("127.0.0.1"), 9, "localhost");
+    const std::string port = std::to_string(server->Port());
+    struct Case {
+        std::string url;
+        net::HeaderList headers;
+        std::string package;
+    };
+    const std::vector<Case> cases = {
+        {server->Origin() + page, {}, "https://127.0.0.1:" + port + "/files/packages/lvl-011.zip"},
+        {localhostOrigin + page, {}, "https://localhost:" + port + "/files/packages/lvl-011.zip"},
+        {server->Origin() + page,
+         {{"Host", "cdn.example.test"}},
+         "https://cdn.example.test/files/packages/lvl-011.zip"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        auto answer = GameGet(c.url, c.headers);
+        ASSERT_EQ(answer.Result, RequestResult::Success) << answer.Error;
+        auto levels = transfer::ParseLevelList(answer.BodyText());
+        ASSERT_TRUE(levels.Ok()) << levels.error;
+        EXPECT_EQ(levels.data->at(0)->compressed_art_v2, c.package);
+    }
+    auto package = GameGet(cases[1].package);
+    ASSERT_EQ(package.Result, RequestResult::Success) << package.Error;
+    EXPECT_EQ(package.BodyText(), test::FakeBytes(kPackageSize, 11)) << "the address handed out serves the package";
+}
+
+TEST_F(ContentServerTest, FilesAnswerRangesWithTheirPartsAndTypes) {
+    auto server = StartServer();
+    const std::string package = server->Origin() + "/files/packages/lvl-003.zip";
+    const std::string bytes = test::FakeBytes(kPackageSize, 3);
+    struct Case {
+        const char* range;
+        long status;
+        std::string body;
+        const char* contentRange;  // empty: none expected
+    };
+    const std::vector<Case> cases = {
+        {"", 200, bytes, ""},
+        {"bytes=0-", 206, bytes, "bytes 0-4095/4096"},
+        {"bytes=1000-", 206, bytes.substr(1000), "bytes 1000-4095/4096"},
+        {"bytes=10-19", 206, bytes.substr(10, 10), "bytes 10-19/4096"},
+        {"bytes=-96", 206, bytes.substr(4000), "bytes 4000-4095/4096"},
+        {"bytes=4096-", 416, "", "bytes */4096"},
+        {"bytes=0-1,5-6", 200, bytes, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.range);
+        std::vector<std::string> headers;
+        if (*c.range) headers.push_back(std::string("Range: ") + c.range);
+        auto answer = test::CurlGet(package, headers, authority);
+        EXPECT_EQ(answer.status, c.status) << answer.error;
+        EXPECT_EQ(answer.body == c.body, true) << answer.body.size() << " bytes";
+        EXPECT_EQ(answer.headers["content-range"], c.contentRange);
+        if (c.status != 416) {
+            EXPECT_EQ(answer.headers["content-type"], "application/zip");
+        }
+    }
+    auto thumbnail = test::CurlGet(server->Origin() + "/files/thumbnails/lvl-003.webp", {}, authority);
+    EXPECT_EQ(thumbnail.headers["content-type"], "image/webp");
+    EXPECT_EQ(thumbnail.body, test::FakeBytes(300, 1003));
+
+    auto resumed = GameGet(package, {}, true, 1000);
+    EXPECT_EQ(resumed.Status, 206);
+    EXPECT_EQ(resumed.BodyText(), bytes.substr(1000)) << "the game's resumed download gets the rest";
+
+    auto api = test::CurlGet(LaunchUrl(*server), {"Range: bytes=10-"}, authority);
+    EXPECT_EQ(api.status, 200) << "API answers are whole whatever the Range";
+    EXPECT_TRUE(transfer::ParseApiLaunch(api.body).Ok()) << api.body;
+
+    for (const char* hidden :
+         {"/files/catalog.json", "/files/tls/server.key", "/files/../catalog.json", "/catalog.json"})
+        EXPECT_EQ(test::CurlGet(server->Origin() + hidden, {}, authority).status, 404) << hidden;
+}
+
+TEST_F(ContentServerTest, AFailRateOfOneAnswersEveryRequest503) {
+    ServerOptions options;
+    options.FailRate = 1;
+    auto server = StartServer(options);
+    auto api = GameGet(LaunchUrl(*server));
+    EXPECT_EQ(api.Result, RequestResult::ProtocolError);
+    EXPECT_EQ(api.Status, 503);
+    EXPECT_EQ(GameGet(server->Origin() + "/files/packages/lvl-000.zip").Status, 503);
+}
+
+TEST_F(ContentServerTest, TheLatencyHoldsBackEveryAnswer) {
+    ServerOptions options;
+    options.Latency = 300ms;
+    auto server = StartServer(options);
+    auto started = std::chrono::steady_clock::now();
+    auto answer = GameGet(server->Origin() + "/files/packages/lvl-000.zip");
+    EXPECT_EQ(answer.Result, RequestResult::Success) << answer.Error;
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 300ms);
+}
+
+TEST_F(ContentServerTest, PlainHttpOnlyWhenAskedAndThenItsAddressesArePlainToo) {
+    ServerOptions options;
+    options.InsecureHttp = true;
+    auto server = StartServer(options);
+    EXPECT_TRUE(server->Origin().starts_with("http://127.0.0.1:")) << server->Origin();
+    auto answer = test::CurlGet(server->Origin() + ApiPaths::From(settings).Level + "?" +
+                                test::SignedQuery({{"appInfoIdentifier", "32"}, {"paint_stamp", "lvl-001"}}, settings));
+    ASSERT_EQ(answer.status, 200) << answer.error;
+    EXPECT_EQ(transfer::ParseLibraryLevel(answer.body).data->image512_link,
+              "http://127.0.0.1:" + std::to_string(server->Port()) + "/files/thumbnails/lvl-001.webp");
+}
+
+TEST_F(ContentServerTest, TheServerRefusesToStartWithoutAUsableCertificate) {
+    auto loaded = ContentCatalog::Load(dir.Path());
+    ServerOptions options;
+    options.ContentDir = dir.Path();
+    options.Certificate = dir.Path() / "tls" / "missing.pem";
+    options.Key = dir.Path() / "tls" / "server.key";
+    auto missing = ContentServer::Start(*loaded.catalog, settings, options, {});
+    EXPECT_EQ(missing.server, nullptr);
+    EXPECT_NE(missing.error.find("cannot read " + options.Certificate.string()), std::string::npos) << missing.error;
+
+    options.Certificate = dir.Path() / "tls" / "ca.pem";  // a certificate that does not belong to the key
+    auto mismatched = ContentServer::Start(*loaded.catalog, settings, options, {});
+    EXPECT_EQ(mismatched.server, nullptr);
+    EXPECT_NE(mismatched.error.find("cannot use the certificate"), std::string::npos) << mismatched.error;
+}
+
+class ServerProgramTest : public ContentServerTest {
+protected:
+    std::string Program() const { return (fs::ExecutableDirectory() / "hueprint-content-server").string(); }
+    std::string Config() const { return std::string(HP_SOURCE_DIR) + "/config/hueprint.json"; }
+};
+
+TEST_F(ServerProgramTest, TheFirstLineSaysWhereItListensThenEachRequestIsLogged) {
+    test::BackgroundProgram program({Program(), "--content", dir.Path().string(), "--port", "0", "--config", Config()},
+                                    dir.Path() / "server.out");
+    const std::string first = program.FirstLine();
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(first, match, std::regex("listening on (https://127\\.0\\.0\\.1:[0-9]+)")))
+        << program.Output();
+    const std::string origin = match[1];
+
+    auto answer = GameGet(origin + "/files/thumbnails/lvl-002.webp");
+    EXPECT_EQ(answer.Result, RequestResult::Success) << answer.Error;
+    auto refused = test::CurlGet(origin + ApiPaths::From(settings).Daily + "?maxCount=50", {}, authority);
+    EXPECT_EQ(refused.status, 403);
+
+    program.Terminate();
+    ASSERT_TRUE(program.WaitForExit(5s)) << "SIGTERM stops the server";
+    EXPECT_TRUE(WIFEXITED(program.ExitStatus()) && WEXITSTATUS(program.ExitStatus()) == 0) << program.ExitStatus();
+    const std::string output = program.Output();
+    EXPECT_NE(output.find("127.0.0.1 \"GET /files/thumbnails/lvl-002.webp\" 200 300\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("\"GET " + ApiPaths::From(settings).Daily + "?maxCount=50\" 403"), std::string::npos)
+        << output;
+}
+
+TEST_F(ServerProgramTest, BadArgumentsAndContentSayWhatIsWrong) {
+    test::WriteFile(dir.Path() / "broken" / "catalog.json", "{}");
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {{"--port", "0"}, 2, "--content DIR is required"},
+        {{"--content", dir.Path().string(), "--fail-rate", "2"}, 2, "--fail-rate must be a number from 0 to 1"},
+        {{"--content", dir.Path().string(), "--port", "70000"}, 2, "--port must be 0 to 65535"},
+        {{"--content", dir.Path().string(), "--frobnicate"}, 2, "unknown argument --frobnicate"},
+        {{"--content", dir.Path().string(), "--cert", "x.pem"}, 2, "--cert and --key go together"},
+        {{"--content", (dir.Path() / "broken").string(), "--port", "0"}, 1, "\"categories\" must be an array"},
+        {{"--content", dir.Path().string(), "--port", "0", "--key", "none.key", "--cert", "none.pem"},
+         1,
+         "cannot read none.pem"},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.message);
+        std::vector<std::string> arguments{Program(), "--config", Config()};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        test::BackgroundProgram program(arguments, dir.Path() / ("bad-" + std::to_string(i) + ".out"));
+        ASSERT_TRUE(program.WaitForExit(10s));
+        EXPECT_TRUE(WIFEXITED(program.ExitStatus()));
+        EXPECT_EQ(WEXITSTATUS(program.ExitStatus()), c.status);
+        EXPECT_NE(program.Output().find(c.message), std::string::npos) << program.Output();
+    }
+}
+
+}  // namespace
+}  // namespace hp::contentserver

@@ -1,0 +1,106 @@
+// hueprint-content: makes things from a content directory (see tools/content-server/README.md).
+//   hueprint-content publish DIR OUT [--base-url URL] [--nginx-root PATH] [--config FILE]
+//   hueprint-content offline DIR OUT [--base-url URL] [--time SECONDS] [--config FILE]
+//   hueprint-content tls OUTDIR
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/BuildSettings.h"
+#include "content-publish/LocalAuthority.h"
+#include "content-publish/OfflineContent.h"
+#include "content-publish/Publisher.h"
+#include "content-server/ContentCatalog.h"
+#include "platform/fs/ExecutableDirectory.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: hueprint-content publish DIR OUT [--base-url URL] [--nginx-root PATH] [--config FILE]\n"
+    "         the content as a static tree with an nginx configuration, in the new folder OUT\n"
+    "       hueprint-content offline DIR OUT [--base-url URL] [--time SECONDS] [--config FILE]\n"
+    "         the game's offline first-launch content, as OUT/init_data/\n"
+    "       hueprint-content tls OUTDIR\n"
+    "         a local authority (ca.pem) and a loopback certificate (server.pem, server.key)\n"
+    "  --base-url URL    the address the game reaches the content at (default: ServerHost of the build settings)\n"
+    "  --nginx-root PATH where OUT/www will be on the web server (default: OUT/www here)\n"
+    "  --time SECONDS    the local time the first daily page is made for (default: now)\n"
+    "  --config FILE     the build settings (default: the build's config/hueprint.json)\n";
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "hueprint-content: %s\n", message.c_str());
+    return 1;
+}
+
+int Usage(const std::string& message) {
+    std::fprintf(stderr, "hueprint-content: %s\n%s", message.c_str(), kUsage);
+    return 2;
+}
+
+// The local wall-clock time in seconds since 1970 taken as if it were UTC, as the game sends it.
+std::int64_t LocalSecondsNow() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return static_cast<std::int64_t>(timegm(&local));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace hp;
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (arguments.empty()) return Usage("no command");
+    const std::string command = arguments[0];
+
+    if (command == "tls") {
+        if (arguments.size() != 2) return Usage("tls takes one folder");
+        auto error = contentpublish::MakeLocalAuthority(arguments[1]);
+        return error.empty() ? 0 : Fail(error);
+    }
+    if (command != "publish" && command != "offline") return Usage("unknown command " + command);
+    if (arguments.size() < 3) return Usage(command + " needs DIR and OUT");
+
+    std::map<std::string, std::string> options;
+    for (std::size_t i = 3; i < arguments.size(); i += 2) {
+        const std::string& name = arguments[i];
+        bool known = name == "--base-url" || name == "--config" || (command == "publish" && name == "--nginx-root") ||
+                     (command == "offline" && name == "--time");
+        if (!known) return Usage("unknown argument " + name);
+        if (i + 1 >= arguments.size()) return Usage(name + " needs a value");
+        options[name] = arguments[i + 1];
+    }
+    auto option = [&](const std::string& name) -> std::optional<std::string> {
+        auto it = options.find(name);
+        return it == options.end() ? std::nullopt : std::optional(it->second);
+    };
+
+    std::string error;
+    auto settings =
+        app::BuildSettings::Load(app::BuildSettings::Locate(option("--config"), fs::ExecutableDirectory()), error);
+    if (!settings) return Fail(error);
+    auto loaded = contentserver::ContentCatalog::Load(arguments[1]);
+    if (!loaded.catalog) return Fail(loaded.error);
+    std::string baseAddress = option("--base-url").value_or(settings->ServerHost);
+    while (!baseAddress.empty() && baseAddress.back() == '/') baseAddress.pop_back();
+
+    if (command == "publish") {
+        error = contentpublish::Publish(*loaded.catalog, *settings,
+                                        {arguments[2], baseAddress, option("--nginx-root").value_or("")});
+    } else {
+        std::int64_t timeRecord = LocalSecondsNow();
+        if (auto text = option("--time")) {
+            auto [end, failed] = std::from_chars(text->data(), text->data() + text->size(), timeRecord);
+            if (failed != std::errc() || end != text->data() + text->size())
+                return Usage("--time must be whole seconds, not " + *text);
+        }
+        error = contentpublish::WriteOfflineContent(*loaded.catalog, {arguments[2], baseAddress, timeRecord});
+    }
+    return error.empty() ? 0 : Fail(error);
+}

@@ -1,0 +1,69 @@
+// ContentServer: the content server itself — the API endpoints, and the catalogue's files (packages,
+// thumbnails, banner images) under /files/ with Range support — over HTTPS with a certificate and key (plain
+// HTTP only when asked, for debugging), on its own listening thread and cpp-httplib's worker pool. It can slow
+// down every answer and fail a share of them with 503, so the game's retries can be watched. Create, stop and
+// destroy from one thread; the access log is called from the workers, one line at a time.
+//
+//   auto started = ContentServer::Start(std::move(catalog), settings, options, [](const std::string& line) {...});
+//   if (!started.server) fail(started.error);
+//   std::printf("listening on %s\n", started.server->Origin().c_str());
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/BuildSettings.h"
+#include "content-server/ContentCatalog.h"
+
+namespace hp::contentserver {
+
+struct ServerOptions {
+    std::filesystem::path ContentDir;
+    std::string Bind = "127.0.0.1";
+    int Port = 0;                          // 0 picks a free port
+    std::filesystem::path Certificate;     // empty: ContentDir/tls/server.pem
+    std::filesystem::path Key;             // empty: ContentDir/tls/server.key
+    bool InsecureHttp = false;             // plain HTTP, for debugging only
+    std::chrono::milliseconds Latency{0};  // added before every answer
+    double FailRate = 0;                   // share of requests answered 503, 0 to 1
+};
+
+class ContentServer {
+public:
+    using AccessLog = std::function<void(const std::string& line)>;
+    struct StartResult;
+
+    // Binds and starts serving; on failure answers no server and says why. Ignores SIGPIPE process-wide,
+    // since a client that hangs up during a TLS write would otherwise end the process.
+    static StartResult Start(ContentCatalog catalog, const app::BuildSettings& settings, const ServerOptions& options,
+                             AccessLog accessLog);
+    ~ContentServer();
+    ContentServer(const ContentServer&) = delete;
+    ContentServer& operator=(const ContentServer&) = delete;
+
+    int Port() const { return _port; }
+    // "https://ADDR:PORT" (or http:// with InsecureHttp), ADDR being the bound address.
+    std::string Origin() const;
+    // Stops accepting and waits for the listening thread; also done by the destructor.
+    void Stop();
+
+private:
+    struct State;
+    explicit ContentServer(std::unique_ptr<State> state);
+
+    std::unique_ptr<State> _state;
+    int _port = 0;
+};
+
+struct ContentServer::StartResult {
+    std::unique_ptr<ContentServer> server;
+    std::string error;
+};
+
+// The address part of an origin: IPv6 addresses in brackets.
+std::string HostForUrl(const std::string& address, int port);
+
+}  // namespace hp::contentserver

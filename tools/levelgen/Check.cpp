@@ -1,0 +1,151 @@
+#include "levelgen/Check.h"
+
+#include <cmath>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "levelgen/DetailJson.h"
+#include "levelgen/Package.h"
+#include "levelgen/PackageNames.h"
+#include "levelgen/Raster.h"
+#include "levelgen/RegionBox.h"
+#include "platform/codec/Image.h"
+
+namespace hp::levelgen {
+
+namespace {
+
+std::string BoxText(const PackageBox& box) {
+    return std::to_string(box.xMin) + "," + std::to_string(box.yMax) + "," + std::to_string(box.xMax) + "," +
+           std::to_string(box.yMin);
+}
+
+// Decodes a level image and checks its size; answers the pixels, or none after noting the problem.
+std::optional<codec::Image> DecodeLevelImage(const PackageContents& contents, const std::string& name,
+                                             CheckReport& report) {
+    codec::DecodeResult decoded = codec::DecodeWebP(contents.at(name));
+    if (!decoded) {
+        report.problems.push_back(name + " does not decode: " + decoded.ErrorText());
+        return std::nullopt;
+    }
+    if (decoded.Value().width != kLevelSide || decoded.Value().height != kLevelSide) {
+        report.problems.push_back(name + " is " + std::to_string(decoded.Value().width) + " x " +
+                                  std::to_string(decoded.Value().height) + " pixels instead of " +
+                                  std::to_string(kLevelSide) + " x " + std::to_string(kLevelSide));
+        return std::nullopt;
+    }
+    return std::move(decoded).Value();
+}
+
+int IndexAt(const codec::Image& stencil, int x, int y) {
+    const std::uint8_t* pixel = &stencil.rgba[(static_cast<std::size_t>(y) * stencil.width + x) * 4];
+    return pixel[3] == 0 ? -1 : pixel[1] * 256 + pixel[2];
+}
+
+void CheckGroups(const Level& level, CheckReport& report) {
+    std::set<int> described;
+    for (const LevelRegion& region : level.regions)
+        if (!described.insert(region.index).second)
+            report.problems.push_back("region " + std::to_string(region.index) + " is described twice");
+    std::map<int, std::vector<int>> groupsOf;
+    for (const LevelGroup& group : level.groups) {
+        if (group.regions.empty())
+            report.problems.push_back("group " + std::to_string(group.number) + " has no regions");
+        for (int index : group.regions) {
+            groupsOf[index].push_back(group.number);
+            if (!described.contains(index))
+                report.problems.push_back("group " + std::to_string(group.number) + " lists region " +
+                                          std::to_string(index) + ", which \"regions\" does not describe");
+        }
+    }
+    for (int index : described) {
+        auto found = groupsOf.find(index);
+        std::size_t count = found == groupsOf.end() ? 0 : found->second.size();
+        if (count != 1)
+            report.problems.push_back("region " + std::to_string(index) + " belongs to " + std::to_string(count) +
+                                      " groups instead of one");
+    }
+}
+
+void CheckAgainstStencil(const Level& level, const codec::Image& stencil, CheckReport& report) {
+    std::map<int, PixelBounds> bounds;
+    for (int y = 0; y < stencil.height; ++y)
+        for (int x = 0; x < stencil.width; ++x) {
+            int index = IndexAt(stencil, x, y);
+            if (index < 0) continue;
+            auto [at, added] = bounds.try_emplace(index, PixelBounds{x, x, y, y});
+            PixelBounds& box = at->second;
+            if (added) continue;
+            box.left = std::min(box.left, x);
+            box.right = std::max(box.right, x);
+            box.bottom = std::max(box.bottom, y);
+        }
+
+    std::set<int> described;
+    for (const LevelRegion& region : level.regions) {
+        described.insert(region.index);
+        const std::string name = "region " + std::to_string(region.index);
+        if (region.index < 0 || region.index > 9999)
+            report.problems.push_back(name + " lies outside the indices 0..9999 that the game draws");
+        auto measured = bounds.find(region.index);
+        if (measured == bounds.end()) {
+            report.problems.push_back(name + " has no pixels in the stencil");
+            continue;
+        }
+        PackageBox expected = ToPackageBox(measured->second);
+        if (!(region.box == expected))
+            report.problems.push_back(name + " has the box " + BoxText(region.box) + " but its pixels give " +
+                                      BoxText(expected));
+        int x = static_cast<int>(std::floor(region.numberX)), y = static_cast<int>(std::floor(region.numberY));
+        bool inside =
+            x >= 0 && y >= 0 && x < stencil.width && y < stencil.height && IndexAt(stencil, x, y) == region.index;
+        if (!inside)
+            report.problems.push_back(name + " has its number at (" + std::to_string(region.numberX) + ", " +
+                                      std::to_string(region.numberY) + "), outside the region");
+    }
+    for (const auto& [index, box] : bounds)
+        if (!described.contains(index))
+            report.problems.push_back("the stencil has region " + std::to_string(index) +
+                                      ", which \"regions\" does not describe");
+}
+
+}  // namespace
+
+CheckReport CheckPackage(const std::filesystem::path& package, const std::string& uuid, const std::string& password) {
+    CheckReport report;
+    Outcome<PackageContents> contents = ReadPackage(package, password);
+    if (!contents) {
+        report.problems.push_back(contents.ErrorText());
+        return report;
+    }
+    const PackageNames names(uuid);
+    for (const auto& [name, bytes] : contents.Value()) {
+        report.entries.push_back(name);
+        if (name != names.detail && name != names.outline && name != names.stencil && name != names.coloured)
+            report.problems.push_back("the package holds an entry " + name + " that no level has");
+    }
+    for (const std::string& required : {names.detail, names.outline, names.stencil})
+        if (!contents.Value().contains(required)) report.problems.push_back("the package has no " + required);
+    if (!report.Ok()) return report;
+    report.coloured = contents.Value().contains(names.coloured);
+
+    const std::vector<std::uint8_t>& detailBytes = contents.Value().at(names.detail);
+    Outcome<Level> level =
+        ReadDetailJson(std::string_view(reinterpret_cast<const char*>(detailBytes.data()), detailBytes.size()));
+    if (!level) {
+        report.problems.push_back(level.ErrorText());
+        return report;
+    }
+    report.regions = static_cast<int>(level.Value().regions.size());
+    report.groups = static_cast<int>(level.Value().groups.size());
+    CheckGroups(level.Value(), report);
+
+    DecodeLevelImage(contents.Value(), names.outline, report);
+    if (report.coloured) DecodeLevelImage(contents.Value(), names.coloured, report);
+    if (std::optional<codec::Image> stencil = DecodeLevelImage(contents.Value(), names.stencil, report))
+        CheckAgainstStencil(level.Value(), *stencil, report);
+    return report;
+}
+
+}  // namespace hp::levelgen

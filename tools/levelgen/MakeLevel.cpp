@@ -1,0 +1,122 @@
+#include "levelgen/MakeLevel.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include "levelgen/DetailJson.h"
+#include "levelgen/Geometry.h"
+#include "levelgen/LevelLayout.h"
+#include "levelgen/Outline.h"
+#include "levelgen/PackageNames.h"
+#include "levelgen/Raster.h"
+#include "levelgen/Regions.h"
+#include "levelgen/Stencil.h"
+#include "levelgen/Webp.h"
+
+namespace hp::levelgen {
+
+namespace {
+constexpr int kOutlineQuality = 90;
+constexpr int kColouredQuality = 85;
+constexpr int kThumbnailQuality = 85;
+constexpr std::size_t kMaxUuidLength = 128;
+}  // namespace
+
+bool IsUsableUuid(const std::string& uuid) {
+    if (uuid.empty() || uuid.size() > kMaxUuidLength || uuid.front() == '.') return false;
+    for (char c : uuid) {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                     c == '_' || c == '.';
+        if (!plain) return false;
+    }
+    return true;
+}
+
+std::filesystem::path PackagePath(const std::filesystem::path& outDir, const std::string& uuid) {
+    return outDir / (uuid + ".zip");
+}
+
+std::filesystem::path ThumbnailPath(const std::filesystem::path& outDir, const std::string& uuid) {
+    return outDir / (uuid + "_thumb.webp");
+}
+
+Outcome<LevelArtwork> ComposeLevel(const cv::Mat& raster, const GenerateOptions& options) {
+    Quantised quantised = QuantiseColours(raster, options.colours, options.seed);
+    RegionMap map = FindRegions(quantised);
+    MergeRegions(map, MergeRules{.minArea = options.minRegion});
+    if (map.Count() == 0)
+        return Outcome<LevelArtwork>::Failure("the picture has nothing to paint: once quantised it is blank");
+
+    LevelArtwork artwork;
+    cv::Mat boundary = BoundaryPixels(map.ids);
+    cv::Mat distance = BoundaryDistance(boundary);
+    artwork.level = LayOutLevel(map, quantised.palette, boundary, distance);
+    artwork.outline = DrawOutline(distance);
+    artwork.stencil = DrawStencil(map.ids, boundary);
+    artwork.painted = PaintPicture(map, artwork.level, artwork.outline);
+    return artwork;
+}
+
+Outcome<LevelFiles> EncodeLevel(const LevelArtwork& artwork, const std::string& uuid, bool coloured) {
+    const PackageNames names(uuid);
+    LevelFiles files;
+    std::string detail = WriteDetailJson(artwork.level);
+    files.entries.push_back({names.detail, std::vector<std::uint8_t>(detail.begin(), detail.end()), true});
+
+    Outcome<Bytes> outline = EncodeLossy(artwork.outline, kOutlineQuality);
+    if (!outline) return Outcome<LevelFiles>::Failure("outline: " + outline.ErrorText());
+    files.entries.push_back({names.outline, std::move(outline).Value()});
+
+    Outcome<Bytes> stencil = EncodeLossless(artwork.stencil);
+    if (!stencil) return Outcome<LevelFiles>::Failure("stencil: " + stencil.ErrorText());
+    if (Status exact = VerifyDecodesTo(stencil.Value(), artwork.stencil); !exact)
+        return Outcome<LevelFiles>::Failure(exact.ErrorText());
+    files.entries.push_back({names.stencil, std::move(stencil).Value()});
+
+    if (coloured) {
+        Outcome<Bytes> picture = EncodeLossy(artwork.painted, kColouredQuality);
+        if (!picture) return Outcome<LevelFiles>::Failure("coloured picture: " + picture.ErrorText());
+        files.entries.push_back({names.coloured, std::move(picture).Value()});
+    }
+
+    cv::Mat small;
+    cv::resize(artwork.painted, small, cv::Size(kThumbnailSide, kThumbnailSide), 0, 0, cv::INTER_AREA);
+    Outcome<Bytes> thumbnail = EncodeLossy(small, kThumbnailQuality);
+    if (!thumbnail) return Outcome<LevelFiles>::Failure("thumbnail: " + thumbnail.ErrorText());
+    files.thumbnail = std::move(thumbnail).Value();
+    return files;
+}
+
+Status WriteLevel(const LevelFiles& files, const std::filesystem::path& outDir, const std::string& uuid,
+                  const std::string& password, Encryption encryption) {
+    std::error_code error;
+    std::filesystem::create_directories(outDir, error);
+    if (error) return Status::Failure("cannot create " + outDir.string() + ": " + error.message());
+    const std::filesystem::path thumbnail = ThumbnailPath(outDir, uuid);
+    if (Status written = WriteFileWhole(thumbnail, files.thumbnail); !written) return written;
+    if (Status written = WritePackage(PackagePath(outDir, uuid), files.entries, password, encryption); !written) {
+        std::filesystem::remove(thumbnail, error);
+        return written;
+    }
+    return {};
+}
+
+Outcome<MadeLevel> MakeLevel(const MakeOptions& options, const std::string& password) {
+    if (!IsUsableUuid(options.uuid))
+        return Outcome<MadeLevel>::Failure(
+            "the uuid \"" + options.uuid +
+            "\" may hold only letters, digits, '-', '_' and '.', and not start with '.'");
+    Outcome<cv::Mat> raster = RasterisePicture(options.input);
+    if (!raster) return Outcome<MadeLevel>::Failure(raster.ErrorText());
+    Outcome<LevelArtwork> artwork = ComposeLevel(raster.Value(), options.generate);
+    if (!artwork) return Outcome<MadeLevel>::Failure(options.input.string() + ": " + artwork.ErrorText());
+    Outcome<LevelFiles> files = EncodeLevel(artwork.Value(), options.uuid, options.coloured);
+    if (!files) return Outcome<MadeLevel>::Failure(files.ErrorText());
+    if (Status written = WriteLevel(files.Value(), options.outDir, options.uuid, password, options.encryption);
+        !written)
+        return Outcome<MadeLevel>::Failure(written.ErrorText());
+    return MadeLevel{PackagePath(options.outDir, options.uuid), ThumbnailPath(options.outDir, options.uuid),
+                     static_cast<int>(artwork.Value().level.regions.size()),
+                     static_cast<int>(artwork.Value().level.groups.size())};
+}
+
+}  // namespace hp::levelgen

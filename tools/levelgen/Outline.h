@@ -1,0 +1,23 @@
+// The line art of a level and the finished picture. The outline is a dark, anti-aliased line along every
+// region boundary on a transparent ground; the painted picture is every region in its group's colour
+// under that line, the look of a finished level (the coloured image of a Color level and the thumbnail).
+// Pure functions; any thread.
+#pragma once
+
+#include <opencv2/core.hpp>
+
+#include "levelgen/Level.h"
+#include "levelgen/Regions.h"
+
+namespace hp::levelgen {
+
+inline constexpr float kLineWidth = 4.5f;  // pixels of the 2048 picture, across the boundary
+inline constexpr Rgb kLineColour{40, 40, 40};
+
+// CV_8UC4 RGBA from BoundaryDistance of the region map.
+cv::Mat DrawOutline(const cv::Mat& boundaryDistance);
+
+// CV_8UC3 RGB: each region in its group's colour, the ground white, the outline drawn over both.
+cv::Mat PaintPicture(const RegionMap& map, const Level& level, const cv::Mat& outline);
+
+}  // namespace hp::levelgen

@@ -1,0 +1,85 @@
+#include "levelgen/Webp.h"
+
+#include <webp/encode.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/Assert.h"
+#include "platform/codec/Image.h"
+
+namespace hp::levelgen {
+
+namespace {
+
+// libwebp's effort levels: the stencil's flat areas compress well even at low effort, and higher levels
+// cost seconds per image for a few per cent.
+constexpr int kLosslessEffort = 1;
+constexpr int kLossyMethod = 3;
+
+std::string PictureError(const WebPPicture& picture) {
+    return "WebP encoding failed (libwebp error " + std::to_string(static_cast<int>(picture.error_code)) + ")";
+}
+
+Outcome<Bytes> Encode(const WebPConfig& config, const cv::Mat& picture) {
+    HP_ASSERT(picture.type() == CV_8UC3 || picture.type() == CV_8UC4, "WebP pictures are CV_8UC3 RGB or CV_8UC4 RGBA");
+    WebPPicture webp;
+    if (!WebPPictureInit(&webp)) return Outcome<Bytes>::Failure("libwebp does not match its headers");
+    webp.use_argb = config.lossless;
+    webp.width = picture.cols;
+    webp.height = picture.rows;
+    int imported = picture.channels() == 4 ? WebPPictureImportRGBA(&webp, picture.data, static_cast<int>(picture.step))
+                                           : WebPPictureImportRGB(&webp, picture.data, static_cast<int>(picture.step));
+    if (!imported) {
+        WebPPictureFree(&webp);
+        return Outcome<Bytes>::Failure("out of memory importing a picture into libwebp");
+    }
+    WebPMemoryWriter writer;
+    WebPMemoryWriterInit(&writer);
+    webp.writer = WebPMemoryWrite;
+    webp.custom_ptr = &writer;
+    bool encoded = WebPEncode(&config, &webp);
+    std::string error = encoded ? "" : PictureError(webp);
+    WebPPictureFree(&webp);
+    Bytes bytes(writer.mem, writer.mem + writer.size);
+    WebPMemoryWriterClear(&writer);
+    if (!encoded) return Outcome<Bytes>::Failure(error);
+    return bytes;
+}
+
+}  // namespace
+
+Outcome<Bytes> EncodeLossless(const cv::Mat& rgba) {
+    HP_ASSERT(rgba.type() == CV_8UC4, "the lossless stencil is CV_8UC4 RGBA");
+    WebPConfig config;
+    if (!WebPConfigInit(&config) || !WebPConfigLosslessPreset(&config, kLosslessEffort))
+        return Outcome<Bytes>::Failure("libwebp does not match its headers");
+    config.exact = 1;
+    return Encode(config, rgba);
+}
+
+Outcome<Bytes> EncodeLossy(const cv::Mat& picture, int quality) {
+    WebPConfig config;
+    if (!WebPConfigInit(&config)) return Outcome<Bytes>::Failure("libwebp does not match its headers");
+    config.quality = static_cast<float>(quality);
+    config.method = kLossyMethod;
+    return Encode(config, picture);
+}
+
+Status VerifyDecodesTo(const Bytes& webp, const cv::Mat& rgba) {
+    codec::DecodeResult decoded = codec::DecodeWebP(webp);
+    if (!decoded) return Status::Failure("the stencil does not decode: " + decoded.ErrorText());
+    const codec::Image& image = decoded.Value();
+    if (image.width != rgba.cols || image.height != rgba.rows)
+        return Status::Failure("the stencil decodes to " + std::to_string(image.width) + " x " +
+                               std::to_string(image.height) + " pixels instead of " + std::to_string(rgba.cols) +
+                               " x " + std::to_string(rgba.rows));
+    const std::size_t rowBytes = static_cast<std::size_t>(rgba.cols) * 4;
+    for (int y = 0; y < rgba.rows; ++y)
+        if (std::memcmp(image.rgba.data() + y * rowBytes, rgba.ptr(y), rowBytes) != 0)
+            return Status::Failure("the stencil does not decode back exactly (first difference in row " +
+                                   std::to_string(y) + ")");
+    return {};
+}
+
+}  // namespace hp::levelgen
