@@ -1,5 +1,6 @@
 #include "content-publish/LocalAuthority.h"
 
+#include <fcntl.h>
 #include <openssl/bn.h>
 #include <openssl/ec.h>
 #include <openssl/evp.h>
@@ -8,6 +9,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 #include <utility>
@@ -71,14 +73,25 @@ Certificate NewCertificate(EVP_PKEY* subjectKey, const char* commonName, X509* i
     return ok ? std::move(certificate) : nullptr;
 }
 
+// Writes beside the target and renames, so a failure never leaves half a file; a key is never readable by
+// others, not even while it is being written.
 std::string WritePem(const std::filesystem::path& path, X509* certificate, EVP_PKEY* key) {
     std::filesystem::path partial = path;
     partial += ".partial";
-    Bio file(BIO_new_file(partial.c_str(), "w"));
-    if (!file) return "cannot write " + partial.string();
-    if (key) ::chmod(partial.c_str(), 0600);
+    const mode_t mode = key ? 0600 : 0644;
+    int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    if (fd < 0 || ::fchmod(fd, mode) != 0) {
+        if (fd >= 0) ::close(fd);
+        return "cannot write " + partial.string();
+    }
+    Bio file(BIO_new_fd(fd, BIO_CLOSE));
+    if (!file) {
+        ::close(fd);
+        return "cannot write " + partial.string();
+    }
     bool ok = certificate ? PEM_write_bio_X509(file.get(), certificate) == 1
                           : PEM_write_bio_PrivateKey(file.get(), key, nullptr, nullptr, 0, nullptr, nullptr) == 1;
+    ok = ok && BIO_flush(file.get()) == 1;
     file.reset();
     std::error_code error;
     if (ok) std::filesystem::rename(partial, path, error);

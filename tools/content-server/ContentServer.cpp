@@ -7,7 +7,6 @@
 
 #include <httplib.h>
 
-#include <atomic>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -24,9 +23,14 @@ namespace {
 constexpr std::string_view kFilesPrefix = "/files/";
 constexpr std::size_t kFileChunk = 256 * 1024;
 
-// How many requests one connection may carry; nginx's default, so that neither side of a comparison pays
-// for handshakes the other does not.
+// How many requests one connection may carry (nginx's default). cpp-httplib's own is 5, which would make a
+// client fetching a page of thumbnails pay a new TLS handshake every five requests.
 constexpr std::size_t kKeepAliveRequests = 1000;
+
+// Every kept-alive connection holds a worker until it closes, and the game alone opens more than a dozen at
+// once (thumbnail queues, API requests, package downloads); too few workers would leave new connections
+// waiting for an idle one to time out.
+constexpr std::size_t kWorkers = 64;
 
 // An open file whose descriptor closes when the last answer reading it is done.
 struct OpenFile {
@@ -159,6 +163,7 @@ ContentServer::StartResult ContentServer::Start(ContentCatalog catalog, const ap
 
     State* raw = state.get();
     httplib::Server& http = *state->http;
+    http.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     http.set_tcp_nodelay(true);
     http.set_keep_alive_max_count(kKeepAliveRequests);
     http.set_pre_routing_handler([raw](const httplib::Request& request, httplib::Response& response) {

@@ -12,7 +12,7 @@ void Component::SetEnabled(bool enabled) {
 
 bool Component::IsActiveAndEnabled() const { return _enabled && _node->ActiveInHierarchy(); }
 
-std::weak_ptr<const Node> Component::Lifetime() const { return _node->Lifetime(); }
+std::weak_ptr<Node> Component::Lifetime() const { return _node->Lifetime(); }
 
 void Component::Refresh() {
     const bool live = IsActiveAndEnabled();

@@ -42,7 +42,7 @@ public:
     virtual void OnDestroy() {}
 
     // The lifetime of the node, which is this component's too (see Handle).
-    std::weak_ptr<const Node> Lifetime() const;
+    std::weak_ptr<Node> Lifetime() const;
 
 private:
     friend class Node;

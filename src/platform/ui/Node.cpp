@@ -14,7 +14,7 @@ gfx::Vector2 Lerp(gfx::Vector2 a, gfx::Vector2 b, gfx::Vector2 t) {
 
 }  // namespace
 
-Node::Node(std::string name) : _name(std::move(name)), _life(this, [](const Node*) {}) {}
+Node::Node(std::string name) : _name(std::move(name)), _life(this, [](Node*) {}) {}
 
 Node::~Node() {
     // Children go first, newest first, so that a component's destructor may still reach its parent.

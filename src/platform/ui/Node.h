@@ -124,8 +124,9 @@ public:
     bool IsDestroyed() const;
 
     NodeHandle Handle() { return NodeHandle(*this); }
-    // Expires when the node is freed: what tweens and callbacks hold.
-    std::weak_ptr<const Node> Lifetime() const { return _life; }
+    // Expires when the node is freed: what tweens and callbacks hold (see WeakRef below). The node is
+    // not shared: lock it only for the length of a call, never to keep it.
+    std::weak_ptr<Node> Lifetime() const { return _life; }
 
     // Components. T's constructor takes the node first, then `args`.
     template <typename T, typename... Args>
@@ -187,7 +188,17 @@ private:
     bool _activeInHierarchy = true;
     bool _destroyed = false;
     // Never owns: the no-op deleter makes this a lifetime token that weak handles watch.
-    std::shared_ptr<const Node> _life;
+    std::shared_ptr<Node> _life;
 };
+
+// A std::weak_ptr to a node or one of its components that expires when the node is freed, for APIs that
+// take weak targets, such as the tween engine:
+//   tweens.To(ui::WeakRef(group), &ui::CanvasGroup::Alpha, &ui::CanvasGroup::SetAlpha, 1.0f, 0.3f);
+inline std::weak_ptr<Node> WeakRef(Node& node) { return node.Lifetime(); }
+template <typename T>
+requires std::is_base_of_v<Component, T> std::weak_ptr<T> WeakRef(T& component) {
+    // Aliasing: the node's lifetime, pointing at the component.
+    return std::shared_ptr<T>(component.GetNode().Lifetime().lock(), &component);
+}
 
 }  // namespace hp::ui

@@ -74,7 +74,13 @@ gfx::Vector2 ScrollRect::LocalPointer(const PointerEventData& event) const {
     return GetNode().ScreenToLocalPoint(event.Position);
 }
 
-void ScrollRect::SetChildScrollRect(ScrollRect* child) { m_childScrollRect = Handle<ScrollRect>(child); }
+void ScrollRect::SetChildScrollRect(ScrollRect* child) {
+    ScrollRect* previous = m_childScrollRect.Get();
+    if (previous == child) return;
+    if (previous && previous->_parent.Get() == this) previous->_parent.Reset();
+    m_childScrollRect = Handle<ScrollRect>(child);
+    if (child) child->_parent = Handle<ScrollRect>(this);
+}
 
 ScrollRect* ScrollRect::ActiveChild() const {
     ScrollRect* child = m_childScrollRect.Get();
@@ -210,7 +216,8 @@ void ScrollRect::HandOverVelocity() {
 
 void ScrollRect::Update(float frameSeconds) {
     if (auto before = BeforeUpdate) before();
-    if (m_IsChild && !forceUpdate) return;
+    const ScrollRect* parent = _parent.Get();
+    if (m_IsChild && !forceUpdate && parent && parent->IsActiveAndEnabled()) return;
     forceUpdate = false;
     if (!_content.Get()) return;
     Sync();

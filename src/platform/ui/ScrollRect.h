@@ -11,8 +11,9 @@
 //  - Hand-over: an area with a registered child (the main area) gives an upward move to the child once
 //    it is scrolled to its own end, and a downward move to the child until the child is back at its top;
 //    after a fling, velocity passes between the two by the same rule. A child area (m_IsChild) ignores
-//    ordinary drag starts and runs its own frame only when told to (forceUpdate), which its parent does
-//    each frame.
+//    ordinary drag starts; while registered with an active parent it runs its frame only when told to
+//    (forceUpdate), which the parent does each frame after its hand-over. Unregistered, it runs its own
+//    frames, so that a fling or a rubber band it was left with still settles.
 //
 //   auto& scroll = viewport.AddComponent<ui::ScrollRect>(ui::ScrollSettings{.Horizontal = false});
 //   scroll.SetContent(viewport.AddChild("Content"));
@@ -112,6 +113,7 @@ private:
     mutable detail::ScrollPhysics _physics;
     NodeHandle _content;
     Handle<ScrollRect> m_childScrollRect;
+    Handle<ScrollRect> _parent;  // the area this one is the registered child of
     bool m_hasChildScrollRect = false;
     gfx::Vector2 m_virtualContentPosition;
     float _dragDirection = 0;  // the sign of the last vertical move of a drag with a child

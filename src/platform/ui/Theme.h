@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "platform/gfx/Math.h"
+#include "platform/text/FontLibrary.h"
 
 namespace hp::ui::theme {
 
@@ -35,7 +37,9 @@ inline constexpr gfx::Color kSuccess = Hex(0x5BC08A);
 inline constexpr gfx::Color kScrim{0, 0, 0, 0.5f};
 inline constexpr gfx::Color kOnAccent = Hex(0xFFFFFF);
 
-// Type: one family, regular and bold (palette numbers bold), at five sizes.
+// Type: one family, regular and bold (palette numbers bold), at five sizes; icons from one icon font.
+inline constexpr std::span<const std::string_view> kTextFamilies = text::kSansFamilies;
+inline constexpr std::span<const std::string_view> kIconFamilies = text::kIconFamilies;
 inline constexpr float kTextCaption = 22;
 inline constexpr float kTextBody = 26;
 inline constexpr float kTextSubtitle = 30;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/log/Log.h"
+#include "platform/ui/Theme.h"
 #include "platform/ui/detail/UiShader.h"
 
 namespace hp::ui {
@@ -24,10 +25,10 @@ std::unique_ptr<UiResources> UiResources::Create(std::string* error) {
     };
     std::unique_ptr<UiResources> resources(new UiResources());
     std::string reason;
-    auto sans = resources->_fonts->LoadFamily(text::kSansFamilies, reason);
+    auto sans = resources->_fonts->LoadFamily(theme::kTextFamilies, reason);
     if (!sans) return fail(reason);
     resources->_sans = *sans;
-    resources->_icons = resources->_fonts->LoadFamily(text::kIconFamilies, reason);
+    resources->_icons = resources->_fonts->LoadFamily(theme::kIconFamilies, reason);
     if (!resources->_icons) log::Warn("UI resources: no icon font ({}); icons draw as boxes", reason);
 
     resources->_textRenderer = text::TextRenderer::Create(resources->_atlas, &reason);

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "UiTestSupport.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasScaler.h"
 
 namespace hp::ui {
@@ -184,8 +186,8 @@ TEST_F(UiTest, DestroyWaitsForTheEndOfTheFrame) {
     EXPECT_EQ(nullptr, handle.Get());
     EXPECT_EQ(nullptr, child.Get());
     EXPECT_EQ(0, canvas->Root().ChildCount());
-    EXPECT_EQ((std::vector<std::string>{"Page enable", "Child enable", "Page disable", "Child disable",
-                                        "Child destroy", "Page destroy"}),
+    EXPECT_EQ((std::vector<std::string>{"Page enable", "Child enable", "Page disable", "Child disable", "Child destroy",
+                                        "Page destroy"}),
               log);
 }
 
@@ -198,6 +200,20 @@ TEST_F(UiTest, ANodeDestroyedOutsideACanvasIsFreedByTheCanvasItJoins) {
     canvas->EndFrame();
     EXPECT_EQ(nullptr, handle.Get());
     EXPECT_EQ(0, canvas->Root().Child(0).ChildCount());
+}
+
+TEST_F(UiTest, TweensOnAComponentDieWithItsNode) {
+    tween::TweenManager tweens;
+    Node& toast = canvas->Root().AddChild("Toast");
+    auto& group = toast.AddComponent<CanvasGroup>(0.0f);
+    tweens.To(WeakRef(group), &CanvasGroup::Alpha, &CanvasGroup::SetAlpha, 1.0f, 0.5f).SetEase(tween::Ease::Linear);
+    tweens.Tick(0);
+    tweens.Tick(0.25f);
+    EXPECT_NEAR(0.5f, group.Alpha(), 1e-4f);
+    toast.Destroy();
+    canvas->EndFrame();
+    tweens.Tick(0.1f);  // would write into the freed group if the tween outlived its node
+    EXPECT_EQ(0u, tweens.Count());
 }
 
 }  // namespace

@@ -87,9 +87,8 @@ struct RingCase {
 
 TEST_F(PixelTest, RingWithRadialFillSweepsClockwiseFromTheTop) {
     const RingCase cases[] = {
-        {0.25f, 45, true},  {0.25f, 135, false}, {0.25f, 80, true},  {0.25f, -10, false},
-        {0.75f, 225, true}, {0.75f, 135, false}, {0.75f, 170, false}, {0.75f, 190, true},
-        {1.0f, 135, true},  {0.0f, 45, false},
+        {0.25f, 45, true},   {0.25f, 135, false}, {0.25f, 80, true},  {0.25f, -10, false}, {0.75f, 225, true},
+        {0.75f, 135, false}, {0.75f, 170, false}, {0.75f, 190, true}, {1.0f, 135, true},   {0.0f, 45, false},
     };
     Node& node = Place(canvas->Root(), "Ring", {100, 100}, {200, 200});
     auto& ring = node.AddComponent<Image>(theme::kSuccess);

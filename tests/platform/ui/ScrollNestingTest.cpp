@@ -151,6 +151,17 @@ TEST_F(ScrollNestingTest, ADownwardFlingInTheGridBringsTheHeaderBackOnceAtTheTop
     EXPECT_LT(MainTop(), kMainRange - 20) << "the main area took over the fling";
 }
 
+TEST_F(ScrollNestingTest, AGridLeftPastItsTopSpringsBackWhetherOrNotTheMainAreaDrivesIt) {
+    Build(true);
+    auto& grid = Grid().Scroll();
+    for (ScrollRect* parent : {static_cast<ScrollRect*>(nullptr), main}) {
+        main->SetChildScrollRect(parent ? &grid : nullptr);
+        grid.SetContentPosition({0, -50});
+        Frames(60);
+        EXPECT_NEAR(grid.ContentPosition().y, 0, 0.05) << (parent ? "driven by the main area" : "on its own");
+    }
+}
+
 TEST_F(ScrollNestingTest, WithoutAMainAreaAVerticalDragScrollsTheGridAndAHorizontalOneThePager) {
     Build(false);
     Press({60, 300});

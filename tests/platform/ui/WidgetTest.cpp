@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,8 @@ protected:
 };
 
 TEST_F(SwitchTest, TapFlipsItAndTheKnobBouncesOver) {
-    const float reach = theme::kSwitchWidth / 2 - theme::kSwitchKnobInset -
-                        (theme::kSwitchHeight - 2 * theme::kSwitchKnobInset) / 2;
+    const float reach =
+        theme::kSwitchWidth / 2 - theme::kSwitchKnobInset - (theme::kSwitchHeight - 2 * theme::kSwitchKnobInset) / 2;
     EXPECT_FLOAT_EQ(-reach, KnobX()) << "off: the knob on the left";
     EXPECT_EQ(theme::kSwitchTrackOff, toggle->Track().Color());
 
@@ -94,6 +95,19 @@ TEST_F(UiTest, OptionGroupSelectsOneAtATime) {
     EXPECT_EQ((std::vector<int>{1}), heard);
 }
 
+TEST_F(UiTest, ImageTakesItsSpritesNativeSize) {
+    Node& badge = canvas->Root().AddChild("Tag");
+    badge.SetAnchors({0, 0}, {0.5f, 0});  // a stretched width: only the part beyond the span is the image's
+    auto& image = badge.AddComponent<Image>();
+    image.SetSprite({std::make_shared<gfx::Texture>(64, 64), {32, 0, 32, 16}});
+    image.SetNativeSize();
+    EXPECT_FLOAT_EQ(32, badge.Size().x);
+    EXPECT_FLOAT_EQ(16, badge.Size().y);
+    const Rect uv = image.GetSprite().Uv();
+    EXPECT_FLOAT_EQ(0.5f, uv.X);
+    EXPECT_FLOAT_EQ(0.25f, uv.Height);
+}
+
 TEST_F(UiTest, TextMeasuresItsPreferredSize) {
     Node& node = Place(canvas->Root(), "Toast", {0, 0}, {200, 50});
     auto& text = node.AddComponent<Text>("Back once more to exit.", theme::kTextBody);
@@ -107,7 +121,8 @@ TEST_F(UiTest, TextMeasuresItsPreferredSize) {
     EXPECT_GT(text.Layout()->LineCount(), 2);
     EXPECT_GT(text.PreferredHeight(), 2 * theme::kTextBody);
     // The glyph triangles are there for whoever copies them (four vertices per glyph).
-    EXPECT_EQ(text.Layout()->Quads().size() * 4, text.Layout()->Stream(text.Layout()->Quads()[0].Glyph.Page).Vertices.size());
+    EXPECT_EQ(text.Layout()->Quads().size() * 4,
+              text.Layout()->Stream(text.Layout()->Quads()[0].Glyph.Page).Vertices.size());
 }
 
 TEST_F(UiTest, InputFieldTakesTextWhileFocused) {

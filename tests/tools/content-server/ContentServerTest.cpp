@@ -1,5 +1,6 @@
 #include "content-server/ContentServer.h"
 
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -161,6 +162,24 @@ TEST_F(ContentServerTest, FilesAnswerRangesWithTheirPartsAndTypes) {
     for (const char* hidden :
          {"/files/catalog.json", "/files/tls/server.key", "/files/../catalog.json", "/catalog.json"})
         EXPECT_EQ(test::CurlGet(server->Origin() + hidden, {}, authority).status, 404) << hidden;
+}
+
+TEST_F(ContentServerTest, ManyKeptAliveConnectionsDoNotLeaveANewOneWaiting) {
+    auto server = StartServer();
+    const std::string url = server->Origin() + "/files/thumbnails/lvl-000.webp";
+    std::vector<CURL*> connections;
+    for (int i = 0; i < 40; ++i) {
+        CURL* curl = curl_easy_init();
+        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(curl, CURLOPT_CAINFO, authority.c_str());
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT, 3L);  // well below the idle time after which a worker is freed
+        curl_easy_setopt(
+            curl, CURLOPT_WRITEFUNCTION, +[](char*, size_t, size_t size, void*) { return size; });
+        connections.push_back(curl);
+        // Each handle keeps its own connection open after its answer.
+        EXPECT_EQ(curl_easy_perform(curl), CURLE_OK) << "connection " << i;
+    }
+    for (CURL* curl : connections) curl_easy_cleanup(curl);
 }
 
 TEST_F(ContentServerTest, AFailRateOfOneAnswersEveryRequest503) {

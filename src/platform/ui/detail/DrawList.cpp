@@ -94,7 +94,8 @@ void DrawList::Layer() {
                 }
             }
         for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x) _cells[static_cast<std::size_t>(y * columns + x)].push_back(static_cast<int>(i));
+            for (int x = x0; x <= x1; ++x)
+                _cells[static_cast<std::size_t>(y * columns + x)].push_back(static_cast<int>(i));
         _deepestUpTo[i] = std::max(run.depth, i > 0 ? _deepestUpTo[i - 1] : 0);
     }
 }

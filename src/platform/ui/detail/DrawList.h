@@ -57,8 +57,8 @@ private:
     std::vector<UiVertex> _pending;  // hierarchy order
     std::vector<Run> _runs;
     std::vector<const gfx::Texture*> _textures{nullptr};  // in order of first use, null first
-    std::vector<int> _deepestUpTo;  // per run: the deepest level of it and every run before
-    Rect _extent;                   // every run's bounds together
+    std::vector<int> _deepestUpTo;                        // per run: the deepest level of it and every run before
+    Rect _extent;                                         // every run's bounds together
     std::vector<std::vector<int>> _cells;
     bool _runOpen = false;
     std::vector<UiVertex> _vertices;  // batch order
