@@ -1,18 +1,22 @@
 #include "levelgen/CommandLine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <optional>
 #include <ostream>
+#include <thread>
 
 #include "app/BuildSettings.h"
 #include "app/ConfigModel.h"
 #include "levelgen/Check.h"
 #include "levelgen/MakeLevel.h"
+#include "levelgen/PackageViews.h"
 #include "platform/fs/ExecutableDirectory.h"
 
 namespace hp::levelgen {
@@ -28,11 +32,14 @@ constexpr const char* kUsageText =
     "usage:\n"
     "  hueprint-levelgen make INPUT --uuid U --out DIR [--colors N] [--colored] [--min-region PX] [--seed S]\n"
     "                            [--zipcrypto] [--config FILE]\n"
-    "  hueprint-levelgen check PACKAGE --uuid U [--config FILE]\n";
+    "  hueprint-levelgen check PACKAGE --uuid U [--config FILE]\n"
+    "  hueprint-levelgen preview OUT.png PACKAGE... [--side PX] [--config FILE]\n"
+    "  hueprint-levelgen sheet OUT.png PACKAGE... [--tile PX] [--columns N] [--config FILE]\n"
+    "A package named <uuid>.zip is opened with that uuid's password.\n";
 
 struct Arguments {
     std::string command;
-    std::string path;
+    std::vector<std::string> paths;
     std::map<std::string, std::string> values;
     std::map<std::string, bool> flags;
 };
@@ -41,10 +48,14 @@ struct Arguments {
 const std::map<std::string, std::vector<std::string>> kValueOptions = {
     {"make", {"--uuid", "--out", "--colors", "--min-region", "--seed", "--config"}},
     {"check", {"--uuid", "--config"}},
+    {"preview", {"--side", "--config"}},
+    {"sheet", {"--tile", "--columns", "--config"}},
 };
 const std::map<std::string, std::vector<std::string>> kFlagOptions = {
     {"make", {"--colored", "--zipcrypto"}},
     {"check", {}},
+    {"preview", {}},
+    {"sheet", {}},
 };
 
 bool Contains(const std::vector<std::string>& list, const std::string& item) {
@@ -60,6 +71,7 @@ std::optional<Arguments> Parse(const std::vector<std::string>& args, std::ostrea
     parsed.command = args[0];
     const auto& valueOptions = kValueOptions.at(parsed.command);
     const auto& flagOptions = kFlagOptions.at(parsed.command);
+    const bool single = parsed.command == "make" || parsed.command == "check";
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (Contains(valueOptions, arg)) {
@@ -70,19 +82,22 @@ std::optional<Arguments> Parse(const std::vector<std::string>& args, std::ostrea
             parsed.values[arg] = args[++i];
         } else if (Contains(flagOptions, arg)) {
             parsed.flags[arg] = true;
-        } else if (arg.starts_with("--") || !parsed.path.empty()) {
+        } else if (arg.starts_with("--") || (single && !parsed.paths.empty())) {
             err << "hueprint-levelgen: unexpected argument " << arg << "\n" << kUsageText;
             return std::nullopt;
         } else {
-            parsed.path = arg;
+            parsed.paths.push_back(arg);
         }
     }
-    const char* what = parsed.command == "make" ? "INPUT" : "PACKAGE";
-    if (parsed.path.empty()) {
-        err << "hueprint-levelgen " << parsed.command << ": " << what << " is missing\n" << kUsageText;
+    const char* what = parsed.command == "make" ? "INPUT" : single ? "PACKAGE" : "OUT.png";
+    if (parsed.paths.empty() || (!single && parsed.paths.size() < 2)) {
+        err << "hueprint-levelgen " << parsed.command << ": " << (parsed.paths.empty() ? what : "PACKAGE")
+            << " is missing\n"
+            << kUsageText;
         return std::nullopt;
     }
-    std::vector<std::string> required = {"--uuid"};
+    std::vector<std::string> required;
+    if (single) required.push_back("--uuid");
     if (parsed.command == "make") required.push_back("--out");
     for (const std::string& option : required)
         if (!parsed.values.contains(option)) {
@@ -106,22 +121,94 @@ bool ReadNumber(const Arguments& args, const std::string& option, T low, T high,
     return true;
 }
 
-std::optional<std::string> LevelPassword(const Arguments& args, std::ostream& err) {
+std::optional<app::BuildSettings> LoadSettings(const Arguments& args, std::ostream& err) {
     std::optional<std::string> configPath;
     if (auto found = args.values.find("--config"); found != args.values.end()) configPath = found->second;
     std::string error;
     std::optional<app::BuildSettings> settings =
         app::BuildSettings::Load(app::BuildSettings::Locate(configPath, fs::ExecutableDirectory()), error);
-    if (!settings) {
-        err << "hueprint-levelgen: " << error << "\n";
-        return std::nullopt;
-    }
+    if (!settings) err << "hueprint-levelgen: " << error << "\n";
+    return settings;
+}
+
+std::optional<std::string> LevelPassword(const Arguments& args, std::ostream& err) {
+    std::optional<app::BuildSettings> settings = LoadSettings(args, err);
+    if (!settings) return std::nullopt;
     return app::ConfigModel(*settings).GetLevelPassword(args.values.at("--uuid"));
+}
+
+// Opens every package (named <uuid>.zip) on all cores; answers them in the order given, or none after
+// naming each one that failed.
+std::optional<std::vector<PackageArt>> OpenPackages(const Arguments& args, std::ostream& err) {
+    std::optional<app::BuildSettings> settings = LoadSettings(args, err);
+    if (!settings) return std::nullopt;
+    const app::ConfigModel config(*settings);
+    const std::vector<std::string> packages(args.paths.begin() + 1, args.paths.end());
+    std::vector<std::optional<Outcome<PackageArt>>> opened(packages.size());
+    std::atomic<std::size_t> next = 0;
+    auto work = [&] {
+        for (std::size_t i = next++; i < packages.size(); i = next++) {
+            const std::string uuid = std::filesystem::path(packages[i]).stem().string();
+            opened[i] = OpenPackageArt(packages[i], uuid, config.GetLevelPassword(uuid));
+        }
+    };
+    std::vector<std::jthread> workers;
+    const unsigned threads = std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(), packages.size()));
+    for (unsigned t = 0; t < threads; ++t) workers.emplace_back(work);
+    workers.clear();
+
+    std::vector<PackageArt> art;
+    bool failed = false;
+    for (auto& one : opened) {
+        if (!*one) {
+            err << "hueprint-levelgen " << args.command << ": " << one->ErrorText() << "\n";
+            failed = true;
+        } else {
+            art.push_back(std::move(*one).Value());
+        }
+    }
+    if (failed) return std::nullopt;
+    return art;
+}
+
+int Write(const Arguments& args, const cv::Mat& picture, std::ostream& out, std::ostream& err) {
+    if (Status written = WriteRgbPng(args.paths[0], picture); !written) {
+        err << "hueprint-levelgen " << args.command << ": " << written.ErrorText() << "\n";
+        return kFailed;
+    }
+    out << args.paths[0] << ": " << picture.cols << " x " << picture.rows << ", " << args.paths.size() - 1 << " level"
+        << (args.paths.size() == 2 ? "" : "s") << "\n";
+    return kDone;
+}
+
+int Preview(const Arguments& args, std::ostream& out, std::ostream& err) {
+    int side = 640;
+    if (!ReadNumber(args, "--side", 64, kLevelSide, side, err)) return kUsage;
+    std::optional<std::vector<PackageArt>> art = OpenPackages(args, err);
+    if (!art) return kFailed;
+    std::vector<cv::Mat> rows;
+    for (std::size_t i = 0; i < art->size(); ++i)
+        rows.push_back(DrawPreviewRow((*art)[i], side, std::filesystem::path(args.paths[i + 1]).stem().string()));
+    cv::Mat picture;
+    cv::vconcat(rows, picture);
+    return Write(args, picture, out, err);
+}
+
+int Sheet(const Arguments& args, std::ostream& out, std::ostream& err) {
+    int tile = 256, columns = 10;
+    if (!ReadNumber(args, "--tile", 32, kLevelSide, tile, err) || !ReadNumber(args, "--columns", 1, 100, columns, err))
+        return kUsage;
+    std::optional<std::vector<PackageArt>> art = OpenPackages(args, err);
+    if (!art) return kFailed;
+    std::vector<SheetTile> tiles;
+    for (std::size_t i = 0; i < art->size(); ++i)
+        tiles.push_back({std::move((*art)[i].painted), std::filesystem::path(args.paths[i + 1]).stem().string()});
+    return Write(args, DrawContactSheet(tiles, tile, columns), out, err);
 }
 
 int Make(const Arguments& args, std::ostream& out, std::ostream& err) {
     MakeOptions options;
-    options.input = args.path;
+    options.input = args.paths[0];
     options.uuid = args.values.at("--uuid");
     options.outDir = args.values.at("--out");
     options.coloured = args.flags.contains("--colored");
@@ -153,9 +240,9 @@ int Make(const Arguments& args, std::ostream& out, std::ostream& err) {
 int Check(const Arguments& args, std::ostream& out, std::ostream& err) {
     std::optional<std::string> password = LevelPassword(args, err);
     if (!password) return kFailed;
-    CheckReport report = CheckPackage(args.path, args.values.at("--uuid"), *password);
+    CheckReport report = CheckPackage(args.paths[0], args.values.at("--uuid"), *password);
     if (!report.Ok()) {
-        err << "package " << args.path << ": FAILED, " << report.problems.size() << " problem"
+        err << "package " << args.paths[0] << ": FAILED, " << report.problems.size() << " problem"
             << (report.problems.size() == 1 ? "" : "s") << "\n";
         for (std::size_t i = 0; i < report.problems.size() && i < kProblemsShown; ++i)
             err << "  " << report.problems[i] << "\n";
@@ -163,7 +250,7 @@ int Check(const Arguments& args, std::ostream& out, std::ostream& err) {
             err << "  ... and " << report.problems.size() - kProblemsShown << " more\n";
         return kFailed;
     }
-    out << "package " << args.path << ": OK\n"
+    out << "package " << args.paths[0] << ": OK\n"
         << "  " << report.regions << " regions in " << report.groups << " groups, "
         << (report.coloured ? "with" : "without") << " a coloured picture\n"
         << "  entries:";
@@ -177,7 +264,10 @@ int Check(const Arguments& args, std::ostream& out, std::ostream& err) {
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::optional<Arguments> parsed = Parse(args, err);
     if (!parsed) return kUsage;
-    return parsed->command == "make" ? Make(*parsed, out, err) : Check(*parsed, out, err);
+    if (parsed->command == "make") return Make(*parsed, out, err);
+    if (parsed->command == "check") return Check(*parsed, out, err);
+    if (parsed->command == "preview") return Preview(*parsed, out, err);
+    return Sheet(*parsed, out, err);
 }
 
 }  // namespace hp::levelgen

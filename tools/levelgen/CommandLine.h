@@ -2,6 +2,8 @@
 //   hueprint-levelgen make INPUT --uuid U --out DIR [--colors N] [--colored] [--min-region PX] [--seed S]
 //                                [--zipcrypto] [--config FILE]
 //   hueprint-levelgen check PACKAGE --uuid U [--config FILE]
+//   hueprint-levelgen preview OUT.png PACKAGE... [--side PX] [--config FILE]
+//   hueprint-levelgen sheet OUT.png PACKAGE... [--tile PX] [--columns N] [--config FILE]
 // The level password comes from the game's build settings (--config, else HUEPRINT_CONFIG, else
 // ../config/hueprint.json beside the program). Main thread of the tool.
 #pragma once

@@ -136,13 +136,14 @@ void Application::HandleEvent(const SDL_Event& event) {
         case SDL_APP_WILLENTERBACKGROUND: SetPaused(_minimised, true); break;
         case SDL_APP_DIDENTERFOREGROUND: SetPaused(_minimised, false); break;
         case SDL_WINDOWEVENT: HandleWindowEvent(event.window); break;
-        case SDL_KEYDOWN:
-            if (event.key.repeat == 0 &&
-                (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK)) {
-                _backPressed = true;
-                if (_backHandler) Guarded("back key handler", _backHandler);
-            }
+        case SDL_KEYDOWN: HandleKeyDown(event.key); break;
+        case SDL_TEXTINPUT: {
+            KeyEvent text;
+            text.kind = KeyEventKind::Text;
+            text.text = event.text.text;
+            _keys.Dispatch(text);
             break;
+        }
         default:
             _translator.Translate(event, Metrics(), Now(), _pointerEvents);
             DispatchPointers();
@@ -159,6 +160,19 @@ void Application::HandleWindowEvent(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_FOCUS_LOST: SetFocused(false); break;
         case SDL_WINDOWEVENT_CLOSE: _quitRequested = true; break;
         default: break;
+    }
+}
+
+void Application::HandleKeyDown(const SDL_KeyboardEvent& event) {
+    KeyEvent key;
+    key.kind = KeyEventKind::KeyDown;
+    key.key = event.keysym.sym;
+    key.modifiers = event.keysym.mod;
+    key.repeat = event.repeat != 0;
+    _keys.Dispatch(key);
+    if (!key.repeat && (key.key == SDLK_ESCAPE || key.key == SDLK_AC_BACK)) {
+        _backPressed = true;
+        if (_backHandler) Guarded("back key handler", _backHandler);
     }
 }
 

@@ -2,7 +2,8 @@
 // process, created on the main thread after the MainLoop and destroyed before it; everything here is main
 // thread only. Each frame runs, in order:
 //   1. scenes: a pending scene load, then Start of the objects created since the last frame;
-//   2. events: pointer events to the listeners, the back key to its handler, pause, focus and quit;
+//   2. events: pointer events and keyboard text and keys to their listeners, the back key to its handler,
+//      pause, focus and quit;
 //   3. MainLoop::RunFrame: the clock measures the frame, suspended coroutines resume;
 //   4. Update, then LateUpdate, of every scene object, with the frame's duration;
 //   5. render: the default framebuffer is cleared, the render hook draws, the buffers swap;
@@ -23,6 +24,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/app/KeyDispatcher.h"
 #include "platform/app/PointerDispatcher.h"
 #include "platform/app/PointerTranslator.h"
 #include "platform/app/SceneManager.h"
@@ -56,6 +58,8 @@ public:
     SdlDisplay& Display() { return _display; }
     SceneManager& Scenes() { return _scenes; }
     PointerDispatcher& Pointers() { return _pointers; }
+    // Typed text (SDL_TEXTINPUT) and every key that goes down, Escape and back included.
+    KeyDispatcher& Keys() { return _keys; }
     async::MainLoop& Loop() { return _loop; }
 
     // Draws after the clear and before the swap; one hook, which the UI sets.
@@ -94,6 +98,7 @@ private:
     void PumpEvents();
     void HandleEvent(const SDL_Event& event);
     void HandleWindowEvent(const SDL_WindowEvent& event);
+    void HandleKeyDown(const SDL_KeyboardEvent& event);
     void SetPaused(bool minimised, bool inBackground);
     void SetFocused(bool focused);
     void CancelPointers();
@@ -107,6 +112,7 @@ private:
     SdlDisplay _display;
     PointerTranslator _translator;
     PointerDispatcher _pointers;
+    KeyDispatcher _keys;
     SceneManager _scenes;
 
     std::function<void()> _renderHook;

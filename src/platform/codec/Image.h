@@ -1,6 +1,7 @@
 // Image decoding and encoding for the game's pictures: WebP (level images), PNG and JPEG (thumbnails,
-// saved pictures), JPEG encoding with a quality, and MD5. Decoders never trust their input: images larger
-// than kMaxImageSide on either side, truncated or malformed data give a clear error, never a crash.
+// saved pictures), JPEG encoding with a quality, lossless PNG encoding (screenshots), and MD5. Decoders
+// never trust their input: images larger than kMaxImageSide on either side, truncated or malformed data
+// give a clear error, never a crash.
 // Pure functions on bytes; any thread (decoding runs on workers).
 #pragma once
 
@@ -56,6 +57,8 @@ DecodeResult DecodeImage(std::span<const std::uint8_t> data, RowOrder rowOrder =
 
 // JPEG of an RGBA image (alpha dropped) at quality 0..100; empty on failure (`error` says why).
 std::vector<std::uint8_t> EncodeJpeg(const Image& image, int quality, std::string* error = nullptr);
+// PNG of an RGBA image (alpha kept), in either row order; empty on failure (`error` says why).
+std::vector<std::uint8_t> EncodePng(const Image& image, std::string* error = nullptr);
 
 // MD5 digest of the bytes as 32 lower-case hexadecimal digits. Throws std::runtime_error only when OpenSSL
 // cannot compute a digest at all (out of memory, or MD5 disabled).

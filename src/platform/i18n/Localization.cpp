@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -68,6 +69,55 @@ int Localization::LoadTables(const std::filesystem::path& directory) {
 
 void Localization::AddTable(const std::string& languageCode, Table terms) {
     _tables[Lower(languageCode)] = std::move(terms);
+}
+
+std::optional<native::Locale> Localization::ParseLanguageCode(std::string_view code) {
+    auto letters = [](std::string_view part) {
+        return !part.empty() && std::all_of(part.begin(), part.end(), [](unsigned char c) { return std::isalpha(c); });
+    };
+    auto digits = [](std::string_view part) {
+        return !part.empty() && std::all_of(part.begin(), part.end(), [](unsigned char c) { return std::isdigit(c); });
+    };
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0;;) {
+        const auto end = code.find_first_of("-_", start);
+        parts.push_back(code.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    if (parts.size() > 3 || !letters(parts[0]) || parts[0].size() < 2 || parts[0].size() > 3) return std::nullopt;
+    native::Locale locale{Lower(std::string(parts[0])), ""};
+    std::size_t next = 1;
+    if (next < parts.size() && parts[next].size() == 4 && letters(parts[next])) {
+        // A script is written with a capital first letter: "zh-Hans".
+        std::string script = Lower(std::string(parts[next++]));
+        script[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(script[0])));
+        locale.language += "-" + script;
+    }
+    if (next < parts.size()) {
+        const auto region = parts[next++];
+        if (!((region.size() == 2 && letters(region)) || (region.size() == 3 && digits(region)))) return std::nullopt;
+        std::transform(region.begin(), region.end(), std::back_inserter(locale.region),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    }
+    if (next != parts.size()) return std::nullopt;
+    return locale;
+}
+
+void Localization::SetLanguageOverride(std::string_view code) {
+    if (code.empty()) {
+        _override.reset();
+        return;
+    }
+    auto locale = ParseLanguageCode(code);
+    if (!locale) log::Warn("language setting \"{}\" is no language code; the device's language is used", code);
+    _override = std::move(locale);
+}
+
+std::vector<std::string> Localization::LanguageCodes() const {
+    std::vector<std::string> codes;
+    for (const auto& [code, table] : _tables) codes.push_back(code);
+    return codes;
 }
 
 std::string Localization::CurrentLanguageCode() const {

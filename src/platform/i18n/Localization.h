@@ -6,6 +6,7 @@
 //   i18n::Localization localization;
 //   localization.LoadTables(assetsDir / "i18n");
 //   localization.SetDeviceLocale(device.PreferredLocale());
+//   localization.SetLanguageOverride(settings.GetText("Language"));
 //   localization.GetTranslation("toast/saveSuccessful");
 #pragma once
 
@@ -15,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/native/NativeServices.h"
 
@@ -33,9 +35,19 @@ public:
     // Adds (or replaces) the table of one language code.
     void AddTable(const std::string& languageCode, Table terms);
 
+    // The device's preferred locale (DeviceInfo::PreferredLocale, from SDL's preferred locales).
     void SetDeviceLocale(native::Locale locale) { _deviceLocale = std::move(locale); }
     // A language chosen by the player or a setting wins over the device's; nullopt goes back to it.
     void SetLanguageOverride(std::optional<native::Locale> locale) { _override = std::move(locale); }
+    // The same from a setting's text ("de", "pt-PT", "pt_BR", "zh-Hans"); the empty text goes back to
+    // the device's language, and a text that is no language code is logged and does the same.
+    void SetLanguageOverride(std::string_view code);
+
+    // A language code as a locale: the language (with its script, "zh-Hans"), then a region of two
+    // letters or three digits, separated by "-" or "_"; nullopt for anything else.
+    static std::optional<native::Locale> ParseLanguageCode(std::string_view code);
+    // The codes of the tables loaded, lower case, sorted.
+    std::vector<std::string> LanguageCodes() const;
 
     // The current language as a code: the language, then "-" and the region when there is one ("en-US",
     // "pt-PT", "zh-Hans").

@@ -28,7 +28,7 @@ gfx::Vector2 UiHost::ScreenSize() const {
 void UiHost::OnCreate() {
     _app.Pointers().AddListener(_events);
     _app.SetRenderHook([this] { Render(); });
-    SDL_AddEventWatch(&UiHost::WatchEvent, this);
+    _app.Keys().AddListener(*this);
     _attached = true;
 }
 
@@ -37,7 +37,7 @@ void UiHost::OnDestroy() { Detach(); }
 void UiHost::Detach() {
     if (!_attached) return;
     _attached = false;
-    SDL_DelEventWatch(&UiHost::WatchEvent, this);
+    _app.Keys().RemoveListener(*this);
     _app.SetRenderHook({});
     _app.Pointers().RemoveListener(_events);
 }
@@ -71,19 +71,24 @@ void UiHost::Render() {
     gfx::Camera().RenderToScreen(static_cast<int>(screen.x), static_cast<int>(screen.y), _drawables, _clearColor);
 }
 
-int UiHost::WatchEvent(void* host, SDL_Event* event) {
-    auto& self = *static_cast<UiHost*>(host);
-    if (event->type == SDL_TEXTINPUT) {
-        self._events.SendText(event->text.text);
-    } else if (event->type == SDL_KEYDOWN) {
-        const SDL_Keycode key = event->key.keysym.sym;
-        const bool command = (event->key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
-        if (key == SDLK_BACKSPACE) self._events.SendEditKey(EditKey::Backspace);
-        if (key == SDLK_RETURN || key == SDLK_KP_ENTER) self._events.SendEditKey(EditKey::Submit);
-        if (command && key == SDLK_c) self._events.SendEditKey(EditKey::Copy);
-        if (command && key == SDLK_v) self._events.SendEditKey(EditKey::Paste);
+void UiHost::OnKeyEvent(const application::KeyEvent& event) {
+    if (event.kind == application::KeyEventKind::Text) {
+        _events.SendText(event.text);
+        return;
     }
-    return 1;
+    const bool command = (event.modifiers & (KMOD_CTRL | KMOD_GUI)) != 0;
+    switch (event.key) {
+        case SDLK_BACKSPACE: _events.SendEditKey(EditKey::Backspace); break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: _events.SendEditKey(EditKey::Submit); break;
+        case SDLK_c:
+            if (command) _events.SendEditKey(EditKey::Copy);
+            break;
+        case SDLK_v:
+            if (command) _events.SendEditKey(EditKey::Paste);
+            break;
+        default: break;
+    }
 }
 
 }  // namespace hp::ui

@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-#include <SDL.h>
-
 #include "platform/app/Application.h"
 #include "platform/app/SceneObject.h"
 #include "platform/ui/Canvas.h"
@@ -24,7 +22,7 @@
 
 namespace hp::ui {
 
-class UiHost : public application::SceneObject {
+class UiHost : public application::SceneObject, private application::KeyListener {
 public:
     UiHost(application::Application& app, UiResources& resources);
     ~UiHost() override;
@@ -47,8 +45,8 @@ private:
     void Render();
     void Detach();
     gfx::Vector2 ScreenSize() const;
-    // SDL calls it for every event it queues; the keyboard's text and editing keys go to the focus.
-    static int WatchEvent(void* host, SDL_Event* event);
+    // The keyboard's text and editing keys go to the focus.
+    void OnKeyEvent(const application::KeyEvent& event) override;
 
     application::Application& _app;
     UiResources& _resources;

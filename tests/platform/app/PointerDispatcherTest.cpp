@@ -65,7 +65,7 @@ TEST(PointerDispatcherTest, AThrowingListenerIsLoggedAndTheOthersStillHearTheEve
     dispatcher.AddListener(next);
     dispatcher.Dispatch(Event(0));
     EXPECT_EQ((std::vector<std::string>{"broken:0", "next:0"}), journal);
-    EXPECT_TRUE(log.Contains("pointer listener failed: no page")) << log.Joined();
+    EXPECT_TRUE(log.Contains("event listener failed: no page")) << log.Joined();
 
     // The failed dispatch left the list usable: removal now takes effect at once.
     dispatcher.RemoveListener(broken);

@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -63,6 +71,39 @@ TEST_F(LocalizationTest, OverrideWinsOverTheDeviceLocale) {
     EXPECT_EQ(localization.CurrentLanguageCode(), "zh-Hans");
 }
 
+TEST(Localization, LanguageCodesOfSettingsBecomeLocales) {
+    struct Case {
+        const char* code;
+        std::optional<native::Locale> locale;
+    };
+    for (const auto& c :
+         {Case{"de", native::Locale{"de", ""}}, Case{"pt-PT", native::Locale{"pt", "PT"}},
+          Case{"pt_br", native::Locale{"pt", "BR"}}, Case{"zh-Hans", native::Locale{"zh-Hans", ""}},
+          Case{"zh_hant_TW", native::Locale{"zh-Hant", "TW"}}, Case{"es-419", native::Locale{"es", "419"}},
+          Case{"", std::nullopt}, Case{"e", std::nullopt}, Case{"en-", std::nullopt}, Case{"en-USA", std::nullopt},
+          Case{"12", std::nullopt}, Case{"en-US-x", std::nullopt}}) {
+        auto parsed = Localization::ParseLanguageCode(c.code);
+        ASSERT_EQ(c.locale.has_value(), parsed.has_value()) << c.code;
+        if (!parsed) continue;
+        EXPECT_EQ(c.locale->language, parsed->language) << c.code;
+        EXPECT_EQ(c.locale->region, parsed->region) << c.code;
+    }
+}
+
+TEST_F(LocalizationTest, LanguageSettingOverridesUntilCleared) {
+    localization.LoadTables(dir.Path());
+    localization.SetLanguageOverride(std::string_view("pt_PT"));
+    EXPECT_EQ(localization.CurrentLanguageCode(), "pt-PT");
+    EXPECT_EQ(localization.GetTranslation("toast/saveFailed"), "Falha ao guardar");
+    test::LogCapture log;
+    localization.SetLanguageOverride(std::string_view("Portuguese"));
+    EXPECT_EQ(localization.CurrentLanguageCode(), "en-US") << "a broken setting falls back to the device";
+    EXPECT_TRUE(log.Contains("Portuguese")) << log.Joined();
+    localization.SetLanguageOverride(std::string_view("pt"));
+    localization.SetLanguageOverride(std::string_view(""));
+    EXPECT_EQ(localization.CurrentLanguageCode(), "en-US");
+}
+
 TEST_F(LocalizationTest, BrokenTablesAreSkippedAndLogged) {
     Write(dir / "fr.json", R"({"toast/saveFailed": "Échec)");
     Write(dir / "de.json", R"(["not", "an", "object"])");
@@ -93,6 +134,36 @@ TEST(Localization, RepositoryEnglishTableHasTheGameTerms) {
          {"toast/saveSuccessful", "toast/saveFailed", "toast/shareSuccessful", "result/piecesNumber"})
         EXPECT_NE(localization.GetTranslation(term), term);
     EXPECT_EQ(localization.GetTranslation("daily/mon12"), "December");
+}
+
+// Every language translates exactly the English terms, so no screen shows a bare key in one of them.
+TEST(Localization, RepositoryTablesTranslateTheSameTerms) {
+    const std::filesystem::path dir = std::filesystem::path(HP_SOURCE_DIR) / "assets" / "i18n";
+    auto terms = [&](const std::string& code) {
+        const auto table = nlohmann::json::parse(std::ifstream(dir / (code + ".json")));
+        std::set<std::string> keys;
+        for (const auto& [key, text] : table.items()) keys.insert(key);
+        return keys;
+    };
+    Localization localization;
+    localization.LoadTables(dir);
+    const auto codes = localization.LanguageCodes();
+    ASSERT_GE(codes.size(), 2u) << "English and at least one more language";
+    const auto english = terms("en");
+    for (const auto& code : codes) {
+        if (code == "en") continue;
+        const auto translated = terms(code);
+        std::vector<std::string> missing, extra;
+        std::set_difference(english.begin(), english.end(), translated.begin(), translated.end(),
+                            std::back_inserter(missing));
+        std::set_difference(translated.begin(), translated.end(), english.begin(), english.end(),
+                            std::back_inserter(extra));
+        EXPECT_TRUE(missing.empty()) << code << " lacks " << nlohmann::json(missing).dump();
+        EXPECT_TRUE(extra.empty()) << code << " has terms English lacks: " << nlohmann::json(extra).dump();
+        localization.SetLanguageOverride(std::string_view(code));
+        EXPECT_TRUE(localization.GetTranslation("result/piecesNumber").ends_with(':'))
+            << code << ": the result screen drops the label's last character, a colon";
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "UiTestSupport.h"
@@ -23,11 +24,18 @@ protected:
 
     void SetUp() override {
         std::string error;
-        resources = SharedUiResources(&error);
+        resources = ui::UiResources::Create(&error);
         ASSERT_NE(resources, nullptr) << error;
         host = &platform.App().Scenes().Add<ui::UiHost>(platform.App(), *resources);
         canvas = &host->AddCanvas("Main");
         canvas->Scaler().ReferenceResolution = {270, 585};
+        platform.StepFrames(1);
+    }
+
+    // The host and its canvases go at the end of a frame, before the resources they draw with.
+    void TearDown() override {
+        if (!host) return;
+        host->Destroy();
         platform.StepFrames(1);
     }
 
@@ -72,7 +80,8 @@ protected:
     void Frames(int count) { platform.StepFrames(count); }
 
     HeadlessPlatform platform;
-    ui::UiResources* resources = nullptr;
+    // Made in the platform's GL context, after it, and gone before it.
+    std::unique_ptr<ui::UiResources> resources;
     ui::UiHost* host = nullptr;
     ui::Canvas* canvas = nullptr;
 

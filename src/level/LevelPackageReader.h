@@ -1,0 +1,39 @@
+// LevelPackageReader: the blocking halves of the level loader — an extracted package's metadata read and made
+// into regions and groups, and its images read and decoded to RGBA rows bottom first, the order textures and
+// the stencil colour array (CanvasSpace.h) keep. Failures come back as a reason, never as a crash. Any
+// thread; the loader calls them on workers.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "level/Color32.h"
+#include "level/LevelDetailParser.h"
+
+namespace hp::level {
+
+struct ReadLevelRegions {
+    std::optional<LevelRegions> Regions;
+    std::string Error;  // why there are none: no file, not JSON, not the metadata's form
+};
+
+struct DecodedLevelPicture {
+    std::string Error;  // empty when decoded
+    int Width = 0;
+    int Height = 0;
+    std::vector<std::uint8_t> Rgba;  // bottom row first
+};
+
+struct DecodedLevelStencil {
+    std::string Error;  // empty when decoded
+    int Width = 0;
+    int Height = 0;
+    std::vector<Color32> Pixels;  // bottom row first
+};
+
+ReadLevelRegions ReadLevelRegionsFile(const std::string& path);
+DecodedLevelPicture DecodeLevelPicture(const std::string& path);
+DecodedLevelStencil DecodeLevelStencil(const std::string& path);
+
+}  // namespace hp::level

@@ -1,0 +1,59 @@
+// The state of one run of GamingSystem's load pipeline, and the worker jobs that read and decode a level's
+// files ahead of the steps that use them. Internal to GamingSystem; main thread only (the jobs run on
+// workers and hand their results back through the main loop).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "level/GamingSystem.h"
+#include "level/LevelPackagePaths.h"
+#include "level/LevelPackageReader.h"
+#include "level/detail/BackgroundJob.h"
+#include "platform/async/Clock.h"
+#include "platform/async/MainLoop.h"
+#include "platform/async/Stopwatch.h"
+
+namespace hp::level {
+
+struct GamingSystem::Load {
+    explicit Load(const async::Clock& clock) : download(clock), decompress(clock), parse(clock) {}
+
+    std::uint64_t generation = 0;
+    std::shared_ptr<LevelData> level;
+    std::string uuid;
+    LevelPackagePaths paths;
+    std::shared_ptr<bool> abort;  // set by AbortLoad
+    bool exist = false;           // the package was extracted before this load
+    async::Stopwatch download;
+    async::Stopwatch decompress;
+    async::Stopwatch parse;
+};
+
+// Starts reading and decoding every file with a path at once, each on its own worker; an empty path
+// starts nothing.
+class GamingSystem::Prefetch {
+public:
+    Prefetch(async::MainLoop& loop, const std::string& details, const std::string& outline, const std::string& stencil,
+             const std::string& colored) {
+        if (!details.empty()) regions = Start<ReadLevelRegions>(loop, [details] { return ReadLevelRegionsFile(details); });
+        if (!outline.empty()) this->outline = Start<DecodedLevelPicture>(loop, [outline] { return DecodeLevelPicture(outline); });
+        if (!stencil.empty()) this->stencil = Start<DecodedLevelStencil>(loop, [stencil] { return DecodeLevelStencil(stencil); });
+        if (!colored.empty()) this->colored = Start<DecodedLevelPicture>(loop, [colored] { return DecodeLevelPicture(colored); });
+    }
+
+    std::optional<detail::BackgroundJob<ReadLevelRegions>> regions;
+    std::optional<detail::BackgroundJob<DecodedLevelPicture>> outline;
+    std::optional<detail::BackgroundJob<DecodedLevelStencil>> stencil;
+    std::optional<detail::BackgroundJob<DecodedLevelPicture>> colored;
+
+private:
+    template <typename T, typename F>
+    static detail::BackgroundJob<T> Start(async::MainLoop& loop, F job) {
+        return detail::BackgroundJob<T>::Start(loop, std::move(job));
+    }
+};
+
+}  // namespace hp::level

@@ -1,0 +1,133 @@
+// The metadata rules: the fields of a group and a region entry, and every way an entry can fail to fit.
+#include "level/LevelDetailParser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace hp::level {
+namespace {
+
+TEST(LevelDetailParserTest, AGroupEntryGoesToThePositionOfItsNumber) {
+    ParsedLevelDetail parsed = ParseLevelDetailTexts("3:ff8800:7,9;1:000000:1;2:ABCDEF:2", "");
+    ASSERT_TRUE(parsed.Detail) << parsed.Error;
+    ASSERT_EQ(parsed.Detail->Groups.size(), 3u);
+    const LevelGroupSource& third = parsed.Detail->Groups[2];
+    EXPECT_EQ(third.Index, 3);
+    EXPECT_EQ(third.Color, "#ff8800");
+    EXPECT_EQ(third.Indices, (std::vector<std::int32_t>{7, 9}));
+    EXPECT_EQ(parsed.Detail->Groups[0].Index, 1);
+    EXPECT_EQ(parsed.Detail->Groups[1].Color, "#ABCDEF");
+}
+
+TEST(LevelDetailParserTest, ARegionEntryReadsItsBoxInTheFilesOrderAndTruncatesTheFontSize) {
+    ParsedLevelDetail parsed = ParseLevelDetailTexts("", "x:12:100,900,300,700:24.7:150.5,800;g:-3:0,0,0,0:-3.9:0,1e2");
+    ASSERT_TRUE(parsed.Detail) << parsed.Error;
+    ASSERT_EQ(parsed.Detail->Regions.size(), 2u);
+    const LevelAreaSource expected{12, 24.0f, 150.5f, 800.0f, 100, 300, 700, 900};
+    EXPECT_EQ(parsed.Detail->Regions[0], expected);
+    EXPECT_EQ(parsed.Detail->Regions[1].FontSize, -3.0f) << "truncated toward zero";
+    EXPECT_EQ(parsed.Detail->Regions[1].NumberY, 100.0f);
+}
+
+TEST(LevelDetailParserTest, TheJsonObjectGivesItsTwoTextsAndIgnoresTheRest) {
+    ParsedLevelDetail parsed =
+        ParseLevelDetail(R"({"size":"2048,2048","extra":[1,2],"indices":"1:ff0000:5","regions":"a:5:1,2,3,4:10:1,2"})");
+    ASSERT_TRUE(parsed.Detail) << parsed.Error;
+    EXPECT_EQ(parsed.Detail->Groups.size(), 1u);
+    EXPECT_EQ(parsed.Detail->Regions.size(), 1u);
+    ParsedLevelDetail empty = ParseLevelDetail(R"({"indices":"","regions":""})");
+    ASSERT_TRUE(empty.Detail) << empty.Error;
+    EXPECT_TRUE(empty.Detail->Regions.empty());
+}
+
+TEST(LevelDetailParserTest, MetadataThatDoesNotFitIsRefusedWithItsReason) {
+    struct Case {
+        const char* what;
+        std::string json;
+        std::string reason;
+    };
+    const std::string region = "a:1:1,2,3,4:10:1,2";
+    const auto detail = [](const std::string& indices, const std::string& regions) {
+        return R"({"indices":")" + indices + R"(","regions":")" + regions + R"("})";
+    };
+    const std::vector<Case> cases = {
+        {"not JSON", "{\"indices\":", "not a JSON object"},
+        {"an array", "[]", "not a JSON object"},
+        {"no indices", R"({"regions":"a:1:1,2,3,4:10:1,2"})", "no text \"indices\""},
+        {"regions not a text", R"({"indices":"","regions":5})", "no text \"regions\""},
+        {"group with two fields", detail("1:ff0000", region), "is not g:RRGGBB"},
+        {"group number not a number", detail("one:ff0000:1", region), "is not g:RRGGBB"},
+        {"group number 0", detail("0:ff0000:1", region), "outside 1 to 1"},
+        {"group number past the count", detail("1:ff0000:1;3:00ff00:1", region), "outside 1 to 2"},
+        {"group number twice", detail("1:ff0000:1;1:00ff00:1", region), "appears twice"},
+        {"group region not a number", detail("1:ff0000:1,x", region), "not a number"},
+        {"group without regions", detail("1:ff0000:", region), "not a number"},
+        {"trailing separator", detail("1:ff0000:1;", region), "is not g:RRGGBB"},
+        {"region with four fields", detail("", "a:1:1,2,3,4:10"), "is not _:index"},
+        {"region box of three", detail("", "a:1:1,2,3:10:1,2"), "is not _:index"},
+        {"region index a decimal", detail("", "a:1.5:1,2,3,4:10:1,2"), "is not _:index"},
+        {"region decimal comma", detail("", "a:1:1,2,3,4:24,7:1,2"), "is not _:index"},
+        {"region position nan", detail("", "a:1:1,2,3,4:10:nan,2"), "is not _:index"},
+        {"region index too large", detail("", "a:4294967296:1,2,3,4:10:1,2"), "is not _:index"},
+        {"region number with spaces", detail("", "a:1: 1,2,3,4:10:1,2"), "is not _:index"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ParsedLevelDetail parsed = ParseLevelDetail(c.json);
+        EXPECT_FALSE(parsed.Detail.has_value());
+        EXPECT_NE(parsed.Error.find(c.reason), std::string::npos) << parsed.Error;
+    }
+}
+
+TEST(LevelDetailParserTest, TwoMillionEntriesAreRefusedWithoutBeingRead) {
+    std::string regions;
+    regions.reserve(2'000'000 * 4);
+    for (int i = 0; i < 2'000'000; ++i) regions += "a:;";
+    ParsedLevelDetail parsed = ParseLevelDetailTexts("", regions);
+    EXPECT_FALSE(parsed.Detail.has_value());
+    EXPECT_NE(parsed.Error.find("2000001 entries, more than 65536"), std::string::npos) << parsed.Error;
+
+    std::string indices = "1:ff0000:";
+    for (int i = 0; i < 70000; ++i) indices += std::to_string(i % 10) + ",";
+    indices += "1";
+    ParsedLevelDetail listed = ParseLevelDetailTexts(indices, "");
+    EXPECT_NE(listed.Error.find("the regions of the groups: 70001 entries"), std::string::npos) << listed.Error;
+}
+
+TEST(LevelDetailParserTest, BuildingLinksRegionsAndGroupsAndRefusesLooseEnds) {
+    ParsedLevelDetail parsed = ParseLevelDetailTexts("2:00ff00:256;1:ff8800:12,65535",
+                                                     "a:12:0,0,0,0:1:0,0;a:256:0,0,0,0:1:0,0;"
+                                                     "a:65535:0,0,0,0:1:0,0;a:12:5,5,5,5:2:0,0");
+    ASSERT_TRUE(parsed.Detail) << parsed.Error;
+    BuiltLevelRegions built = BuildLevelRegions(*parsed.Detail);
+    ASSERT_TRUE(built.Regions) << built.Error;
+    LevelRegions& regions = *built.Regions;
+    ASSERT_EQ(regions.Areas.Size(), 3u) << "a repeated index replaces the earlier region";
+    const LevelAreaData& twelve = **regions.Areas.Find(12);
+    EXPECT_EQ(twelve.Source.XMin, 5);
+    EXPECT_EQ(twelve.MyGroup, regions.Groups[0].get());
+    EXPECT_EQ((**regions.Areas.Find(256)).Stencil, (StencilColor{0, 1, 0}));
+    EXPECT_EQ((**regions.Areas.Find(65535)).Stencil, (StencilColor{0, 255, 255}));
+    ASSERT_EQ(regions.Groups.size(), 2u);
+    EXPECT_EQ(regions.Groups[0]->Color, (app::FillColor{255, 0x88, 0, 255}));
+    EXPECT_EQ(regions.Groups[0]->Regions.Size(), 2u);
+    EXPECT_EQ(regions.Groups[1]->Index, 2);
+
+    struct Case {
+        const char* indices;
+        std::string reason;
+    };
+    for (const Case& c : {Case{"1:ff0000:12,13", "names region 13, which the regions lack"},
+                          Case{"1:ff00zz:12", "which is not hexadecimal"}}) {
+        ParsedLevelDetail loose = ParseLevelDetailTexts(c.indices, "a:12:0,0,0,0:1:0,0");
+        ASSERT_TRUE(loose.Detail) << loose.Error;
+        BuiltLevelRegions refused = BuildLevelRegions(*loose.Detail);
+        EXPECT_FALSE(refused.Regions.has_value());
+        EXPECT_NE(refused.Error.find(c.reason), std::string::npos) << refused.Error;
+    }
+}
+
+}  // namespace
+}  // namespace hp::level

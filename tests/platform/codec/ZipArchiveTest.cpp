@@ -1,0 +1,315 @@
+// Extraction of password-protected archives made by real peers (Info-ZIP's zip for ZipCrypto, p7zip for
+// WinZip AES) and of hostile archives written entry by entry with libzip: names that leave the directory,
+// links, caps, damage. Every refusal must leave the directory as it was and nothing outside it.
+#include "platform/codec/ZipArchive.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <zip.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CodecFixtures.h"
+#include "support/TempDir.h"
+
+namespace hp::codec {
+namespace {
+
+namespace stdfs = std::filesystem;
+using test::Bytes;
+
+const std::string kPassword = "5f4dcc3b5aa765d61d8327deb882cf99";
+
+Bytes Noise(std::size_t size, std::uint32_t seed) {
+    Bytes bytes(size);
+    for (auto& byte : bytes) {
+        seed = seed * 1664525u + 1013904223u;
+        byte = static_cast<std::uint8_t>(seed >> 24);
+    }
+    return bytes;
+}
+
+// Every file below `root`, as relative paths.
+std::set<std::string> FilesBelow(const stdfs::path& root) {
+    std::set<std::string> files;
+    if (!stdfs::exists(root)) return files;
+    for (const auto& item : stdfs::recursive_directory_iterator(root))
+        if (!item.is_directory() || item.is_symlink()) files.insert(stdfs::relative(item.path(), root).string());
+    return files;
+}
+
+void RunShell(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
+
+// An archive written by libzip with exactly the names, bytes and Unix modes given.
+struct RawEntry {
+    std::string name;
+    Bytes bytes;
+    std::uint32_t mode = S_IFREG | 0644;
+};
+
+void WriteRawArchive(const stdfs::path& path, const std::vector<RawEntry>& entries, bool encrypt = false) {
+    int code = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    ASSERT_NE(archive, nullptr) << code;
+    for (const RawEntry& entry : entries) {
+        zip_source_t* source = zip_source_buffer(archive, entry.bytes.data(), entry.bytes.size(), 0);
+        zip_int64_t index = zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8);
+        ASSERT_GE(index, 0) << entry.name << ": " << zip_strerror(archive);
+        auto at = static_cast<zip_uint64_t>(index);
+        ASSERT_EQ(zip_file_set_external_attributes(archive, at, 0, ZIP_OPSYS_UNIX, entry.mode << 16), 0);
+        ASSERT_EQ(zip_set_file_compression(archive, at, ZIP_CM_DEFLATE, 1), 0);
+        if (encrypt) {
+            ASSERT_EQ(zip_file_set_encryption(archive, at, ZIP_EM_AES_256, kPassword.c_str()), 0);
+        }
+    }
+    ASSERT_EQ(zip_close(archive), 0) << zip_strerror(archive);
+}
+
+class ZipArchiveTest : public ::testing::Test {
+protected:
+    // The level directory sits one level below the temp dir, so anything written beside it shows.
+    stdfs::path Level() const { return temp.Path() / "Cache" / "level"; }
+    stdfs::path Inputs() const { return temp.Path() / "inputs"; }
+
+    void SetUp() override {
+        stdfs::create_directories(Inputs());
+        stdfs::create_directories(Level());
+        files = {{"detail.json", Bytes{'{', '}'}}, {"T1_origin", Noise(300000, 1)}, {"T1_region", Noise(70000, 2)}};
+        for (const auto& [name, bytes] : files) test::WriteFile((Inputs() / name).string(), bytes);
+    }
+
+    void ExpectExtracted(const ZipResult& result) {
+        ASSERT_TRUE(result.Ok()) << result.text;
+        EXPECT_EQ(FilesBelow(Level()), (std::set<std::string>{"T1_origin", "T1_region", "detail.json"}));
+        for (const auto& [name, bytes] : files)
+            EXPECT_EQ(test::ReadFile((Level() / name).string()), bytes) << name;
+    }
+
+    // Nothing but the level directory and the test's inputs exist below the temp dir.
+    void ExpectNothingOutside() {
+        std::set<std::string> outside;
+        for (const auto& item : stdfs::directory_iterator(temp.Path()))
+            if (item.path().filename() != "Cache" && item.path().filename() != "inputs")
+                outside.insert(item.path().filename().string());
+        for (const auto& item : stdfs::directory_iterator(temp.Path() / "Cache"))
+            if (item.path().filename() != "level") outside.insert("Cache/" + item.path().filename().string());
+        EXPECT_EQ(outside, std::set<std::string>{});
+    }
+
+    hp::test::TempDir temp;
+    std::map<std::string, Bytes> files;
+};
+
+struct Peer {
+    const char* name;
+    std::string (*command)(const std::string& archive, const std::string& password);
+    std::set<ZipError> wrongPasswordErrors;
+};
+
+void PrintTo(const Peer& peer, std::ostream* out) { *out << peer.name; }
+
+const Peer kPeers[] = {
+    {"InfoZipZipCrypto",
+     [](const std::string& archive, const std::string& password) {
+         return "zip -q -P " + password + " " + archive + " detail.json T1_origin T1_region";
+     },
+     // ZipCrypto's check byte lets one wrong password in 256 through; the checksum then catches it.
+     {ZipError::WrongPassword, ZipError::Damaged}},
+    {"P7zipAes256",
+     [](const std::string& archive, const std::string& password) {
+         return "7z a -bd -bso0 -tzip -mem=AES256 -p" + password + " " + archive + " detail.json T1_origin T1_region";
+     },
+     {ZipError::WrongPassword}},
+};
+
+class ZipPeerTest : public ZipArchiveTest, public ::testing::WithParamInterface<Peer> {};
+
+TEST_P(ZipPeerTest, ExtractsWithThePasswordAndRefusesAnyOther) {
+    const stdfs::path archive = Inputs() / "package.zip";
+    RunShell("cd " + Inputs().string() + " && " + GetParam().command(archive.string(), kPassword));
+    const Bytes bytes = test::ReadFile(archive.string());
+
+    std::string otherPassword = kPassword;
+    otherPassword[0] = '0';
+    ZipResult wrong = ExtractTo(bytes, Level(), otherPassword);
+    EXPECT_TRUE(GetParam().wrongPasswordErrors.contains(wrong.error)) << wrong.text;
+    EXPECT_EQ(FilesBelow(Level()), std::set<std::string>{}) << "nothing is left of a refused extraction";
+
+    ZipResult none = ExtractTo(bytes, Level(), "");
+    EXPECT_EQ(none.error, ZipError::WrongPassword) << none.text;
+
+    Bytes flipped = bytes;
+    flipped[flipped.size() / 2] ^= 0x01;  // inside T1_origin's encrypted bytes
+    ZipResult damaged = ExtractTo(flipped, Level(), kPassword);
+    EXPECT_EQ(damaged.error, ZipError::Damaged) << damaged.text;
+    EXPECT_EQ(FilesBelow(Level()), std::set<std::string>{});
+
+    ExpectExtracted(ExtractTo(bytes, Level(), kPassword));
+    // Again from the file, over the files of the first extraction.
+    test::WriteFile((Level() / "detail.json").string(), Bytes{'x'});
+    ExpectExtracted(ExtractTo(archive, Level(), kPassword));
+    ExpectNothingOutside();
+}
+
+INSTANTIATE_TEST_SUITE_P(Peers, ZipPeerTest, ::testing::ValuesIn(kPeers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ZipArchiveTest, NamesThatLeaveTheDirectoryAreRefusedBeforeAnythingIsWritten) {
+    struct Case {
+        std::string name;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"../outside.txt", "steps out of the directory"},
+        {"sub/../../outside.txt", "steps out of the directory"},
+        {"..\\outside.txt", "steps out of the directory"},
+        {"sub\\..\\..\\outside.txt", "steps out of the directory"},
+        {"/tmp/absolute.txt", "is an absolute path"},
+        {"\\absolute.txt", "is an absolute path"},
+        {"C:/outside.txt", "names a drive"},
+        {"c:outside.txt", "names a drive"},
+        {"./", "names no file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const stdfs::path archive = temp.Path() / "inputs" / "slip.zip";
+        // A harmless entry first: the check of every name comes before the first write.
+        WriteRawArchive(archive, {{"detail.json", Bytes{'{', '}'}}, {c.name, Bytes{'x'}}}, true);
+        ZipResult result = ExtractTo(archive, Level(), kPassword);
+        EXPECT_EQ(result.error, ZipError::UnsafeEntry) << result.text;
+        EXPECT_NE(result.text.find(c.reason), std::string::npos) << result.text;
+        EXPECT_EQ(FilesBelow(Level()), std::set<std::string>{});
+        ExpectNothingOutside();
+    }
+}
+
+TEST_F(ZipArchiveTest, AnEntryInsideASubdirectoryIsExtractedThere) {
+    const stdfs::path archive = Inputs() / "nested.zip";
+    WriteRawArchive(archive, {{"a/./b/file.txt", Bytes{'1'}}, {"a/c/", {}, S_IFDIR | 0755}});
+    ZipResult result = ExtractTo(archive, Level(), "");
+    ASSERT_TRUE(result.Ok()) << result.text;
+    EXPECT_EQ(test::ReadFile((Level() / "a/b/file.txt").string()), Bytes{'1'});
+    EXPECT_TRUE(stdfs::is_directory(Level() / "a/c"));
+}
+
+TEST_F(ZipArchiveTest, LinksAreNeitherCreatedNorFollowed) {
+    // Info-ZIP stores a link as a link with -y.
+    stdfs::create_symlink("/etc/passwd", Inputs() / "link");
+    const stdfs::path linked = Inputs() / "linked.zip";
+    RunShell("cd " + Inputs().string() + " && zip -q -y -P " + kPassword + " " + linked.string() + " detail.json link");
+    ZipResult link = ExtractTo(linked, Level(), kPassword);
+    EXPECT_EQ(link.error, ZipError::UnsafeEntry) << link.text;
+    EXPECT_NE(link.text.find("\"link\" is a symbolic link"), std::string::npos) << link.text;
+    EXPECT_EQ(FilesBelow(Level()), std::set<std::string>{});
+
+    const stdfs::path special = Inputs() / "special.zip";
+    WriteRawArchive(special, {{"fifo", Bytes{}, S_IFIFO | 0644}});
+    EXPECT_EQ(ExtractTo(special, Level(), "").error, ZipError::UnsafeEntry);
+
+    // Links planted in the level directory: a directory link is not walked, a file link is replaced.
+    const stdfs::path elsewhere = temp.Path() / "elsewhere";
+    stdfs::create_directories(elsewhere);
+    test::WriteFile((elsewhere / "kept.txt").string(), Bytes{'k'});
+    stdfs::create_directory_symlink(elsewhere, Level() / "sub");
+    stdfs::create_symlink(elsewhere / "kept.txt", Level() / "detail.json");
+    const stdfs::path through = Inputs() / "through.zip";
+    WriteRawArchive(through, {{"sub/planted.txt", Bytes{'p'}}});
+    ZipResult walked = ExtractTo(through, Level(), "");
+    EXPECT_EQ(walked.error, ZipError::UnsafeEntry) << walked.text;
+    EXPECT_EQ(FilesBelow(elsewhere), std::set<std::string>{"kept.txt"});
+
+    const stdfs::path over = Inputs() / "over.zip";
+    WriteRawArchive(over, {{"detail.json", Bytes{'n', 'e', 'w'}}});
+    ASSERT_TRUE(ExtractTo(over, Level(), "").Ok());
+    EXPECT_FALSE(stdfs::is_symlink(Level() / "detail.json"));
+    EXPECT_EQ(test::ReadFile((Level() / "detail.json").string()), (Bytes{'n', 'e', 'w'}));
+    EXPECT_EQ(test::ReadFile((elsewhere / "kept.txt").string()), Bytes{'k'}) << "the link's target is untouched";
+}
+
+TEST_F(ZipArchiveTest, CountsAndSizesAreCapped) {
+    const Bytes zeros(std::size_t{52} << 20, 0);
+    struct Case {
+        const char* what;
+        std::vector<RawEntry> entries;
+        std::string reason;
+    };
+    std::vector<Case> cases;
+    std::vector<RawEntry> many;
+    for (int i = 0; i < 17; ++i) many.push_back({"file" + std::to_string(i), Bytes{'x'}});
+    cases.push_back({"17 entries", many, "17 entries, more than 16"});
+    cases.push_back({"one entry over 64 MiB", {{"big", Bytes((std::size_t{64} << 20) + 1, 0)}}, "more than 67108864"});
+    std::vector<RawEntry> heavy;
+    for (int i = 0; i < 5; ++i) heavy.push_back({"part" + std::to_string(i), zeros});
+    cases.push_back({"five entries of 52 MiB", heavy, "more than 268435456 bytes"});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const stdfs::path archive = Inputs() / "capped.zip";
+        WriteRawArchive(archive, c.entries);
+        ZipResult result = ExtractTo(archive, Level(), "");
+        EXPECT_EQ(result.error, ZipError::TooLarge) << result.text;
+        EXPECT_NE(result.text.find(c.reason), std::string::npos) << result.text;
+        EXPECT_EQ(FilesBelow(Level()), std::set<std::string>{});
+    }
+
+    std::vector<RawEntry> sixteen(many.begin(), many.begin() + 16);
+    WriteRawArchive(Inputs() / "sixteen.zip", sixteen);
+    EXPECT_TRUE(ExtractTo(Inputs() / "sixteen.zip", Level(), "").Ok()) << "16 entries are allowed";
+}
+
+TEST_F(ZipArchiveTest, DamageAndNonArchivesAreToldApart) {
+    const stdfs::path archive = Inputs() / "package.zip";
+    RunShell("cd " + Inputs().string() + " && zip -q -0 " + archive.string() + " detail.json T1_origin T1_region");
+    const Bytes good = test::ReadFile(archive.string());
+
+    Bytes flipped = good;
+    flipped[flipped.size() / 2] ^= 0xff;  // inside T1_origin's stored bytes
+    ZipResult damaged = ExtractTo(flipped, Level(), "");
+    EXPECT_EQ(damaged.error, ZipError::Damaged) << damaged.text;
+    EXPECT_NE(damaged.text.find("\"T1_origin\" does not match its checksum"), std::string::npos) << damaged.text;
+
+    Bytes truncated(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() * 2 / 5));
+    EXPECT_EQ(ExtractTo(truncated, Level(), "").error, ZipError::NotAnArchive);
+    EXPECT_EQ(ExtractTo(Noise(5000, 9), Level(), "").error, ZipError::NotAnArchive);
+    EXPECT_EQ(ExtractTo(Bytes{}, Level(), "").error, ZipError::NotAnArchive);
+    EXPECT_EQ(ExtractTo(temp.Path() / "missing.zip", Level(), "").error, ZipError::NotAnArchive);
+    EXPECT_EQ(FilesBelow(Level()), std::set<std::string>{});
+}
+
+TEST_F(ZipArchiveTest, EntriesStagedOnSeveralThreadsCommitTogether) {
+    const stdfs::path archive = Inputs() / "aes.zip";
+    std::vector<RawEntry> entries;
+    for (const auto& [name, bytes] : files) entries.push_back({name, bytes});
+    WriteRawArchive(archive, entries, true);
+    const Bytes bytes = test::ReadFile(archive.string());
+
+    ZipExtraction extraction = ZipExtraction::Plan(bytes, Level(), kPassword);
+    ASSERT_TRUE(extraction.Checked().Ok()) << extraction.Checked().text;
+    ASSERT_EQ(extraction.EntryCount(), 3u);
+    std::vector<std::thread> threads;
+    std::vector<ZipResult> staged(3);
+    for (std::size_t i = 0; i < 3; ++i)
+        threads.emplace_back([&, i] { staged[i] = extraction.StageEntry(i); });
+    for (auto& thread : threads) thread.join();
+    for (const auto& result : staged) EXPECT_TRUE(result.Ok()) << result.text;
+    EXPECT_EQ(FilesBelow(Level()).size(), 3u) << "staged files are hidden until the commit";
+    for (const auto& name : FilesBelow(Level())) EXPECT_TRUE(name.starts_with(".hp-unzip-")) << name;
+    ExpectExtracted(extraction.Commit());
+
+    // A plan dropped before its commit leaves nothing behind.
+    stdfs::remove_all(Level());
+    {
+        ZipExtraction dropped = ZipExtraction::Plan(bytes, Level(), kPassword);
+        ASSERT_TRUE(dropped.StageEntry(0).Ok());
+    }
+    EXPECT_EQ(FilesBelow(Level()), std::set<std::string>{});
+}
+
+}  // namespace
+}  // namespace hp::codec
