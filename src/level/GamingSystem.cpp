@@ -211,8 +211,8 @@ async::Task<void> GamingSystem::LoadLevel(std::shared_ptr<LevelData> levelData, 
     load.parse.Start();
     Prefetch prefetch(loop, paths.Details, paths.Outline, paths.Stencil, paths.Colored);
     const bool loaded = co_await RunLoaders(prefetch, &load);
+    if (IsCurrent(&load)) _lastLoadTimes.ParseMilliseconds = load.parse.ElapsedMilliseconds();
     if (!loaded) co_return;
-    _lastLoadTimes.ParseMilliseconds = load.parse.ElapsedMilliseconds();
     _debugLogger.Log("Loading time:" + std::to_string(WholeMilliseconds(load.parse.ElapsedMilliseconds())));
     load.parse.Stop();
 
@@ -251,7 +251,6 @@ async::Task<bool> GamingSystem::DownloadAndExtract(Load& load) {
         fileError = error.what();
     }
     load.download.Stop();
-    _lastLoadTimes.DownloadMilliseconds = load.download.ElapsedMilliseconds();
 
     if (cts->IsCancellationRequested()) co_return false;
     // A load that another one has replaced leaves the status to the newer load, whatever its download did.
@@ -259,6 +258,7 @@ async::Task<bool> GamingSystem::DownloadAndExtract(Load& load) {
         _debugLogger.Log("level load abort");
         co_return false;
     }
+    _lastLoadTimes.DownloadMilliseconds = load.download.ElapsedMilliseconds();
     if (!fileError.empty() || config.Result != net::RequestResult::Success || !package) {
         _debugLogger.Log("level download failed");
         if (!fileError.empty()) _debugLogger.LogError(fileError);
@@ -278,11 +278,11 @@ async::Task<bool> GamingSystem::DownloadAndExtract(Load& load) {
         unzipped = codec::ZipResult::Failure(codec::ZipError::WriteFailed, error.what());
     }
     load.decompress.Stop();
-    _lastLoadTimes.DecompressMilliseconds = load.decompress.ElapsedMilliseconds();
     if (!IsCurrent(&load)) {
         _debugLogger.Log("level load abort");
         co_return false;
     }
+    _lastLoadTimes.DecompressMilliseconds = load.decompress.ElapsedMilliseconds();
     switch (unzipped.error) {
         case codec::ZipError::None: _debugLogger.Log("level unZip"); break;
         // Nothing of the package was written, so the file check that follows ends the load.

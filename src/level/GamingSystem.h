@@ -38,9 +38,6 @@ namespace hp::level {
 
 class GallerySystem;
 class GamingModel;
-struct DecodedLevelPicture;
-struct DecodedLevelStencil;
-struct ReadLevelRegions;
 
 // The stopwatches of the last load, in milliseconds; a step that did not run counts 0.
 struct LevelLoadTimes {

@@ -31,6 +31,11 @@ std::span<const std::uint8_t> BytesOf(const std::vector<Color32>& pixels) {
     return {reinterpret_cast<const std::uint8_t*>(pixels.data()), pixels.size() * sizeof(Color32)};
 }
 
+// Whether the scaled copy of the coloured picture reads its mipmaps: its bilinear filter takes the nearest
+// level, which stays level 0 down to a scale of 1/√2. Building the chain costs more than the rest of the
+// picture's upload, so it is built only where it changes the copy.
+bool MipmapsSampled(const app::RTConfig& config) { return config.SizeScale < 0.70710678f; }
+
 // The job's result, or a result carrying its exception's message.
 template <typename T>
 async::Task<T> Outcome(detail::BackgroundJob<T>& job) {
@@ -89,9 +94,10 @@ async::Task<bool> GamingSystem::ApplyColored(Prefetch& prefetch, const Load* loa
     if (!picture.Error.empty()) co_return FailFile("level image failed: " + picture.Error);
     co_await Bus().Services().loop->NextFrame();
     if (!IsCurrent(load)) co_return false;
-    auto texture = MakeTexture(picture.Width, picture.Height, picture.Rgba, true);
+    const app::RTConfig& config = _configModel->ColorRTConfig;
+    auto texture = MakeTexture(picture.Width, picture.Height, picture.Rgba, MipmapsSampled(config));
     picture = {};
-    _gamingModel->TextureColored = app::AppUtil::GetRT(std::move(texture), _configModel->ColorRTConfig);
+    _gamingModel->TextureColored = app::AppUtil::GetRT(std::move(texture), config);
     co_return true;
 }
 

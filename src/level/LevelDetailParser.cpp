@@ -93,9 +93,8 @@ std::string ParseGroups(std::string_view text, std::vector<LevelGroupSource>& gr
         }
         group.Color = "#" + std::string(fields[1]);
         auto& indices = group.Indices.emplace();
-        const bool numbers = ForEachPart(fields[2], ',', [&](std::string_view index) {
-            return ParseInt(index, indices.emplace_back());
-        });
+        const bool numbers = ForEachPart(
+            fields[2], ',', [&](std::string_view index) { return ParseInt(index, indices.emplace_back()); });
         if (!numbers) {
             error = "group entry " + Quoted(entry) + " lists a region that is not a number";
             return false;

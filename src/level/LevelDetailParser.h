@@ -28,8 +28,8 @@ namespace hp::level {
 inline constexpr std::size_t kMaxDetailEntries = 65536;
 
 struct LevelDetail {
-    std::vector<LevelGroupSource> Groups;   // group n at position n − 1
-    std::vector<LevelAreaSource> Regions;   // in the metadata's order
+    std::vector<LevelGroupSource> Groups;  // group n at position n − 1
+    std::vector<LevelAreaSource> Regions;  // in the metadata's order
 };
 
 struct ParsedLevelDetail {

@@ -109,8 +109,8 @@ protected:
 
     // The fixture level already extracted, as after an earlier download.
     void PlaceExtracted(const std::string& uuid, bool colored) {
-        codec::ZipResult extracted = codec::ExtractTo(Package(uuid, colored), LevelDirectory(uuid),
-                                                      config->GetLevelPassword(uuid));
+        codec::ZipResult extracted =
+            codec::ExtractTo(Package(uuid, colored), LevelDirectory(uuid), config->GetLevelPassword(uuid));
         ASSERT_TRUE(extracted.Ok()) << extracted.text;
     }
 

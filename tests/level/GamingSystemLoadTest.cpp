@@ -33,9 +33,9 @@ std::string PlainUrl(const ScriptedServer& server) {
 
 // Where `line` first appears in the log; past the end when it does not.
 std::size_t Position(const std::vector<std::string>& lines, const std::string& start) {
-    return static_cast<std::size_t>(std::find_if(lines.begin(), lines.end(),
-                                                 [&](const std::string& line) { return line.starts_with(start); }) -
-                                    lines.begin());
+    return static_cast<std::size_t>(
+        std::find_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.starts_with(start); }) -
+        lines.begin());
 }
 
 class PeerLoadTest : public GamingSystemTest, public ::testing::WithParamInterface<Peer> {};
@@ -47,9 +47,9 @@ TEST_P(PeerLoadTest, APackageFromARealPeerLoadsAndThenLoadsFromTheDevice) {
     LoadTrace trace = RunLoad(level);
     EXPECT_EQ(trace.statuses, (Statuses{Status::Loading, Status::Completed})) << ::testing::PrintToString(LoaderLog());
     const std::vector<std::string> lines = LoaderLog();
-    const std::vector<std::string> expected = {"level is loading",         "level local exist:false",
-                                               "level download successful", "level unZip",
-                                               "Loading time:",            "level load completed"};
+    const std::vector<std::string> expected = {
+        "level is loading", "level local exist:false", "level download successful",
+        "level unZip",      "Loading time:",           "level load completed"};
     for (std::size_t i = 1; i < expected.size(); ++i)
         EXPECT_LT(Position(lines, expected[i - 1]), Position(lines, expected[i]))
             << expected[i - 1] << " before " << expected[i] << " in " << ::testing::PrintToString(lines);
@@ -169,8 +169,10 @@ TEST_F(GamingSystemTest, BrokenPackagesEndFileFailedAndWriteNothingOutsideTheLev
          false, "level unZip failed: entry \"../../outside.txt\" steps out of the directory"},
         {"a truncated outline",
          [&](const std::string& uuid) {
-             return withEntries(uuid, [&](LevelFiles& files) { auto& outline = files.entries[uuid + "_origin"];
-                 outline.resize(outline.size() / 2); });
+             return withEntries(uuid, [&](LevelFiles& files) {
+                 auto& outline = files.entries[uuid + "_origin"];
+                 outline.resize(outline.size() / 2);
+             });
          },
          true, "level image failed"},
         {"a stencil of garbage",
@@ -276,6 +278,26 @@ TEST_F(GamingSystemTest, AbortingTheDownloadKeepsTheStatusAndThePartFile) {
     EXPECT_FALSE(Logged("level download failed"));
     EXPECT_EQ(stdfs::file_size(network->DownloadTemp() + "T500download"), half);
     server.Release();
+}
+
+TEST_F(GamingSystemTest, AnAbortAfterTheDownloadStopsTheLoadAtItsAbortCheck) {
+    auto level = MakeLevelData("T510", FileUrl(Package("T510", false)), false);
+    model->LoadStatus = Status::Loading;
+    auto done = Spawned(gaming->LoadLevel(level));
+    // The extraction takes several trips through the loop, so the abort lands while it runs.
+    ASSERT_TRUE(app.driver.RunUntil([&] { return Logged("level download successful"); }));
+    gaming->AbortLoad();
+    EXPECT_EQ(Follow([done] { return *done; }).statuses, Statuses{Status::Loading});
+    EXPECT_TRUE(Logged("level unZip"));
+    EXPECT_TRUE(Logged("Loading Abort!"));
+    EXPECT_TRUE(model->Cancelable) << "the load stopped before it could no longer be cancelled";
+    EXPECT_EQ(model->TextureOutline, nullptr);
+
+    // The package stays extracted, so the next attempt loads from the device.
+    gaming->OnRetryLoading();
+    EXPECT_EQ(Follow([&] { return model->LoadStatus != Status::Loading; }).statuses,
+              (Statuses{Status::Loading, Status::Completed}));
+    EXPECT_TRUE(Logged("level local exist:Yes"));
 }
 
 TEST_F(GamingSystemTest, ALoadThatAnotherReplacedStopsWithoutTouchingTheLevel) {

@@ -103,10 +103,9 @@ stdfs::path PackWithPeer(const LevelFiles& files, const stdfs::path& scratch, co
     }
     const stdfs::path archive = scratch / "package.zip";
     stdfs::remove(archive);
-    const std::string command =
-        peer == Peer::InfoZipZipCrypto
-            ? "zip -q -P " + password + " " + archive.string() + names
-            : "7z a -bd -bso0 -tzip -mem=AES256 -p" + password + " " + archive.string() + names;
+    const std::string command = peer == Peer::InfoZipZipCrypto
+                                    ? "zip -q -P " + password + " " + archive.string() + names
+                                    : "7z a -bd -bso0 -tzip -mem=AES256 -p" + password + " " + archive.string() + names;
     EXPECT_EQ(std::system(("cd " + inputs.string() + " && " + command).c_str()), 0) << command;
     return archive;
 }

@@ -5,6 +5,7 @@
 #include "levelgen/DetailJson.h"
 #include "levelgen/Geometry.h"
 #include "levelgen/LevelLayout.h"
+#include "levelgen/LineArt.h"
 #include "levelgen/Outline.h"
 #include "levelgen/PackageNames.h"
 #include "levelgen/Raster.h"
@@ -41,8 +42,9 @@ std::filesystem::path ThumbnailPath(const std::filesystem::path& outDir, const s
 
 Outcome<LevelArtwork> ComposeLevel(const cv::Mat& raster, const GenerateOptions& options) {
     Quantised quantised = QuantiseColours(raster, options.colours, options.seed);
-    RegionMap map = FindRegions(quantised);
+    RegionMap map = FindRegions(quantised, FindLineArt(quantised));
     MergeRegions(map, MergeRules{.minArea = options.minRegion});
+    cv::Mat lineArt = TakeLineArt(map);
     if (map.Count() == 0)
         return Outcome<LevelArtwork>::Failure("the picture has nothing to paint: once quantised it is blank");
 
@@ -50,7 +52,7 @@ Outcome<LevelArtwork> ComposeLevel(const cv::Mat& raster, const GenerateOptions&
     cv::Mat boundary = BoundaryPixels(map.ids);
     cv::Mat distance = BoundaryDistance(boundary);
     artwork.level = LayOutLevel(map, quantised.palette, boundary, distance);
-    artwork.outline = DrawOutline(distance);
+    artwork.outline = DrawOutline(distance, lineArt);
     artwork.stencil = DrawStencil(map.ids, boundary);
     artwork.painted = PaintPicture(map, artwork.level, artwork.outline);
     return artwork;

@@ -56,21 +56,28 @@ bool MergeOnce(RegionMap& map, const MergeRules& rules) {
     const int count = map.Count();
     Measures measures = Measure(map);
     std::vector<char> thin(count + 1, 0), candidate(count + 1, 0), forced(count + 1, 0);
-    int candidates = 0;
+    // The line art's pseudo-region is never painted, so it neither merges nor counts towards the limit.
+    std::vector<char> lineArt(count + 1, 0);
+    int regions = count, candidates = 0;
     for (int id = 1; id <= count; ++id) {
+        if (map.entry[id] == kLineArtEntry) {
+            lineArt[id] = 1;
+            --regions;
+            continue;
+        }
         thin[id] = measures.radius[id] < rules.minInteriorRadius;
         candidate[id] = thin[id] || measures.area[id] < rules.minArea;
         candidates += candidate[id];
     }
     // Past the region limit the smallest of the remaining regions go too.
-    if (count - candidates > rules.maxRegions) {
+    if (regions - candidates > rules.maxRegions) {
         std::vector<int> bySize;
         for (int id = 1; id <= count; ++id)
-            if (!candidate[id]) bySize.push_back(id);
+            if (!candidate[id] && !lineArt[id]) bySize.push_back(id);
         std::sort(bySize.begin(), bySize.end(), [&](int one, int other) {
             return measures.area[one] != measures.area[other] ? measures.area[one] < measures.area[other] : one < other;
         });
-        for (int i = 0; count - candidates > rules.maxRegions; ++i, ++candidates)
+        for (int i = 0; regions - candidates > rules.maxRegions; ++i, ++candidates)
             candidate[bySize[i]] = forced[bySize[i]] = 1;
     }
     if (candidates == 0) return false;

@@ -1,7 +1,8 @@
 // Merging regions nobody could paint: a region smaller than the minimum area, or so thin that no pixel
 // of it is kMinInteriorRadius from its boundary, joins the neighbour with which it would make the largest
 // region (the ground counts as a neighbour, so specks at the picture's edge vanish into it). Merging also
-// keeps the level within kMaxRegions. Pure function on the map; any thread.
+// keeps the level within kMaxRegions. The line art's pseudo-region (Regions.h) is never merged away and
+// takes in the regions for which it is the largest neighbour. Pure function on the map; any thread.
 #pragma once
 
 #include "levelgen/Regions.h"
@@ -20,7 +21,8 @@ struct MergeRules {
     int maxRegions = kMaxRegions;
 };
 
-// Afterwards every region satisfies the rules (except a single region that has no neighbour at all), and
+// Afterwards every region satisfies the rules (except the line art and a single region that has no neighbour
+// at all), and
 // ids are renumbered in scan order.
 void MergeRegions(RegionMap& map, const MergeRules& rules);
 

@@ -11,13 +11,14 @@ namespace {
 constexpr double kSmoothing = 0.7;
 }  // namespace
 
-cv::Mat DrawOutline(const cv::Mat& boundaryDistance) {
+cv::Mat DrawOutline(const cv::Mat& boundaryDistance, const cv::Mat& lineArt) {
     // Boundary pixels lie half a pixel from the edge between two regions, so a pixel's distance to the
     // edge is its distance to the nearest boundary pixel plus one half; coverage falls off over a pixel.
     cv::Mat coverage;
     cv::subtract(cv::Scalar(kLineWidth / 2.0f), boundaryDistance, coverage);
     cv::threshold(coverage, coverage, 1.0, 1.0, cv::THRESH_TRUNC);
     cv::threshold(coverage, coverage, 0.0, 0.0, cv::THRESH_TOZERO);
+    if (!lineArt.empty()) coverage.setTo(1.0f, lineArt);
     cv::GaussianBlur(coverage, coverage, cv::Size(5, 5), kSmoothing);
     cv::Mat alpha;
     coverage.convertTo(alpha, CV_8U, 255.0);

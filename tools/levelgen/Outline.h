@@ -1,7 +1,7 @@
 // The line art of a level and the finished picture. The outline is a dark, anti-aliased line along every
-// region boundary on a transparent ground; the painted picture is every region in its group's colour
-// under that line, the look of a finished level (the coloured image of a Color level and the thumbnail).
-// Pure functions; any thread.
+// region boundary, and the picture's own line art in full, on a transparent ground; the painted picture is every region
+// in its group's colour under that line, the look of a finished level (the coloured image of a Color level and the
+// thumbnail). Pure functions; any thread.
 #pragma once
 
 #include <opencv2/core.hpp>
@@ -14,8 +14,9 @@ namespace hp::levelgen {
 inline constexpr float kLineWidth = 4.5f;  // pixels of the 2048 picture, across the boundary
 inline constexpr Rgb kLineColour{40, 40, 40};
 
-// CV_8UC4 RGBA from BoundaryDistance of the region map.
-cv::Mat DrawOutline(const cv::Mat& boundaryDistance);
+// CV_8UC4 RGBA from BoundaryDistance of the region map and the line art taken from it (CV_8U, nonzero on
+// line art; may be empty).
+cv::Mat DrawOutline(const cv::Mat& boundaryDistance, const cv::Mat& lineArt = {});
 
 // CV_8UC3 RGB: each region in its group's colour, the ground white, the outline drawn over both.
 cv::Mat PaintPicture(const RegionMap& map, const Level& level, const cv::Mat& outline);

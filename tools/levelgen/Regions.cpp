@@ -36,8 +36,14 @@ private:
 
 }  // namespace
 
-RegionMap FindRegions(const Quantised& quantised) {
-    const cv::Mat& labels = quantised.labels;
+RegionMap FindRegions(const Quantised& quantised, const cv::Mat& lineArt) {
+    // Line art is labelled past every palette entry, so its strokes form components of their own.
+    constexpr std::uint8_t kLineLabel = 255;
+    cv::Mat labels = quantised.labels;
+    if (!lineArt.empty()) {
+        labels = quantised.labels.clone();
+        labels.setTo(kLineLabel, lineArt);
+    }
     const int rows = labels.rows, cols = labels.cols;
     cv::Mat provisional(rows, cols, CV_32S);
     DisjointSets sets;
@@ -83,6 +89,7 @@ RegionMap FindRegions(const Quantised& quantised) {
     RegionMap map;
     map.entry.push_back(-1);
     std::vector<int> idOf(provisionalCount, -1);
+    int lineId = -1;
     map.ids.create(rows, cols, CV_32S);
     for (int y = 0; y < rows; ++y) {
         const int* in = provisional.ptr<int>(y);
@@ -94,6 +101,12 @@ RegionMap FindRegions(const Quantised& quantised) {
             if (id < 0) {
                 if (ground[root]) {
                     id = 0;
+                } else if (row[x] == kLineLabel && !lineArt.empty()) {
+                    if (lineId < 0) {
+                        lineId = static_cast<int>(map.entry.size());
+                        map.entry.push_back(kLineArtEntry);
+                    }
+                    id = lineId;
                 } else {
                     id = static_cast<int>(map.entry.size());
                     map.entry.push_back(row[x]);
@@ -103,6 +116,18 @@ RegionMap FindRegions(const Quantised& quantised) {
         }
     }
     return map;
+}
+
+cv::Mat TakeLineArt(RegionMap& map) {
+    cv::Mat line(map.ids.size(), CV_8U, cv::Scalar(0));
+    for (int id = 1; id <= map.Count(); ++id) {
+        if (map.entry[id] != kLineArtEntry) continue;
+        line = map.ids == id;
+        map.ids.setTo(0, line);
+        RenumberInScanOrder(map);
+        break;
+    }
+    return line;
 }
 
 void RenumberInScanOrder(RegionMap& map) {

@@ -36,24 +36,27 @@ struct GamingSystem::Load {
 // starts nothing.
 class GamingSystem::Prefetch {
 public:
-    Prefetch(async::MainLoop& loop, const std::string& details, const std::string& outline, const std::string& stencil,
-             const std::string& colored) {
-        if (!details.empty()) regions = Start<ReadLevelRegions>(loop, [details] { return ReadLevelRegionsFile(details); });
-        if (!outline.empty()) this->outline = Start<DecodedLevelPicture>(loop, [outline] { return DecodeLevelPicture(outline); });
-        if (!stencil.empty()) this->stencil = Start<DecodedLevelStencil>(loop, [stencil] { return DecodeLevelStencil(stencil); });
-        if (!colored.empty()) this->colored = Start<DecodedLevelPicture>(loop, [colored] { return DecodeLevelPicture(colored); });
+    Prefetch(async::MainLoop& loop, const std::string& detailsPath, const std::string& outlinePath,
+             const std::string& stencilPath, const std::string& coloredPath) {
+        using detail::BackgroundJob;
+        if (!detailsPath.empty())
+            regions = BackgroundJob<ReadLevelRegions>::Start(
+                loop, [detailsPath] { return ReadLevelRegionsFile(detailsPath); });
+        if (!outlinePath.empty())
+            outline = BackgroundJob<DecodedLevelPicture>::Start(
+                loop, [outlinePath] { return DecodeLevelPicture(outlinePath); });
+        if (!stencilPath.empty())
+            stencil = BackgroundJob<DecodedLevelStencil>::Start(
+                loop, [stencilPath] { return DecodeLevelStencil(stencilPath); });
+        if (!coloredPath.empty())
+            colored = BackgroundJob<DecodedLevelPicture>::Start(
+                loop, [coloredPath] { return DecodeLevelPicture(coloredPath); });
     }
 
     std::optional<detail::BackgroundJob<ReadLevelRegions>> regions;
     std::optional<detail::BackgroundJob<DecodedLevelPicture>> outline;
     std::optional<detail::BackgroundJob<DecodedLevelStencil>> stencil;
     std::optional<detail::BackgroundJob<DecodedLevelPicture>> colored;
-
-private:
-    template <typename T, typename F>
-    static detail::BackgroundJob<T> Start(async::MainLoop& loop, F job) {
-        return detail::BackgroundJob<T>::Start(loop, std::move(job));
-    }
 };
 
 }  // namespace hp::level

@@ -182,8 +182,8 @@ struct ZipExtraction::State {
             zip_stat_init(&stat);
             if (zip_stat_index(archive, entry.index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME) ||
                 !(stat.valid & ZIP_STAT_SIZE))
-                return ZipResult::Failure(ZipError::NotAnArchive, "cannot read entry " + std::to_string(i) + ": " +
-                                                                      zip_strerror(archive));
+                return ZipResult::Failure(ZipError::NotAnArchive,
+                                          "cannot read entry " + std::to_string(i) + ": " + zip_strerror(archive));
             entry.name = stat.name;
             const std::string quoted = "entry \"" + entry.name + "\"";
 
@@ -193,8 +193,7 @@ struct ZipExtraction::State {
             if (zip_file_get_external_attributes(archive, entry.index, 0, &system, &attributes) == 0 &&
                 system == ZIP_OPSYS_UNIX) {
                 const auto type = (attributes >> 16) & S_IFMT;
-                if (type == S_IFLNK)
-                    return ZipResult::Failure(ZipError::UnsafeEntry, quoted + " is a symbolic link");
+                if (type == S_IFLNK) return ZipResult::Failure(ZipError::UnsafeEntry, quoted + " is a symbolic link");
                 if (type == S_IFDIR) isDirectory = true;
                 if (type != 0 && type != S_IFREG && type != S_IFDIR)
                     return ZipResult::Failure(ZipError::UnsafeEntry, quoted + " is not a regular file");
@@ -215,8 +214,8 @@ struct ZipExtraction::State {
                 return ZipResult::Failure(ZipError::TooLarge, "the archive holds more than " +
                                                                   std::to_string(limits.maxTotalBytes) + " bytes");
             if ((stat.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(stat.comp_method, 0))
-                return ZipResult::Failure(ZipError::Unsupported, quoted + " uses compression method " +
-                                                                     std::to_string(stat.comp_method));
+                return ZipResult::Failure(ZipError::Unsupported,
+                                          quoted + " uses compression method " + std::to_string(stat.comp_method));
             if (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) {
                 entry.encryptionMethod = stat.encryption_method;
                 entry.encrypted = stat.encryption_method != ZIP_EM_NONE;
@@ -234,7 +233,7 @@ struct ZipExtraction::State {
         std::filesystem::create_directories(directory, error);
         if (error) {
             checked = ZipResult::Failure(ZipError::WriteFailed,
-                                               "cannot create " + directory.string() + ": " + error.message());
+                                         "cannot create " + directory.string() + ": " + error.message());
             return;
         }
         int code = 0;
@@ -252,8 +251,8 @@ struct ZipExtraction::State {
     ZipResult OpenDirectories(const Entry& entry, Descriptor& into) const {
         Descriptor current(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!current.Valid())
-            return ZipResult::Failure(ZipError::WriteFailed, "cannot open " + directory.string() + ": " +
-                                                                 SystemText(errno));
+            return ZipResult::Failure(ZipError::WriteFailed,
+                                      "cannot open " + directory.string() + ": " + SystemText(errno));
         for (const std::string& part : entry.path.directories) {
             if (::mkdirat(current.Get(), part.c_str(), 0755) != 0 && errno != EEXIST)
                 return ZipResult::Failure(ZipError::WriteFailed, "cannot create the directory of entry \"" +
@@ -265,8 +264,8 @@ struct ZipExtraction::State {
                     return ZipResult::Failure(ZipError::UnsafeEntry, "entry \"" + entry.name +
                                                                          "\" leads through something that is not "
                                                                          "a directory");
-                return ZipResult::Failure(ZipError::WriteFailed, "cannot open the directory of entry \"" +
-                                                                     entry.name + "\": " + SystemText(error));
+                return ZipResult::Failure(ZipError::WriteFailed, "cannot open the directory of entry \"" + entry.name +
+                                                                     "\": " + SystemText(error));
             }
             current = std::move(next);
         }
@@ -282,10 +281,10 @@ struct ZipExtraction::State {
             case ZIP_ER_WRONGPASSWD: return ZipResult::Failure(ZipError::WrongPassword, "wrong password for " + quoted);
             case ZIP_ER_CRC:
                 // A wrong password passes the one-byte check of ZipCrypto once in 256 tries and then fails here.
-                return ZipResult::Failure(ZipError::Damaged, quoted + " does not match its checksum" +
-                                                                 std::string(entry.encrypted
-                                                                                 ? ": damaged, or the password is wrong"
-                                                                                 : ": damaged"));
+                return ZipResult::Failure(
+                    ZipError::Damaged,
+                    quoted + " does not match its checksum" +
+                        std::string(entry.encrypted ? ": damaged, or the password is wrong" : ": damaged"));
             case ZIP_ER_COMPNOTSUPP:
             case ZIP_ER_ENCRNOTSUPP: return ZipResult::Failure(ZipError::Unsupported, quoted + ": " + LibzipText(code));
             default: return ZipResult::Failure(ZipError::Damaged, quoted + " is damaged: " + LibzipText(code));
@@ -306,8 +305,9 @@ struct ZipExtraction::State {
             case detail::AesCheck::Forged:
             case detail::AesCheck::Unreadable: break;
         }
-        return ZipResult::Failure(ZipError::Damaged, "entry \"" + entry.name +
-                                                         "\" fails its authentication: damaged, or the password is wrong");
+        return ZipResult::Failure(
+            ZipError::Damaged,
+            "entry \"" + entry.name + "\" fails its authentication: damaged, or the password is wrong");
     }
 
     ZipResult CopyEntry(zip_t* archive, Entry& entry, int target) const {
@@ -329,8 +329,8 @@ struct ZipExtraction::State {
             if (copied > entry.size)
                 return ZipResult::Failure(ZipError::Damaged, "entry \"" + entry.name + "\" is longer than declared");
             if (!WriteAll(target, chunk.data(), static_cast<std::size_t>(read)))
-                return ZipResult::Failure(ZipError::WriteFailed, "cannot write entry \"" + entry.name +
-                                                                     "\": " + SystemText(errno));
+                return ZipResult::Failure(ZipError::WriteFailed,
+                                          "cannot write entry \"" + entry.name + "\": " + SystemText(errno));
         }
         if (copied != entry.size)
             return ZipResult::Failure(ZipError::Damaged, "entry \"" + entry.name + "\" ends early");
@@ -340,7 +340,8 @@ struct ZipExtraction::State {
     ZipResult Stage(Entry& entry) const {
         int code = 0;
         ArchiveHandle archive = Open(ZIP_RDONLY, code);
-        if (!archive) return ZipResult::Failure(ZipError::NotAnArchive, "cannot reopen the archive: " + LibzipText(code));
+        if (!archive)
+            return ZipResult::Failure(ZipError::NotAnArchive, "cannot reopen the archive: " + LibzipText(code));
         if (!password.empty()) zip_set_default_password(archive.get(), password.c_str());
 
         Descriptor parent;
@@ -348,15 +349,15 @@ struct ZipExtraction::State {
         if (entry.path.leaf.empty()) return {};
 
         const std::string temporary = TemporaryName(entry.index);
-        Descriptor target(::openat(parent.Get(), temporary.c_str(),
-                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+        Descriptor target(
+            ::openat(parent.Get(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
         if (!target.Valid())
-            return ZipResult::Failure(ZipError::WriteFailed, "cannot create a file for entry \"" + entry.name +
-                                                                 "\": " + SystemText(errno));
+            return ZipResult::Failure(ZipError::WriteFailed,
+                                      "cannot create a file for entry \"" + entry.name + "\": " + SystemText(errno));
         ZipResult copied = CopyEntry(archive.get(), entry, target.Get());
         if (!target.Close() && copied.Ok())
-            copied = ZipResult::Failure(ZipError::WriteFailed, "cannot write entry \"" + entry.name + "\": " +
-                                                                   SystemText(errno));
+            copied = ZipResult::Failure(ZipError::WriteFailed,
+                                        "cannot write entry \"" + entry.name + "\": " + SystemText(errno));
         if (!copied.Ok()) {
             ::unlinkat(parent.Get(), temporary.c_str(), 0);
             return copied;
@@ -420,8 +421,8 @@ ZipResult ZipExtraction::Commit() {
     for (State::Entry& entry : _state->entries) {
         if (entry.temporary.empty()) continue;
         if (::renameat(entry.parent.Get(), entry.temporary.c_str(), entry.parent.Get(), entry.path.leaf.c_str()) != 0)
-            return ZipResult::Failure(ZipError::WriteFailed, "cannot put entry \"" + entry.name + "\" in place: " +
-                                                                 SystemText(errno));
+            return ZipResult::Failure(ZipError::WriteFailed,
+                                      "cannot put entry \"" + entry.name + "\" in place: " + SystemText(errno));
         entry.temporary.clear();
     }
     return {};

@@ -55,8 +55,8 @@ public:
     // missing (with its parents).
     static ZipExtraction Plan(std::span<const std::uint8_t> archive, std::filesystem::path directory,
                               std::string password, ZipLimits limits = {});
-    static ZipExtraction Plan(std::filesystem::path archivePath, std::filesystem::path directory,
-                              std::string password, ZipLimits limits = {});
+    static ZipExtraction Plan(std::filesystem::path archivePath, std::filesystem::path directory, std::string password,
+                              ZipLimits limits = {});
 
     ZipExtraction(ZipExtraction&&) noexcept;
     ZipExtraction& operator=(ZipExtraction&&) noexcept;

@@ -87,8 +87,7 @@ protected:
     void ExpectExtracted(const ZipResult& result) {
         ASSERT_TRUE(result.Ok()) << result.text;
         EXPECT_EQ(FilesBelow(Level()), (std::set<std::string>{"T1_origin", "T1_region", "detail.json"}));
-        for (const auto& [name, bytes] : files)
-            EXPECT_EQ(test::ReadFile((Level() / name).string()), bytes) << name;
+        for (const auto& [name, bytes] : files) EXPECT_EQ(test::ReadFile((Level() / name).string()), bytes) << name;
     }
 
     // Nothing but the level directory and the test's inputs exist below the temp dir.
@@ -294,8 +293,7 @@ TEST_F(ZipArchiveTest, EntriesStagedOnSeveralThreadsCommitTogether) {
     ASSERT_EQ(extraction.EntryCount(), 3u);
     std::vector<std::thread> threads;
     std::vector<ZipResult> staged(3);
-    for (std::size_t i = 0; i < 3; ++i)
-        threads.emplace_back([&, i] { staged[i] = extraction.StageEntry(i); });
+    for (std::size_t i = 0; i < 3; ++i) threads.emplace_back([&, i] { staged[i] = extraction.StageEntry(i); });
     for (auto& thread : threads) thread.join();
     for (const auto& result : staged) EXPECT_TRUE(result.Ok()) << result.text;
     EXPECT_EQ(FilesBelow(Level()).size(), 3u) << "staged files are hidden until the commit";
