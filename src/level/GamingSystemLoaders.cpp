@@ -45,6 +45,10 @@ async::Task<T> Outcome(detail::BackgroundJob<T>& job) {
         T failed;
         failed.Error = error.what();
         co_return failed;
+    } catch (...) {
+        T failed;
+        failed.Error = "an unknown failure";
+        co_return failed;
     }
 }
 

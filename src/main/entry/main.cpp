@@ -11,6 +11,7 @@
 // bottom left, or insets such as "top=100,bottom=34". --headless draws offscreen, with no visible window.
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -105,6 +106,9 @@ std::filesystem::path DataDir(const Options& options, const hp::app::BuildSettin
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Decoded level images are 16 MiB buffers freed on worker threads; glibc keeps such blocks at the top of
+    // each worker's heap for good unless they are mapped on their own.
+    mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
     auto options = ParseOptions(argc, argv);
     if (!options) {
         PrintUsage();
