@@ -23,6 +23,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Theme.h"
 #include "platform/ui/UiResources.h"
+#include "support/HeadlessUi.h"
 #include "support/Ratio.h"
 
 namespace {
@@ -34,31 +35,8 @@ constexpr int kTiles = 200;
 constexpr float kStep = 20;  // units per frame
 constexpr float kFrame = 1.0f / 60;
 
-struct Setup {
-    std::optional<hp::gfx::GlContext> context;
-    std::unique_ptr<ui::UiResources> resources;
-    std::shared_ptr<hp::gfx::Texture> thumbnail;
-};
-
-Setup& Shared() {
-    static Setup setup = [] {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        Setup made;
-        hp::gfx::GlContextOptions options;
-        options.hidden = true;
-        options.width = 64;
-        options.height = 64;
-        options.swapInterval = 0;
-        made.context = hp::gfx::GlContext::Create(options);
-        if (!made.context) return made;
-        made.resources = ui::UiResources::Create();
-        made.thumbnail = std::make_shared<hp::gfx::Texture>(1, 1);
-        const std::uint8_t grey[4] = {200, 200, 200, 255};
-        made.thumbnail->SetPixels(grey);
-        return made;
-    }();
-    return setup;
-}
+using Setup = hp::bench::HeadlessUi;
+Setup& Shared() { return hp::bench::SharedHeadlessUi(); }
 
 std::unique_ptr<ui::Node> BuildTile() {
     auto tile = std::make_unique<ui::Node>("LevelItem");
