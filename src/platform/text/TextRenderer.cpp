@@ -2,23 +2,11 @@
 
 #include <string_view>
 
+#include "platform/gfx/ColoredTexturedVertexShader.h"
+
 namespace hp::text {
 
 namespace {
-
-constexpr std::string_view kTextVertexShader = R"(#version 300 es
-layout(location = 0) in vec3 pos;
-layout(location = 2) in vec4 color;
-layout(location = 3) in vec2 uv;
-uniform mat4 hp_MatrixMVP;
-out vec4 vColor;
-out vec2 vUv;
-void main() {
-    vColor = color;
-    vUv = uv;
-    gl_Position = hp_MatrixMVP * vec4(pos, 1.0);
-}
-)";
 
 constexpr std::string_view kTextFragmentShader = R"(#version 300 es
 precision mediump float;
@@ -32,7 +20,7 @@ void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(_MainTex, vUv).a);
 }  // namespace
 
 std::unique_ptr<TextRenderer> TextRenderer::Create(const GlyphAtlas& atlas, std::string* error) {
-    auto shader = gfx::Shader::Create("text", kTextVertexShader, kTextFragmentShader, error);
+    auto shader = gfx::Shader::Create("text", gfx::kColoredTexturedVertexShader, kTextFragmentShader, error);
     if (!shader) return nullptr;
     return std::unique_ptr<TextRenderer>(
         new TextRenderer(atlas, std::make_shared<const gfx::Shader>(std::move(*shader))));

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/gfx/ColoredTexturedVertexShader.h"
 #include "platform/gfx/Mesh.h"
 #include "platform/gfx/Shader.h"
 #include "platform/gfx/VertexLayout.h"
@@ -27,19 +28,7 @@ out vec4 fragColor;
 void main() { fragColor = _Color; }
 )";
 
-inline constexpr std::string_view kTexturedVertex = R"(#version 300 es
-layout(location = 0) in vec3 pos;
-layout(location = 2) in vec4 color;
-layout(location = 3) in vec2 uv;
-uniform mat4 hp_MatrixMVP;
-out vec4 vColor;
-out vec2 vUv;
-void main() {
-    vColor = color;
-    vUv = uv;
-    gl_Position = hp_MatrixMVP * vec4(pos, 1.0);
-}
-)";
+inline constexpr std::string_view kTexturedVertex = gfx::kColoredTexturedVertexShader;
 
 inline constexpr std::string_view kTexturedFragment = R"(#version 300 es
 precision mediump float;
