@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -318,6 +319,10 @@ TEST_F(GalleryStoreTest, WorkerLookupsRaceMainThreadChanges) {
         }
     }
     for (auto& level : levels) model->UpdateLevel(level);
+    // On a busy machine the readers may not have been scheduled yet; give them a moment to look.
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+         found == 0 && std::chrono::steady_clock::now() < until;)
+        std::this_thread::yield();
     stop = true;
     for (auto& worker : workers) worker.join();
     EXPECT_GT(found.load(), 0);

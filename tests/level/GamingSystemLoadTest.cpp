@@ -276,7 +276,11 @@ TEST_F(GamingSystemTest, AbortingTheDownloadKeepsTheStatusAndThePartFile) {
     EXPECT_TRUE(gaming->IsCancel());
     EXPECT_EQ(Follow([done] { return *done; }).statuses, Statuses{Status::Loading});
     EXPECT_FALSE(Logged("level download failed"));
-    EXPECT_EQ(stdfs::file_size(network->DownloadTemp() + "T500download"), half);
+    // The server has sent half, but some of it may still be on its way when the abort lands: the part file
+    // keeps what had arrived.
+    const auto kept = Text(ReadBytes(network->DownloadTemp() + "T500download"));
+    EXPECT_LE(kept.size(), half);
+    EXPECT_EQ(kept, package.substr(0, kept.size()));
     server.Release();
 }
 

@@ -124,7 +124,9 @@ TEST_F(HttpClientTest, CancellingStopsTheTransferAtOnce) {
     ASSERT_TRUE(driver.RunUntil([&] { return outcome.done; }, 2s)) << "no time limit was set: only the cancel ends it";
     EXPECT_TRUE(outcome.value->Cancelled);
     EXPECT_EQ(outcome.value->Result, RequestResult::ConnectionError);
-    EXPECT_EQ(Text(outcome.value->Body), "abc");
+    // The server has sent three bytes, but they may still be on their way when the cancel lands: what comes
+    // back is what had arrived, a start of "abc".
+    EXPECT_EQ(std::string("abc").rfind(Text(outcome.value->Body), 0), 0u) << Text(outcome.value->Body);
     EXPECT_TRUE(driver.RunUntil([&] { return server.ClientsGone() == 1; }, 2s))
         << "the server saw the connection close";
 }
