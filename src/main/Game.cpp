@@ -76,9 +76,4 @@ void Game::ClassifyMainCanvas() {
                                                      screen.PaintingScale, screen.SideMargin);
 }
 
-void Game::RunFrame() {
-    _bus->Services().loop->RunFrame();
-    _schedule.Update(_bus->Services().clock->FrameDelta());
-}
-
 }  // namespace hp::main

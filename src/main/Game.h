@@ -26,9 +26,6 @@ public:
     // The main canvas's part of the launch: classify the screen and report it to AppModel.
     void ClassifyMainCanvas();
 
-    // One frame of the game: the loop's continuations, then the scene objects.
-    void RunFrame();
-
 private:
     std::unique_ptr<app::MainBus> _bus;
     std::unique_ptr<LaunchSequence> _launch;
