@@ -1,9 +1,14 @@
-# hp_library(NAME DIR DEPS ...): a static library of the .cpp files directly in DIR and in DIR/detail.
+# hp_library(NAME DIR [RECURSE] DEPS ...): a static library of the .cpp files directly in DIR and in
+# DIR/detail, or with RECURSE of every .cpp below DIR (for a folder whose sub-folders only sort its files).
 # Sources are globbed so that adding a module needs no edit here; sub-folders that are targets of their
 # own stay out of their parent.
 function(hp_library name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/detail/*.cpp)
+  cmake_parse_arguments(ARG "RECURSE" "" "DEPS" ${ARGN})
+  if(ARG_RECURSE)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/detail/*.cpp)
+  endif()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
