@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/app/Application.h"
+#include "platform/app/SyntheticInput.h"
 #include "support/FakeNative.h"
 #include "support/LoopDriver.h"
 
@@ -72,8 +73,7 @@ public:
     FakeNative native;
 
 private:
-    void Mouse(SDL_EventType type, gfx::Vector2 position);
-    void Finger(SDL_EventType type, std::int64_t finger, gfx::Vector2 position);
+    application::SyntheticInput Input() { return application::SyntheticInput(*_app); }
 
     std::unique_ptr<LoopDriver> _ownDriver;
     LoopDriver* _driver;
