@@ -1,0 +1,254 @@
+#include "main/AutomationRunner.h"
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "platform/async/MainLoop.h"
+#include "platform/codec/Image.h"
+#include "platform/log/Log.h"
+#include "platform/ui/Text.h"
+
+namespace hp::main {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr float kPinchHalfSpan = 120;  // canvas units from the centre to each finger at the start
+
+float Progress(Clock::time_point start, std::chrono::milliseconds duration) {
+    if (duration.count() <= 0) return 1;
+    const auto elapsed = std::chrono::duration<float>(Clock::now() - start).count();
+    return std::clamp(elapsed / std::chrono::duration<float>(duration).count(), 0.0f, 1.0f);
+}
+
+gfx::Vector2 Lerp(gfx::Vector2 a, gfx::Vector2 b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+
+// Pixels of the window that a node covers, from its own canvas.
+ui::Rect ScreenRect(const ui::Node& node) {
+    const ui::Canvas* canvas = node.GetCanvas();
+    const float scale = canvas ? canvas->ScaleFactor() : 1;
+    const ui::Rect rect = node.CanvasRect();
+    return {rect.X * scale, rect.Y * scale, rect.Width * scale, rect.Height * scale};
+}
+
+bool Visible(const ui::Node& node) {
+    if (!node.ActiveInHierarchy() || node.IsDestroyed()) return false;
+    const ui::Canvas* canvas = node.GetCanvas();
+    if (!canvas) return false;
+    const ui::Rect rect = ScreenRect(node);
+    const gfx::Vector2 screen = canvas->ScreenSize();
+    const gfx::Vector2 center = rect.Center();
+    return rect.Width > 0 && rect.Height > 0 && center.x >= 0 && center.y >= 0 && center.x <= screen.x &&
+           center.y <= screen.y;
+}
+
+void CollectNamed(ui::Node& node, const std::string& name, std::vector<ui::Node*>& out) {
+    if (!node.ActiveInHierarchy()) return;
+    if (node.Name() == name && Visible(node)) out.push_back(&node);
+    for (int i = 0; i < node.ChildCount(); ++i) CollectNamed(node.Child(i), name, out);
+}
+
+}  // namespace
+
+AutomationRunner::AutomationRunner(application::Application& app, ui::UiHost& ui, AutomationHooks hooks)
+    : _app(app), _ui(ui), _hooks(std::move(hooks)), _input(app) {}
+
+float AutomationRunner::PixelsPerUnit() const {
+    const auto& canvases = _ui.Canvases();
+    return canvases.empty() ? 1.0f : canvases.front()->ScaleFactor();
+}
+
+gfx::Vector2 AutomationRunner::ToPixels(gfx::Vector2 canvasUnits) const {
+    const float scale = PixelsPerUnit();
+    return {canvasUnits.x * scale, canvasUnits.y * scale};
+}
+
+gfx::Vector2 AutomationRunner::CenterOf(const ui::Node& node) const {
+    const gfx::Vector2 pixels = ScreenRect(node).Center();
+    const float scale = PixelsPerUnit();
+    return {pixels.x / scale, pixels.y / scale};
+}
+
+ui::Node* AutomationRunner::FindVisibleNode(const std::string& name, int index) const {
+    std::vector<ui::Node*> found;
+    std::vector<ui::Canvas*> canvases;
+    for (const auto& canvas : _ui.Canvases()) canvases.push_back(canvas.get());
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const ui::Canvas* a, const ui::Canvas* b) { return a->SortOrder() < b->SortOrder(); });
+    for (ui::Canvas* canvas : canvases) CollectNamed(canvas->Root(), name, found);
+    if (index < 0 || index >= static_cast<int>(found.size())) return nullptr;
+    return found[static_cast<std::size_t>(index)];
+}
+
+async::Task<void> AutomationRunner::Tap(gfx::Vector2 position) {
+    const gfx::Vector2 pixels = ToPixels(position);
+    _input.MouseDown(pixels);
+    co_await async::NextFrame();
+    _input.MouseUp(pixels);
+    co_await async::NextFrame();
+}
+
+async::Task<void> AutomationRunner::Drag(gfx::Vector2 from, gfx::Vector2 to, std::chrono::milliseconds duration) {
+    _input.MouseDown(ToPixels(from));
+    co_await async::NextFrame();
+    const auto start = Clock::now();
+    for (float t = 0; t < 1;) {
+        t = Progress(start, duration);
+        _input.MouseMove(ToPixels(Lerp(from, to, t)));
+        co_await async::NextFrame();
+    }
+    _input.MouseUp(ToPixels(to));
+    co_await async::NextFrame();
+}
+
+async::Task<void> AutomationRunner::Pinch(gfx::Vector2 center, float factor, std::chrono::milliseconds duration) {
+    const gfx::Vector2 span{kPinchHalfSpan, 0};
+    auto finger = [&](int side, float t) {
+        const float reach = kPinchHalfSpan * (1 + (factor - 1) * t);
+        return ToPixels({center.x + static_cast<float>(side) * reach, center.y + span.y});
+    };
+    _input.FingerDown(1, finger(-1, 0));
+    _input.FingerDown(2, finger(+1, 0));
+    co_await async::NextFrame();
+    const auto start = Clock::now();
+    for (float t = 0; t < 1;) {
+        t = Progress(start, duration);
+        _input.FingerMove(1, finger(-1, t));
+        _input.FingerMove(2, finger(+1, t));
+        co_await async::NextFrame();
+    }
+    _input.FingerUp(1, finger(-1, 1));
+    co_await async::NextFrame();
+    _input.FingerUp(2, finger(+1, 1));
+    co_await async::NextFrame();
+}
+
+async::Task<bool> AutomationRunner::WaitFor(std::function<bool()> condition, double timeoutSeconds) {
+    const auto deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeoutSeconds));
+    while (!condition()) {
+        if (Clock::now() >= deadline) co_return false;
+        co_await async::NextFrame();
+    }
+    co_return true;
+}
+
+async::Task<std::string> AutomationRunner::Screenshot(const std::string& file) {
+    application::FrameCapture capture(_app);
+    while (!capture.Captured()) co_await async::NextFrame();
+    codec::Image image{capture.Width(), capture.Height(), codec::RowOrder::BottomFirst, capture.TakePixels()};
+    std::string error;
+    auto png = codec::EncodePng(image, &error);
+    if (png.empty()) co_return "screenshot " + file + ": " + error;
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    if (!out) co_return "screenshot " + file + ": cannot write the file";
+    co_return std::string();
+}
+
+std::string AutomationRunner::DumpUi(const std::string& file) const {
+    std::function<nlohmann::json(const ui::Node&)> dump = [&](const ui::Node& node) {
+        const ui::Rect rect = ScreenRect(node);
+        nlohmann::json entry{{"name", node.Name()}, {"rect", {rect.X, rect.Y, rect.Width, rect.Height}}};
+        if (_hooks.pageOf) {
+            if (auto page = _hooks.pageOf(node); !page.empty()) entry["page"] = page;
+        }
+        if (const auto* text = node.GetComponent<ui::Text>()) entry["text"] = text->GetText();
+        nlohmann::json children = nlohmann::json::array();
+        for (int i = 0; i < node.ChildCount(); ++i)
+            if (node.Child(i).ActiveInHierarchy()) children.push_back(dump(node.Child(i)));
+        if (!children.empty()) entry["children"] = std::move(children);
+        return entry;
+    };
+    nlohmann::json canvases = nlohmann::json::array();
+    for (const auto& canvas : _ui.Canvases()) canvases.push_back(dump(canvas->Root()));
+    std::ofstream out(file, std::ios::trunc);
+    out << canvases.dump(1) << '\n';
+    return out ? std::string() : "dump-ui " + file + ": cannot write the file";
+}
+
+async::Task<std::string> AutomationRunner::RunOne(const AutomationCommand& command) {
+    const auto& n = command.numbers;
+    auto number = [&](std::size_t at, double fallback) { return at < n.size() ? n[at] : fallback; };
+    auto ms = [](double value) { return std::chrono::milliseconds(static_cast<long long>(value)); };
+    switch (command.verb) {
+        case AutomationVerb::WaitPage: {
+            if (!_hooks.pageShown) co_return "wait-page: the game shows no pages yet";
+            const std::string page = command.text;
+            std::function<bool()> shown = [&] { return _hooks.pageShown(page); };
+            const bool ok = co_await WaitFor(std::move(shown), number(0, kAutomationDefaultTimeout));
+            co_return ok ? std::string() : "page " + page + " did not show";
+        }
+        case AutomationVerb::Tap:
+            co_await Tap({static_cast<float>(n[0]), static_cast<float>(n[1])});
+            co_return std::string();
+        case AutomationVerb::Drag:
+            co_await Drag({static_cast<float>(n[0]), static_cast<float>(n[1])},
+                          {static_cast<float>(n[2]), static_cast<float>(n[3])}, ms(n[4]));
+            co_return std::string();
+        case AutomationVerb::Pinch:
+            co_await Pinch({static_cast<float>(n[0]), static_cast<float>(n[1])}, static_cast<float>(n[2]), ms(n[3]));
+            co_return std::string();
+        case AutomationVerb::Key:
+            _input.PressKey(SDLK_ESCAPE);
+            co_await async::Frames(2);
+            co_return std::string();
+        case AutomationVerb::WaitMs: co_await async::Delay(ms(n[0])); co_return std::string();
+        case AutomationVerb::PaintAll: {
+            if (!_hooks.paintAll) co_return "paint-all: no level is open";
+            auto painting = _hooks.paintAll(*this, static_cast<int>(number(0, 0)));
+            co_return co_await std::move(painting);
+        }
+        case AutomationVerb::Screenshot: co_return co_await Screenshot(command.text);
+        case AutomationVerb::ExpectToast: {
+            if (!_hooks.toastsShown) co_return "expect-toast: the game shows no toasts yet";
+            const std::string text = command.text;
+            std::function<bool()> seen = [&] {
+                const auto toasts = _hooks.toastsShown();
+                for (std::size_t i = _toastsChecked; i < toasts.size(); ++i) {
+                    if (toasts[i] != text) continue;
+                    _toastsChecked = i + 1;
+                    return true;
+                }
+                return false;
+            };
+            const bool ok = co_await WaitFor(std::move(seen), 5);
+            co_return ok ? std::string() : "no toast \"" + text + "\"";
+        }
+        case AutomationVerb::DumpUi: co_return DumpUi(command.text);
+        case AutomationVerb::TapNode: {
+            const std::string name = command.text;
+            const int index = static_cast<int>(number(0, 0));
+            ui::Node* node = FindVisibleNode(name, index);
+            if (!node) co_return "no visible node " + name + " " + std::to_string(index);
+            co_await Tap(CenterOf(*node));
+            co_return std::string();
+        }
+        case AutomationVerb::WaitNode: {
+            const std::string name = command.text;
+            std::function<bool()> found = [&] { return FindVisibleNode(name) != nullptr; };
+            const bool ok = co_await WaitFor(std::move(found), number(0, kAutomationDefaultTimeout));
+            co_return ok ? std::string() : "node " + name + " did not show";
+        }
+        case AutomationVerb::Quit: co_return std::string();
+    }
+    co_return std::string();
+}
+
+async::Task<std::string> AutomationRunner::Run(std::vector<AutomationCommand> commands) {
+    std::string failure;
+    for (const AutomationCommand& command : commands) {
+        if (command.verb == AutomationVerb::Quit) break;
+        std::string result = co_await RunOne(command);
+        if (!result.empty()) {
+            failure = "line " + std::to_string(command.line) + ": " + result;
+            break;
+        }
+    }
+    _app.Quit();
+    co_return failure;
+}
+
+}  // namespace hp::main

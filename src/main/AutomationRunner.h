@@ -1,0 +1,72 @@
+// AutomationRunner: plays an automation script in the running game. Every touch is made as SDL input events
+// (SyntheticInput), so that it goes through the same translation, hit testing and gestures as a player's;
+// positions are canvas units of the main canvas. Nodes are found by name among the active, visible nodes of
+// every canvas. What only the screens know (which page is up, which toasts showed, how to paint the open
+// level) comes in through hooks. Main thread only; owned by the game host for the length of a run.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "main/AutomationScript.h"
+#include "platform/app/Application.h"
+#include "platform/app/SyntheticInput.h"
+#include "platform/async/Task.h"
+#include "platform/gfx/Math.h"
+#include "platform/ui/UiHost.h"
+
+namespace hp::main {
+
+class AutomationRunner;
+
+struct AutomationHooks {
+    // Whether the page of that name is shown (wait-page).
+    std::function<bool(const std::string& page)> pageShown;
+    // The page a node belongs to, for dump-ui; empty when it belongs to none.
+    std::function<std::string(const ui::Node& node)> pageOf;
+    // Every toast text shown since the game started, oldest first (expect-toast).
+    std::function<std::vector<std::string>()> toastsShown;
+    // paint-all: paints the open level (at most `limit` regions; 0: all) through the runner's input and
+    // answers an error text, or empty when it worked.
+    std::function<async::Task<std::string>(AutomationRunner& runner, int limit)> paintAll;
+};
+
+class AutomationRunner {
+public:
+    AutomationRunner(application::Application& app, ui::UiHost& ui, AutomationHooks hooks);
+
+    // Plays the commands in order; answers empty when all of them passed, else "line N: what failed".
+    // Ends with asking the application to quit, also after a failure.
+    async::Task<std::string> Run(std::vector<AutomationCommand> commands);
+
+    // The player's gestures, positions in canvas units. A tap presses and releases in consecutive frames;
+    // drags and pinches move once per frame for `duration`.
+    async::Task<void> Tap(gfx::Vector2 position);
+    async::Task<void> Drag(gfx::Vector2 from, gfx::Vector2 to, std::chrono::milliseconds duration);
+    async::Task<void> Pinch(gfx::Vector2 center, float factor, std::chrono::milliseconds duration);
+
+    // The index-th active, visible node of that name, in drawing order (lowest canvas first); null if none.
+    ui::Node* FindVisibleNode(const std::string& name, int index = 0) const;
+    // A node's centre in canvas units of the main canvas.
+    gfx::Vector2 CenterOf(const ui::Node& node) const;
+    // The main canvas's canvas units to window pixels.
+    gfx::Vector2 ToPixels(gfx::Vector2 canvasUnits) const;
+    ui::UiHost& Ui() { return _ui; }
+
+private:
+    async::Task<std::string> RunOne(const AutomationCommand& command);
+    async::Task<bool> WaitFor(std::function<bool()> condition, double timeoutSeconds);
+    async::Task<std::string> Screenshot(const std::string& file);
+    std::string DumpUi(const std::string& file) const;
+    float PixelsPerUnit() const;
+
+    application::Application& _app;
+    ui::UiHost& _ui;
+    AutomationHooks _hooks;
+    application::SyntheticInput _input;
+    std::size_t _toastsChecked = 0;  // expect-toast looks at the toasts shown after the last one it matched
+};
+
+}  // namespace hp::main

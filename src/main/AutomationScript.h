@@ -1,0 +1,50 @@
+// AutomationScript: the text of an automation script — one command per line, words separated by blanks,
+// '#' starting a comment — parsed into commands with their line numbers, every argument checked up front
+// so that a typo fails before the game starts rather than halfway through a run. Any thread.
+//
+//   wait-page Library 20
+//   tap-node LevelItem 0
+//   paint-all
+//   screenshot result.png
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hp::main {
+
+enum class AutomationVerb {
+    WaitPage,     // NAME [TIMEOUT_S]
+    Tap,          // X Y (canvas units)
+    Drag,         // X1 Y1 X2 Y2 MS
+    Pinch,        // CX CY FACTOR MS
+    Key,          // back
+    WaitMs,       // N
+    PaintAll,     // [N]
+    Screenshot,   // FILE
+    ExpectToast,  // TEXT (the rest of the line)
+    DumpUi,       // FILE
+    TapNode,      // NAME [INDEX]
+    WaitNode,     // NAME [TIMEOUT_S]
+    Quit,
+};
+
+struct AutomationCommand {
+    AutomationVerb verb = AutomationVerb::Quit;
+    int line = 0;
+    std::string text;             // NAME, FILE or TEXT
+    std::vector<double> numbers;  // the numeric arguments, in order
+};
+
+struct AutomationParse {
+    std::vector<AutomationCommand> commands;
+    std::string error;  // "line N: ..." when the script is not valid; then commands is empty
+};
+
+AutomationParse ParseAutomationScript(const std::string& script);
+
+// The default wait of wait-page and wait-node, in seconds.
+inline constexpr double kAutomationDefaultTimeout = 30;
+
+}  // namespace hp::main
