@@ -1,5 +1,7 @@
-# cmake -DOUTPUT=file.cpp -DSOURCES="a.frag;b.vert" -P EmbedShaders.cmake
-# Writes one C++ file that holds every shader source as a raw string, looked up by file name.
+# cmake -DOUTPUT=file.cpp -DSHADER_DIR=src/shaders -P EmbedShaders.cmake
+# Writes one C++ file that holds every shader source of SHADER_DIR as a raw string, looked up by file name.
+file(GLOB SOURCES ${SHADER_DIR}/*.vert ${SHADER_DIR}/*.frag)
+list(SORT SOURCES)
 set(body "")
 foreach(source ${SOURCES})
   get_filename_component(name ${source} NAME)
