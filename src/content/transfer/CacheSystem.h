@@ -1,12 +1,139 @@
-// CacheSystem: API, thumbnail and offline caches.
-// A placeholder until its issue builds it: a real component with its name and an empty set-up, so that
-// the bus registers every model and system in its fixed order from the start.
+// CacheSystem: the game's caches in ConfigModel::CachePath — server answers ("A" + key hash), thumbnail files
+// ("T" + key hash) with the index of those on disk ("ThumbCacheList", saved every 10 ticks when changed), and
+// the adaptive bound on thumbnail textures kept in memory; on the installation's first run it seeds the
+// answers from the offline content installed with the game. A system on the bus. Main thread only, except
+// the index set, which workers encode and decode while holding its lock.
+//
+//   co_await cache.SetAPICache(api.GetApiLaunchKey(), body);
+//   if (auto cached = co_await cache.GetAPICache(api.GetApiLaunchKey())) ...
 #pragma once
 
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "app/Component.h"
+#include "app/DebugLogger.h"
+#include "content/transfer/ThumbCacheIndex.h"
+#include "platform/async/Completion.h"
+#include "platform/async/Task.h"
+#include "platform/fs/AtomicFile.h"
+
+namespace hp::app {
+class AppModel;
+class ConfigModel;
+class ScheduleTask;
+}  // namespace hp::app
+
+namespace hp::net {
+class HttpClient;
+}
 
 namespace hp::transfer {
 
-class CacheSystem : public app::BaseSystem {};
+class ThumbnailItem;
+
+// Where a thumbnail can be loaded from.
+struct ThumbCacheResult {
+    std::string Url;
+    bool IsLocal = false;  // Url is a file on the device
+};
+
+class CacheSystem : public app::BaseSystem {
+public:
+    static constexpr std::string_view APICacheKey = "A";
+    static constexpr std::string_view ThumbCacheKey = "T";
+    static constexpr std::string_view LocalPathHead = "file://";
+    static constexpr std::string_view ThumbCacheListName = "ThumbCacheList";
+    static constexpr std::int32_t ThumbCacheSetSavePeriod = 10;  // ticks
+
+    CacheSystem();
+    ~CacheSystem() override;
+
+    // Loads the thumbnail index, then schedules its periodic save.
+    async::Task<void> AsyncInit() override;
+
+    // Completes once the thumbnail index has been loaded, also when it was missing or unreadable.
+    async::Completion<>& ThumbCacheSetReady() { return _thumbCacheSetReady; }
+
+    const std::string& CachePath();
+
+    // Server answers, stored exactly as received. They never expire here: the callers decide freshness from
+    // the time of their last fetch, ApiCacheValidityTime and IsFirstRunToday.
+    async::Task<std::optional<fs::Bytes>> GetAPICache(std::string key);
+    async::Task<void> SetAPICache(std::string key, fs::Bytes data);
+
+    // The key is uuid + realUrl. Without the offline cache: the cached file when the index holds it, else the
+    // address itself. With it: the packaged picture, which is copied into the cache, or else the address.
+    async::Task<ThumbCacheResult> TryGetThumbCachePath(std::string realUrl, std::string uuid, bool offlineCache);
+    // "file://" + CachePath() + "T" + hash(key).
+    std::string ConvertLocalCachePath(std::string_view key);
+    // Replaces the key's thumbnail file and records it in the index.
+    async::Task<void> SetThumbCache(std::string key, fs::Bytes data);
+    // Drops the key from the index, for a cached file that turned out to be unreadable.
+    void ForgetThumbCache(std::string_view key);
+
+    async::Task<void> InitThumbCacheSet();
+    async::Task<void> LoadThumbCacheSet();
+    // Writes the index when it changed since the last save and no save is running.
+    async::Task<void> SaveThumbCacheSet();
+    async::Task<void> ScheduleSaveThumbCacheSet();
+    void RegisterSaveTask();
+
+    // The item's texture has just become ready. Items are queued once, first in first out; when the queue
+    // reaches the limit a check (one item per frame) releases the textures of items no view uses, raising the
+    // limit by one when a whole pass finds every texture in use and lowering it when there is ample room.
+    void AddThumbTextureCacheQueue(std::shared_ptr<ThumbnailItem> item);
+    void CheckTextureCache();
+    async::Task<void> CheckTextureCacheTask();
+    std::int32_t ThumbTextureCacheMax() const { return _thumbTextureCacheMax; }
+
+    // Copies the launch data, the first page of every packaged category and the first daily page from the
+    // offline content into the answer cache. Does nothing after the installation's first run, so that it
+    // never replaces fresher answers with the packaged ones.
+    async::Task<void> InitOfflineCache();
+
+    std::int32_t ApiCacheValidityTime();  // hours
+    bool IsFirstRunToday();
+
+    // Megabytes below CachePath().
+    async::Task<float> DebugGetLocalCacheSize();
+    float DebugGetUsageRam();
+    std::int32_t DebugGetThumbCount() const { return static_cast<std::int32_t>(_thumbTextureCacheQueue.size()); }
+
+private:
+    struct Packaged {
+        std::optional<fs::Bytes> bytes;
+        std::string error;
+    };
+
+    app::AppModel& App();
+    app::ConfigModel& Config();
+    std::string StreamPath() const;
+    // A file of the installed content, read through the HTTP layer like any other address.
+    async::Task<Packaged> GetPackaged(std::string address);
+    // Writes a cache file; a failure is logged and otherwise ignored.
+    async::Task<void> SaveCacheFile(std::string path, fs::Bytes data);
+    bool ThumbCacheContains(std::int32_t hash);
+
+    async::Completion<> _thumbCacheSetReady;
+    app::DebugLogger _logger{"CacheSystem", true};
+    app::AppModel* _appModel = nullptr;
+    app::ConfigModel* _configModel = nullptr;
+    std::mutex _thumbCacheSetLock;
+    ThumbCacheSet _thumbCacheSet;  // guarded by _thumbCacheSetLock
+    bool _thumbCacheSetDirty = false;
+    bool _thumbCacheSetSaving = false;
+    std::shared_ptr<app::ScheduleTask> _thumbCacheSetSaveTask;
+    std::deque<std::shared_ptr<ThumbnailItem>> _thumbTextureCacheQueue;
+    std::int32_t _thumbTextureCacheMax = 30;
+    bool _thumbTextureCacheChecking = false;
+    std::string _cachePath;
+    std::unique_ptr<net::HttpClient> _client;  // made on first use, for the installed content
+};
 
 }  // namespace hp::transfer
