@@ -1,5 +1,6 @@
 #include "app/ConfigModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -57,6 +58,12 @@ std::int32_t ConfigModel::HighlightScale() const { return Bus().Services().setti
 void ConfigModel::SetHighlightScale(std::int32_t scale) {
     Bus().Services().settings->SetInt(kHighlightScale, scale);
     DebugLogger::Log("HighlightScale set to:" + std::to_string(scale), "Config");
+}
+
+gfx::Texture* ConfigModel::GetCurrentHighlightTexture() const {
+    if (!TextureHighlights || TextureHighlights->empty()) return nullptr;
+    const auto last = static_cast<std::int32_t>(TextureHighlights->size()) - 1;
+    return (*TextureHighlights)[static_cast<std::size_t>(std::clamp(SettingHighlightStyle(), 0, last))].get();
 }
 
 std::string ConfigModel::GetLevelPassword(const std::string& uuid) const { return AppUtil::GetMD5(uuid + _zipKey); }

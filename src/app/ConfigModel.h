@@ -1,17 +1,21 @@
 // ConfigModel: answers the game's configuration questions — where files live, the player's settings
 // (stored, so they survive restarts), the values the server may override through the launch data's
 // configuration object, a level package's password and the render-target configurations. It holds no
-// logic beyond reading, defaulting, converting and storing. The third model on the bus; main thread only.
+// logic beyond reading, defaulting, converting and storing, and it keeps the highlight pattern textures.
+// The third model on the bus; main thread only.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/Component.h"
 #include "app/RTConfig.h"
+#include "platform/gfx/Texture.h"
 
 namespace hp::app {
 
@@ -29,6 +33,9 @@ public:
     std::int32_t ScoreGuidanceTriggerProgress = 4;
     std::int32_t ApiCacheValidityTime = 6;  // hours
 
+    // The highlight patterns, set once after the launch (painting::HighlightConfigController).
+    std::optional<std::vector<std::shared_ptr<gfx::Texture>>> TextureHighlights;
+
     RTConfig ThumbRTConfig;
     RTConfig ColorRTConfig;
     RTConfig ResultRTConfig;
@@ -44,6 +51,9 @@ public:
     void SetSettingHighlightStyle(std::int32_t style);
     std::int32_t HighlightScale() const;
     void SetHighlightScale(std::int32_t scale);
+
+    // The pattern the highlight-style setting picks, the style clamped to the list; null while there is none.
+    gfx::Texture* GetCurrentHighlightTexture() const;
 
     // MD5 of the uuid followed by ZipKey, as 32 lower-case hexadecimal digits.
     std::string GetLevelPassword(const std::string& uuid) const;

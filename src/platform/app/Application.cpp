@@ -137,6 +137,9 @@ void Application::HandleEvent(const SDL_Event& event) {
         case SDL_APP_DIDENTERFOREGROUND: SetPaused(_minimised, false); break;
         case SDL_WINDOWEVENT: HandleWindowEvent(event.window); break;
         case SDL_KEYDOWN: HandleKeyDown(event.key); break;
+        case SDL_MOUSEWHEEL:
+            if (auto wheel = WheelFromSdl(event.wheel, Metrics(), Now())) _wheels.Dispatch(*wheel);
+            break;
         case SDL_TEXTINPUT: {
             KeyEvent text;
             text.kind = KeyEventKind::Text;

@@ -2,8 +2,8 @@
 // process, created on the main thread after the MainLoop and destroyed before it; everything here is main
 // thread only. Each frame runs, in order:
 //   1. scenes: a pending scene load, then Start of the objects created since the last frame;
-//   2. events: pointer events and keyboard text and keys to their listeners, the back key to its handler,
-//      pause, focus and quit;
+//   2. events: pointer and wheel events and keyboard text and keys to their listeners, the back key to its
+//      handler, pause, focus and quit;
 //   3. MainLoop::RunFrame: the clock measures the frame, suspended coroutines resume;
 //   4. Update, then LateUpdate, of every scene object, with the frame's duration;
 //   5. render: the default framebuffer is cleared, the render hook draws, the buffers swap;
@@ -29,6 +29,7 @@
 #include "platform/app/PointerTranslator.h"
 #include "platform/app/SceneManager.h"
 #include "platform/app/SdlDisplay.h"
+#include "platform/app/WheelDispatcher.h"
 #include "platform/async/MainLoop.h"
 #include "platform/gfx/GlContext.h"
 #include "platform/gfx/Math.h"
@@ -58,6 +59,8 @@ public:
     SdlDisplay& Display() { return _display; }
     SceneManager& Scenes() { return _scenes; }
     PointerDispatcher& Pointers() { return _pointers; }
+    // Mouse wheel turns, at the pointer's position.
+    WheelDispatcher& Wheels() { return _wheels; }
     // Typed text (SDL_TEXTINPUT) and every key that goes down, Escape and back included.
     KeyDispatcher& Keys() { return _keys; }
     async::MainLoop& Loop() { return _loop; }
@@ -112,6 +115,7 @@ private:
     SdlDisplay _display;
     PointerTranslator _translator;
     PointerDispatcher _pointers;
+    WheelDispatcher _wheels;
     KeyDispatcher _keys;
     SceneManager _scenes;
 

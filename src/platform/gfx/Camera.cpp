@@ -2,6 +2,8 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
+
 #include "platform/Assert.h"
 #include "platform/gfx/GlCheck.h"
 #include "platform/gfx/detail/FramebufferScope.h"
@@ -44,12 +46,20 @@ void Camera::Render(int width, int height, bool depth, const std::vector<Drawabl
     for (const Drawable& drawable : drawables) {
         HP_ASSERT(drawable.mesh && drawable.material, "a drawable needs both a mesh and a material");
         drawable.material->Apply();
+        if (drawable.scissor) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(drawable.scissor->x, drawable.scissor->y, std::max(drawable.scissor->width, 0),
+                      std::max(drawable.scissor->height, 0));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
         if (const UniformInfo* mvp = drawable.material->GetShader().FindUniform(kMvpUniform)) {
             const Matrix4 matrix = viewProjection * drawable.model;
             glUniformMatrix4fv(mvp->location, 1, GL_FALSE, matrix.m.data());
         }
         drawable.mesh->Draw();
     }
+    glDisable(GL_SCISSOR_TEST);
     HP_GL_CHECK();
 }
 

@@ -1,5 +1,6 @@
 // Camera: renders a list of drawables, in list order, into a render target (off-screen) or into the window.
-// Each drawable's material is applied, then its shader's `hp_MatrixMVP` is set to Projection × View × model.
+// Each drawable's material is applied, then its shader's `hp_MatrixMVP` is set to Projection × View × model;
+// a drawable with a scissor rectangle touches only those pixels.
 // Without a projection of its own the camera maps target pixels one to one: x 0..width, y 0..height, y up.
 // Depth testing is on only when the target has a depth buffer. A plain value; main thread only.
 #pragma once

@@ -2,11 +2,13 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_MODULE_H
 #include FT_SIZES_H
 
 #include <atomic>
 #include <cstring>
 
+#include "platform/Assert.h"
 #include "platform/log/Log.h"
 
 namespace hp::text {
@@ -93,7 +95,9 @@ float FontFace::Kerning(int pixelSize, std::uint32_t left, std::uint32_t right) 
     return FromFixed(delta.x);
 }
 
-std::optional<GlyphBitmap> FontFace::Rasterize(int pixelSize, std::uint32_t glyphIndex) {
+std::optional<GlyphBitmap> FontFace::Rasterize(int pixelSize, std::uint32_t glyphIndex, int distanceFieldSpread) {
+    HP_ASSERT(distanceFieldSpread == 0 || (distanceFieldSpread >= 2 && distanceFieldSpread <= 32),
+              "FreeType's distance fields spread 2 to 32 pixels; pass 0 for coverage");
     if (!Activate(pixelSize)) {
         log::Warn("text: {} cannot be sized to {} px", _file.string(), pixelSize);
         return std::nullopt;
@@ -103,7 +107,16 @@ std::optional<GlyphBitmap> FontFace::Rasterize(int pixelSize, std::uint32_t glyp
         return std::nullopt;
     }
     FT_GlyphSlot slot = _face->glyph;
-    if (FT_Error status = FT_Render_Glyph(slot, FT_RENDER_MODE_LIGHT); status != 0) {
+    FT_Error status = FT_Render_Glyph(slot, FT_RENDER_MODE_LIGHT);
+    if (status == 0 && distanceFieldSpread > 0) {
+        // The field is made from the coverage bitmap (FreeType's "bsdf"): FreeType calls it more robust than
+        // its outline renderer, and it is more than twice as fast for the same look. The spread is a property
+        // of the library's renderer, so it is set before every such render.
+        FT_Int spread = distanceFieldSpread;
+        FT_Property_Set(slot->library, "bsdf", "spread", &spread);
+        status = FT_Render_Glyph(slot, FT_RENDER_MODE_SDF);
+    }
+    if (status != 0) {
         log::Warn("text: glyph {} of {} does not render (error {})", glyphIndex, _file.string(), status);
         return std::nullopt;
     }

@@ -57,7 +57,11 @@ public:
     // Pen adjustment between two glyphs in pixels; 0 when the face has no kerning table.
     float Kerning(int pixelSize, std::uint32_t left, std::uint32_t right);
     // Nullopt when FreeType fails on the glyph (logged); a glyph without ink gives an empty bitmap.
-    std::optional<GlyphBitmap> Rasterize(int pixelSize, std::uint32_t glyphIndex);
+    // With a `distanceFieldSpread` of 2 to 32 the bitmap is a signed distance field instead of
+    // coverage: each texel holds the distance from its centre to the outline, 128 on the outline, rising
+    // inside and falling outside to 255 and 0 at `distanceFieldSpread` pixels; the bitmap is that many
+    // pixels larger on every side, and Left and Top move out by as much.
+    std::optional<GlyphBitmap> Rasterize(int pixelSize, std::uint32_t glyphIndex, int distanceFieldSpread = 0);
 
 private:
     FontFace(FT_FaceRec_* face, std::filesystem::path file);

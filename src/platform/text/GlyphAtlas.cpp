@@ -23,6 +23,9 @@ std::uint64_t KeyOf(const FontFace& face, int pixelSize, std::uint32_t glyphInde
 GlyphAtlas::GlyphAtlas(AtlasOptions options) : _options(options) {
     HP_ASSERT(options.InitialSide > 0 && options.InitialSide <= options.MaxSide,
               "AtlasOptions needs 0 < InitialSide <= MaxSide");
+    HP_ASSERT(
+        options.DistanceFieldSpread == 0 || (options.DistanceFieldSpread >= 2 && options.DistanceFieldSpread <= 32),
+        "AtlasOptions::DistanceFieldSpread is 0 (coverage) or 2 to 32 pixels");
 }
 
 const AtlasGlyph& GlyphAtlas::Glyph(FontFace& face, int pixelSize, std::uint32_t glyphIndex) {
@@ -30,7 +33,7 @@ const AtlasGlyph& GlyphAtlas::Glyph(FontFace& face, int pixelSize, std::uint32_t
     if (auto found = _glyphs.find(key); found != _glyphs.end()) return found->second;
 
     AtlasGlyph glyph;
-    if (auto bitmap = face.Rasterize(pixelSize, glyphIndex)) {
+    if (auto bitmap = face.Rasterize(pixelSize, glyphIndex, _options.DistanceFieldSpread)) {
         glyph.Advance = bitmap->Advance;
         glyph.Left = bitmap->Left;
         glyph.Top = bitmap->Top;

@@ -1,4 +1,5 @@
-// GlyphAtlas: glyphs rasterised on demand, at any pixel size, packed into square pages of 8-bit coverage.
+// GlyphAtlas: glyphs rasterised on demand, at any pixel size, packed into square pages of 8-bit coverage,
+// or of signed distances in an atlas made for text that is magnified.
 // A page starts at AtlasOptions::InitialSide and doubles, keeping every glyph at its texel position, until
 // MaxSide; then a new page opens. Glyph rects are kept in texels, so uvs taken from UvOf after a page grew
 // are right again; uvs copied earlier are stale once Version() has changed. The CPU side stands alone;
@@ -18,6 +19,10 @@ struct AtlasOptions {
     int InitialSide = 256;
     // 2048 is the largest texture every OpenGL ES 3.0 device must support.
     int MaxSide = 2048;
+    // 2 to 32: every glyph is kept as a signed distance field of this spread in pixels instead of coverage
+    // (FontFace::Rasterize says how the texels read), for text drawn far larger than it was rasterised.
+    // 0: coverage.
+    int DistanceFieldSpread = 0;
 };
 
 // Where a glyph lies in the atlas and how it sits on the pen.

@@ -1,5 +1,6 @@
 #include "platform/ui/Canvas.h"
 
+#include <cmath>
 #include <limits>
 
 #include "platform/gfx/Camera.h"
@@ -180,20 +181,28 @@ void Canvas::AppendDrawables(std::vector<gfx::Drawable>& drawables) {
     const auto& batches = _drawList.Batches();
     const auto& vertices = _drawList.Vertices();
     int maxQuads = 0;
-    for (const detail::Batch& batch : batches) maxQuads = std::max(maxQuads, batch.VertexCount / 4);
+    int quadBatches = 0;
+    for (const detail::Batch& batch : batches) {
+        maxQuads = std::max(maxQuads, batch.VertexCount / 4);
+        if (batch.Mesh < 0) ++quadBatches;
+    }
     for (int quad = static_cast<int>(_quadIndices.size() / 6); quad < maxQuads; ++quad) {
         const auto first = static_cast<std::uint16_t>(quad * 4);
         for (int corner : {0, 1, 2, 0, 2, 3}) _quadIndices.push_back(static_cast<std::uint16_t>(first + corner));
     }
-    while (_gpuBatches.size() < batches.size())
+    while (static_cast<int>(_gpuBatches.size()) < quadBatches)
         _gpuBatches.push_back(std::make_unique<GpuBatch>(
             GpuBatch{gfx::Mesh(detail::kUiVertexLayout, gfx::MeshUsage::Dynamic), gfx::Material(_resources.Shader())}));
 
     const float scale = ScaleFactor();
     const gfx::Matrix4 toPixels = gfx::Matrix4::Scale({scale, scale, 1});
-    for (std::size_t i = 0; i < batches.size(); ++i) {
-        const detail::Batch& batch = batches[i];
-        GpuBatch& gpu = *_gpuBatches[i];
+    std::size_t gpuIndex = 0;
+    for (const detail::Batch& batch : batches) {
+        if (batch.Mesh >= 0) {
+            drawables.push_back(MeshDrawable(_drawList.Meshes()[static_cast<std::size_t>(batch.Mesh)], scale));
+            continue;
+        }
+        GpuBatch& gpu = *_gpuBatches[gpuIndex++];
         const int quads = batch.VertexCount / 4;
         // The vertices go first, unchecked, because the indices of a larger earlier batch may still be set.
         gpu.mesh.SetVertices(std::as_bytes(std::span(vertices.data() + batch.FirstVertex, batch.VertexCount)),
@@ -205,6 +214,22 @@ void Canvas::AppendDrawables(std::vector<gfx::Drawable>& drawables) {
         gpu.material.SetTexture(detail::kUiTextureProperty, batch.Texture ? batch.Texture : &_resources.White());
         drawables.push_back({&gpu.mesh, &gpu.material, toPixels});
     }
+}
+
+gfx::Drawable Canvas::MeshDrawable(const detail::MeshEntry& entry, float scale) {
+    entry.Material->SetFloat(kAlphaUniform, entry.Alpha);
+    const gfx::Matrix4 toPixels = gfx::Matrix4::Scale({scale, scale, 1});
+    const gfx::Matrix4 placement = gfx::Matrix4::Translate({entry.ToCanvas.Offset.x, entry.ToCanvas.Offset.y, 0}) *
+                                   gfx::Matrix4::Scale({entry.ToCanvas.Scale.x, entry.ToCanvas.Scale.y, 1});
+    gfx::Drawable drawable{entry.Mesh, entry.Material, toPixels * placement};
+    if (entry.Clip.Width < kNoClip) {
+        // The pixels whose centres lie inside the clip, as the UI shader clips quads.
+        const auto first = [&](float canvas) { return static_cast<int>(std::ceil(canvas * scale - 0.5f)); };
+        const int x0 = first(entry.Clip.X), y0 = first(entry.Clip.Y);
+        const int x1 = first(entry.Clip.X + entry.Clip.Width), y1 = first(entry.Clip.Y + entry.Clip.Height);
+        drawable.scissor = gfx::PixelRect{x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+    }
+    return drawable;
 }
 
 DrawStats Canvas::RenderTo(gfx::RenderTarget& target, gfx::Color clearColor) {

@@ -1,8 +1,9 @@
 // Canvas: the root of a UI tree, drawn in canvas units. Its scaler says how many screen pixels a unit
 // covers; its root node spans the whole canvas. Each frame the owner (the UI host, or a test) calls
-// Update, then EndFrame, then draws: BuildDrawList lays the tree out and collects every graphic's quads in
-// hierarchy order, batching consecutive quads into as few draws as their textures allow, and
-// AppendDrawables hands the batches to a gfx Camera (RenderTo does both into a render target). Canvases
+// Update, then EndFrame, then draws: BuildDrawList lays the tree out and collects every graphic's quads
+// (and the meshes of MeshGraphics) in hierarchy order, batching consecutive quads into as few draws as
+// their textures allow, and AppendDrawables hands the batches to a gfx Camera (RenderTo does both into a
+// render target). Canvases
 // are owned by the UI host or a test, over their UiResources. Main thread only, with the GL context
 // current for drawing.
 //
@@ -33,6 +34,9 @@ struct DrawStats {
     int Quads = 0;
     int Batches = 0;  // draw calls
 };
+
+// The float a MeshGraphic's material receives: the graphic's alpha × the canvas groups above it.
+inline constexpr const char* kAlphaUniform = "hp_Alpha";
 
 class Canvas {
 public:
@@ -100,6 +104,7 @@ private:
     void AdoptDestroyed(Node& subtree);
     void CollectUpdates(Node& node, std::vector<Component*>& out);
     void Populate(Node& node, const Rect& parentRect, const WalkState& parent);
+    static gfx::Drawable MeshDrawable(const detail::MeshEntry& entry, float scale);
     Node* RaycastNode(Node& node, const Rect& parentRect, const WalkState& parent, gfx::Vector2 point) const;
 
     UiResources& _resources;

@@ -72,4 +72,13 @@ void DrawContext::Add(const Quad& quad) {
     _list.AddQuad(vertices, quad.Texture, visible);
 }
 
+void DrawContext::AddMesh(const gfx::Mesh& mesh, gfx::Material& material, float alpha, const Rect& localBounds) {
+    const float shown = alpha * _alpha;
+    if (shown <= 0) return;
+    const Rect visible = _toCanvas.Apply(localBounds).Intersect(_clip);
+    if (visible.Width <= 0 || visible.Height <= 0) return;
+    const Transform2 fromCorner{{1, 1}, _localRect.Min()};
+    _list.AddMesh({&mesh, &material, _toCanvas * fromCorner, shown, _clip}, visible);
+}
+
 }  // namespace hp::ui

@@ -1,12 +1,15 @@
 // DrawContext: what a Graphic draws into while its canvas builds the frame's draw list — the node's rect
 // and placement on the canvas, the alpha of the canvas groups above it and the clip of the masks above
-// it. A graphic describes quads in its node's local units; the context places, fades and clips them.
+// it. A graphic describes quads (or a mesh of its own) in its node's local units; the context places, fades
+// and clips them.
 // Lives for one Populate call; main thread only.
 #pragma once
 
 #include <numbers>
 
+#include "platform/gfx/Material.h"
 #include "platform/gfx/Math.h"
+#include "platform/gfx/Mesh.h"
 #include "platform/gfx/Texture.h"
 #include "platform/ui/Geometry.h"
 
@@ -58,9 +61,17 @@ public:
     float Alpha() const { return _alpha; }
     // Screen pixels per local unit of this node (vertically), for rasterising glyphs at the size they show.
     float PixelsPerUnit() const { return _pixelsPerCanvasUnit * _toCanvas.Scale.y; }
+    // Screen pixels per canvas unit.
+    float PixelsPerCanvasUnit() const { return _pixelsPerCanvasUnit; }
 
     // Quads wholly outside the clip are dropped; the rest are clipped per pixel by the shader.
     void Add(const Quad& quad);
+    // A mesh drawn with its own material, in hierarchy order among the quads. Its positions are local
+    // units measured from LocalRect's lower-left corner; `localBounds` (local units, same origin as
+    // LocalRect) is where it may draw, used to keep the quads it overlaps on their side of it. The canvas
+    // sets the material's `hp_Alpha` to `alpha` × the groups above and clips the draw to the masks, so a
+    // material belongs to one graphic. Nothing is drawn at zero alpha or when the clip leaves nothing.
+    void AddMesh(const gfx::Mesh& mesh, gfx::Material& material, float alpha, const Rect& localBounds);
 
 private:
     detail::DrawList& _list;

@@ -9,6 +9,9 @@
 // along the movement so far (IDragDirectionFilter), so an inner scroll area hands drags across its axis to
 // an outer one. A drag that begins cancels the press: the pressed node gets OnPointerUp and no click.
 //
+// A mouse wheel turn goes to the nearest node, from the topmost raycast target under the pointer up, with an
+// IWheelHandler; no pointer needs to be down.
+//
 // Text entry: the node the player last pressed that has an ITextInputHandler holds the keyboard focus;
 // typed text and editing keys go to it until a press lands elsewhere.
 #pragma once
@@ -98,6 +101,20 @@ class IDragDirectionFilter {
 public:
     virtual ~IDragDirectionFilter() = default;
     virtual bool TakesDrag(gfx::Vector2 movement) const = 0;
+};
+
+struct WheelEventData {
+    gfx::Vector2 Position;  // the pointer, pixels, origin at the bottom left of the screen
+    // Notches turned, fractional on touchpads: y > 0 away from the user (the wheel turned up), x > 0 right.
+    gfx::Vector2 Notches;
+    double Time = 0;  // seconds of the application's monotonic clock
+    RaycastResult Raycast;
+};
+
+class IWheelHandler {
+public:
+    virtual ~IWheelHandler() = default;
+    virtual void OnWheel(WheelEventData& event) = 0;
 };
 
 enum class EditKey { Backspace, Submit, Copy, Paste };

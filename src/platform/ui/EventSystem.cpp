@@ -99,6 +99,15 @@ void EventSystem::OnPointerEvent(const application::PointerEvent& event) {
     _pointers.erase(event.id);
 }
 
+void EventSystem::OnWheelEvent(const application::WheelEvent& event) {
+    WheelEventData data;
+    data.Position = event.position;
+    data.Notches = event.notches;
+    data.Time = event.time;
+    data.Raycast = Raycast(event.position);
+    Execute<IWheelHandler>(NearestWith<IWheelHandler>(data.Raycast.Target), [&](IWheelHandler& h) { h.OnWheel(data); });
+}
+
 void EventSystem::Down(const application::PointerEvent& event) {
     // A pointer that goes down again without having come up lost its release; end it first.
     if (auto stale = _pointers.find(event.id); stale != _pointers.end()) {

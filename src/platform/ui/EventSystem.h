@@ -1,9 +1,9 @@
 // EventSystem: routes the Application's pointer events to the UI — each pointer's press, release, click
-// and drag to the topmost raycast target of the canvases it serves (highest sort order first) and the
-// handlers in its parent chain, as EventInterfaces.h describes — and holds the keyboard focus for text
-// entry. Pointers are independent: two fingers make two presses or two drags. Owned by the UI host (or a
-// test), which subscribes it to the Application's pointers; the canvases must outlive it or be removed.
-// Main thread only.
+// and drag, and each wheel turn, to the topmost raycast target of the canvases it serves (highest sort
+// order first) and the handlers in its parent chain, as EventInterfaces.h describes — and holds the
+// keyboard focus for text entry. Pointers are independent: two fingers make two presses or two drags.
+// Owned by the UI host (or a test), which subscribes it to the Application's pointers and wheels; the
+// canvases must outlive it or be removed. Main thread only.
 //
 // The drag threshold is in screen pixels, like the pointer positions and deltas the handlers see, so a
 // gesture layer working in pixels compares like with like.
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/app/PointerEvent.h"
+#include "platform/app/WheelEvent.h"
 #include "platform/ui/EventInterfaces.h"
 #include "platform/ui/Handle.h"
 
@@ -21,7 +22,7 @@ namespace hp::ui {
 
 class Canvas;
 
-class EventSystem final : public application::PointerListener {
+class EventSystem final : public application::PointerListener, public application::WheelListener {
 public:
     static constexpr float kDefaultDragThreshold = 10;
 
@@ -32,6 +33,7 @@ public:
     void SetDragThreshold(float pixels) { _dragThreshold = pixels; }
 
     void OnPointerEvent(const application::PointerEvent& event) override;
+    void OnWheelEvent(const application::WheelEvent& event) override;
     // Ends every pointer without a click, as a lost focus does.
     void CancelAll(double time);
 

@@ -54,7 +54,11 @@ gfx::Vector2 ScrollRect::ContentPosition() const {
 }
 
 void ScrollRect::SetContentPosition(gfx::Vector2 position) {
-    if (Node* content = _content.Get()) content->AnchoredPosition = position;
+    if (!_content.Get()) return;
+    Sync();
+    const gfx::Vector2 at = _physics.Position();
+    _physics.Shift({position.x - at.x, position.y - at.y});
+    WriteContent();
 }
 
 gfx::Vector2 ScrollRect::NormalizedPosition() const {

@@ -48,7 +48,9 @@ public:
     Node* Content() const { return _content.Get(); }
     Node& Viewport() const { return GetNode(); }
 
-    // The content's anchored position.
+    // The content's anchored position. Set during a drag, the drag carries on from the new position rather
+    // than snapping back under the finger, and the move does not count towards the fling's velocity: a
+    // gesture layer that zooms about the fingers while it drags the area relies on both.
     gfx::Vector2 ContentPosition() const;
     void SetContentPosition(gfx::Vector2 position);
 

@@ -27,6 +27,7 @@ gfx::Vector2 UiHost::ScreenSize() const {
 
 void UiHost::OnCreate() {
     _app.Pointers().AddListener(_events);
+    _app.Wheels().AddListener(_events);
     _app.SetRenderHook([this] { Render(); });
     _app.Keys().AddListener(*this);
     _attached = true;
@@ -39,6 +40,7 @@ void UiHost::Detach() {
     _attached = false;
     _app.Keys().RemoveListener(*this);
     _app.SetRenderHook({});
+    _app.Wheels().RemoveListener(_events);
     _app.Pointers().RemoveListener(_events);
 }
 

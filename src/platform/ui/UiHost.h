@@ -1,5 +1,5 @@
 // UiHost: puts the UI into the running game — a scene object that owns the canvases and the event
-// system, feeds the Application's pointer events and the keyboard's text to the event system, updates
+// system, feeds the Application's pointer and wheel events and the keyboard's text to the event system, updates
 // the canvases every frame, and draws them from the Application's render hook (after freeing the nodes
 // destroyed during the frame), lowest sort order first. Created in a scene with the Application and the
 // shared UiResources, which outlive it. Main thread only.

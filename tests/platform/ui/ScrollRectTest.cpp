@@ -137,5 +137,19 @@ TEST_F(ScrollRectTest, ADisabledAreaIgnoresTheFingerAndStops) {
     EXPECT_EQ(scroll.Velocity().y, 0);
 }
 
+TEST_F(ScrollRectTest, AMoveByCodeDuringADragIsKeptAndIsNoPartOfTheFling) {
+    auto& scroll = TallArea();
+    Press({135, 100});
+    Move({0, 60}, 6);
+    const float dragged = scroll.ContentPosition().y;
+    scroll.SetContentPosition({0, dragged + 300});
+    Move({0, 20}, 2);
+    EXPECT_FLOAT_EQ(scroll.ContentPosition().y, dragged + 320) << "the finger carries on from the new place";
+    // The finger moved 10 units a frame, 625 units a second; the jump of 300 would have added thousands.
+    EXPECT_GT(scroll.Velocity().y, 300);
+    EXPECT_LT(scroll.Velocity().y, 625);
+    Release();
+}
+
 }  // namespace
 }  // namespace hp::ui

@@ -25,9 +25,11 @@ Rect Union(const Rect& a, const Rect& b) {
 void DrawList::Clear() {
     _pending.clear();
     _runs.clear();
+    _meshes.clear();
     _textures.assign(1, nullptr);
     _runOpen = false;
     _extent = {};
+    _hasExtent = false;
     _vertices.clear();
     _batches.clear();
 }
@@ -41,11 +43,25 @@ void DrawList::AddQuad(const std::array<UiVertex, 4>& quad, const gfx::Texture* 
         _runs.push_back({texture, QuadCount(), 0, bounds, rank, 0});
         _runOpen = true;
     }
-    _extent = _pending.empty() ? bounds : Union(_extent, bounds);
+    Extend(bounds);
     Run& run = _runs.back();
     run.bounds = Union(run.bounds, bounds);
     ++run.quads;
     _pending.insert(_pending.end(), quad.begin(), quad.end());
+}
+
+void DrawList::AddMesh(const MeshEntry& mesh, const Rect& bounds) {
+    // After every texture in rank, so that within a level the quad runs keep batching together.
+    constexpr int kMeshRank = 1 << 30;
+    Extend(bounds);
+    _runs.push_back({nullptr, QuadCount(), 0, bounds, kMeshRank, 0, static_cast<int>(_meshes.size())});
+    _meshes.push_back(mesh);
+    _runOpen = false;
+}
+
+void DrawList::Extend(const Rect& bounds) {
+    _extent = _hasExtent ? Union(_extent, bounds) : bounds;
+    _hasExtent = true;
 }
 
 void DrawList::Finish() {
@@ -90,7 +106,9 @@ void DrawList::Layer() {
                     if (run.depth > _deepestUpTo[*j]) break;
                     const Run& below = _runs[*j];
                     if (below.depth + 1 <= run.depth || !Overlap(run.bounds, below.bounds)) continue;
-                    run.depth = std::max(run.depth, below.depth + (below.texture != run.texture ? 1 : 0));
+                    // A mesh shares a level with nothing it overlaps, so nothing crosses it.
+                    const bool apart = below.texture != run.texture || below.mesh >= 0 || run.mesh >= 0;
+                    run.depth = std::max(run.depth, below.depth + (apart ? 1 : 0));
                 }
             }
         for (int y = y0; y <= y1; ++y)
@@ -101,9 +119,13 @@ void DrawList::Layer() {
 }
 
 void DrawList::Append(const Run& run) {
+    if (run.mesh >= 0) {
+        _batches.push_back({nullptr, static_cast<int>(_vertices.size()), 0, run.mesh});
+        return;
+    }
     for (int quad = 0; quad < run.quads; ++quad) {
         Batch* last = _batches.empty() ? nullptr : &_batches.back();
-        const bool joins = last && last->VertexCount < kMaxQuadsPerBatch * 4 &&
+        const bool joins = last && last->Mesh < 0 && last->VertexCount < kMaxQuadsPerBatch * 4 &&
                            (!run.texture || !last->Texture || last->Texture == run.texture);
         if (!joins) {
             _batches.push_back({run.texture, static_cast<int>(_vertices.size()), 0});

@@ -64,6 +64,13 @@ gfx::Vector2 ScrollPhysics::Offset(gfx::Vector2 delta) const {
     return offset;
 }
 
+void ScrollPhysics::Shift(gfx::Vector2 delta) {
+    for (gfx::Vector2* point : {&_position, &_previousPosition, &_contentStart}) {
+        point->x += delta.x;
+        point->y += delta.y;
+    }
+}
+
 void ScrollPhysics::BeginDrag(gfx::Vector2 pointer) {
     _pointerStart = pointer;
     _contentStart = _position;

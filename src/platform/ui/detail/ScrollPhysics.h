@@ -32,6 +32,10 @@ public:
     gfx::Vector2 Position() const { return _position; }
     // Moves the content as code does: at once, on both axes, with no velocity.
     void SetPosition(gfx::Vector2 position) { _position = position; }
+    // Moves the content by code while a drag may be going on: the drag carries on from the new place (the
+    // finger keeps its hold on the content where it now is), and the move is not part of the velocity the
+    // drag measures.
+    void Shift(gfx::Vector2 delta);
 
     gfx::Vector2 Velocity() const { return _velocity; }
     void SetVelocity(gfx::Vector2 velocity) { _velocity = velocity; }
