@@ -33,7 +33,7 @@ std::unique_ptr<app::MainBus> MakeBus(app::AppServices services) {
     const auto& build = *bus->Services().build;
 
     bus->InitModel(std::make_unique<app::AppModel>(build));
-    bus->InitModel(std::make_unique<transfer::ApiModel>());
+    bus->InitModel(std::make_unique<transfer::ApiModel>(build));
     bus->InitModel(std::make_unique<app::ConfigModel>(build));
     bus->InitModel(std::make_unique<app::ScheduleModel>());
     bus->InitModel(std::make_unique<level::GamingModel>());

@@ -18,6 +18,9 @@ namespace {
 
 using analytics::EventTracker;
 
+// MainSystem's place in the registration order, for the log of a failed retry.
+constexpr size_t kMainSystemPosition = 15;
+
 int NearestEven(double milliseconds) { return static_cast<int>(std::nearbyint(static_cast<float>(milliseconds))); }
 
 // A component whose set-up fails counts as set up: the launch must neither hang nor end the program.
@@ -80,12 +83,19 @@ void LaunchSequence::OnLaunchSuccess() {
 
 void LaunchSequence::OnLaunchFailed() {
     _state = State::Failed;
-    if (_splash) _splash->ShowFailed([this] { async::Spawn(RetryLoad(), "RetryLoad"); });
+    // A second tap while the retry runs does nothing: two preparations at once would race for the catalogue.
+    if (_splash) {
+        _splash->ShowFailed([this] {
+            if (_state == State::Failed) async::Spawn(RetryLoad(), "RetryLoad");
+        });
+    }
 }
 
 async::Task<void> LaunchSequence::RetryLoad() {
     _state = State::Retrying;
-    co_await _bus.GetSystem<catalogue::MainSystem>().AsyncInit();
+    // A preparation that fails with an error is a failed launch like any other, so the splash offers the
+    // retry again instead of the launch staying in Retrying.
+    co_await Guarded(_bus.GetSystem<catalogue::MainSystem>().AsyncInit(), kMainSystemPosition);
     CheckLaunchResult();
 }
 

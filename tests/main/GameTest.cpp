@@ -21,6 +21,7 @@
 #include "level/GallerySystem.h"
 #include "level/GamingModel.h"
 #include "level/GamingSystem.h"
+#include "support/CatalogueServer.h"
 #include "support/TestApp.h"
 
 namespace hp::main {
@@ -28,6 +29,8 @@ namespace {
 
 TEST(GameTest, RegistersEveryModelAndSystem) {
     test::TestApp app;
+    test::CatalogueServer server;
+    app.build.ServerHost = server.Host();
     Game game(app.Services());
     auto& bus = game.Bus();
     EXPECT_TRUE(bus.IsInitialised());
@@ -59,6 +62,8 @@ TEST(GameTest, RegistersEveryModelAndSystem) {
 
 TEST(GameTest, TheCanvasTunesTheNetworkByMemoryAndAHintIsReported) {
     test::TestApp app;
+    test::CatalogueServer server;
+    app.build.ServerHost = server.Host();
     app.native.device.memoryMegabytes = 2048;
     app.native.display.width = 1536;
     app.native.display.height = 2048;

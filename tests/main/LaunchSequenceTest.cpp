@@ -15,6 +15,7 @@
 #include "content/catalogue/MainSystem.h"
 #include "main/Game.h"
 #include "platform/async/Spawn.h"
+#include "support/CatalogueServer.h"
 #include "support/TestApp.h"
 
 namespace hp::main {
@@ -41,7 +42,8 @@ protected:
     Game& StartRun(
         async::LocalTime when, std::chrono::milliseconds setUp = 500ms,
         std::function<int()> cap = [] { return 10500; }) {
-        game.reset();
+        EndRun();
+        app.build.ServerHost = server.Host();
         app.ReopenSettings();
         app.driver.clock.SetLocalNow(when);
         game = std::make_unique<Game>(app.Services(), std::move(cap));
@@ -49,6 +51,14 @@ protected:
         app.driver.clock.Advance(setUp);
         return *game;
     }
+    // A run ends once the catalogue's refresh from the server has, so that nothing of it resumes later.
+    void EndRun() {
+        if (!game) return;
+        auto& main = game->Bus().GetSystem<catalogue::MainSystem>();
+        EXPECT_TRUE(app.driver.SettleUntil([&] { return !main.IsRefreshing(); }));
+        game.reset();
+    }
+    void TearDown() override { EndRun(); }
     // The main canvas appears, then frames run until the launch has an outcome. The frames take no time,
     // so the launch time stays the set-up time the test chose.
     void FinishLaunch() {
@@ -85,6 +95,7 @@ protected:
             std::count_if(tasks.begin(), tasks.end(), [](const auto& t) { return t->Name() == "ScheduleTask"; }));
     }
 
+    test::CatalogueServer server;
     test::TestApp app;
     FakeSplash splash;
     std::unique_ptr<Game> game;
@@ -157,8 +168,8 @@ TEST_F(LaunchTest, TheDailyLaunchIsReportedOnTheFirstLaunchOfACalendarDayOnly) {
 }
 
 TEST_F(LaunchTest, AFailedLaunchRetriedSuccessfullyCompletesOnceAndStartsTheTimersOnce) {
+    server.Force(test::ErrorReply(503, "Service Unavailable", "down"));  // the launch data cannot be had
     auto& run = StartRun(MakeLocalTime(2026, 3, 1, 9, 0));
-    run.Bus().GetSystem<catalogue::MainSystem>().LaunchDataReady = false;  // the launch data could not be had
     FinishLaunch();
     EXPECT_EQ(splash.failures, 1);
     EXPECT_FALSE(run.Bus().FrameworkReady().IsCompleted());
@@ -172,8 +183,9 @@ TEST_F(LaunchTest, AFailedLaunchRetriedSuccessfullyCompletesOnceAndStartsTheTime
     };
     async::Spawn(waiter());
     ASSERT_TRUE(splash.retry);
-    splash.retry();  // the player taps retry; the placeholder MainSystem now prepares the data
-    EXPECT_EQ(run.Launch().CurrentState(), LaunchSequence::State::Ready);
+    server.Force(std::nullopt);
+    splash.retry();  // the player taps retry, and the server answers now
+    ASSERT_TRUE(app.driver.SettleUntil([&] { return run.Launch().CurrentState() == LaunchSequence::State::Ready; }));
     EXPECT_EQ(woken, 1);
     EXPECT_EQ(splash.hidden, 1);
     EXPECT_EQ(TimerCount(), 2);

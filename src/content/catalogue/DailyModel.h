@@ -1,12 +1,19 @@
-// DailyModel: the daily calendar.
-// A placeholder until its issue builds it: a real component with its name and an empty set-up, so that
-// the bus registers every model and system in its fixed order from the start.
+// DailyModel: the daily calendar. It holds the calendar's list of levels, which MainSystem makes anew at
+// every launch preparation; the list stays empty until the calendar itself is built. A model on the bus;
+// main thread only.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "app/Component.h"
+#include "level/LevelData.h"
 
 namespace hp::catalogue {
 
-class DailyModel : public app::BaseModel {};
+class DailyModel : public app::BaseModel {
+public:
+    std::vector<std::shared_ptr<level::LevelData>> DailyDataList;
+};
 
 }  // namespace hp::catalogue

@@ -1,6 +1,6 @@
-// LibrarySystem: library operations.
-// A placeholder until its issue builds it: a real component with its name and an empty set-up, so that
-// the bus registers every model and system in its fixed order from the start.
+// LibrarySystem: the library's operations. It has none: loading the catalogue is MainSystem's work and
+// paging is each category list's. It is registered so that the bus holds every system in its fixed order.
+// A system on the bus; main thread only.
 #pragma once
 
 #include "app/Component.h"

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/async/Spawn.h"
@@ -140,6 +141,24 @@ TEST_F(HttpClientTest, ATransferCancelledBeforeItStartsNeverReachesTheServer) {
     EXPECT_EQ(response.Result, RequestResult::ConnectionError);
     driver.StepFrames(5);
     EXPECT_EQ(server.RequestCount(), 0u);
+}
+
+TEST(HttpClientLifetimeTest, AnAnswerStillQueuedWhenTheClientGoesNeverResumesItsAwaiter) {
+    test::LoopDriver driver;
+    ScriptedServer server([](const ServerRequest&, int) { return ServerReply{.Body = "late"}; });
+    auto client = std::make_unique<HttpClient>(driver.loop);
+    bool resumed = false;
+    auto request = [](HttpClient& http, std::string url, bool& done) -> async::Task<void> {
+        co_await http.Get({.Url = std::move(url)});
+        done = true;
+    };
+    async::Spawn(request(*client, server.Url(), resumed));
+    // The answer arrives and waits on the main loop, which does not run a frame before the client goes.
+    for (int i = 0; i < 200 && server.RequestCount() == 0; ++i) std::this_thread::sleep_for(5ms);
+    std::this_thread::sleep_for(100ms);
+    client.reset();
+    driver.StepFrames(3);
+    EXPECT_FALSE(resumed) << "the awaiter belongs to an owner that is gone with its client";
 }
 
 TEST_F(HttpClientTest, TransfersRunSideBySide) {

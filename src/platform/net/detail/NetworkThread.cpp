@@ -82,6 +82,7 @@ void NetworkThread::Cancel(std::shared_ptr<Transfer> transfer) {
 }
 
 void NetworkThread::Stop() {
+    *_open = false;
     {
         std::lock_guard lock(_mutex);
         _stopping = true;
@@ -214,7 +215,9 @@ void NetworkThread::Finish(const std::shared_ptr<Transfer>& transfer, CURLcode c
 
     // After the post the main thread may resume the awaiter and let go of the transfer at any moment.
     auto* loop = transfer->loop;
-    loop->Post([transfer] { transfer->waiter.resume(); });
+    loop->Post([transfer, open = _open] {
+        if (*open) transfer->waiter.resume();
+    });
 }
 
 void NetworkThread::Release(Transfer& transfer) {

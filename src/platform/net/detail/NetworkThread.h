@@ -45,7 +45,8 @@ public:
 
     void Submit(std::shared_ptr<Transfer> transfer);
     void Cancel(std::shared_ptr<Transfer> transfer);
-    // Joins the thread; transfers still running are dropped without resuming their awaiters.
+    // Joins the thread; transfers still running are dropped without resuming their awaiters, and so are
+    // those whose response was posted to the main loop but has not been handed over yet.
     void Stop();
 
 private:
@@ -61,6 +62,9 @@ private:
     std::vector<std::shared_ptr<Transfer>> _submitted;
     std::vector<std::shared_ptr<Transfer>> _cancelled;
     bool _stopping = false;
+    // Main thread only: false once stopped, so that responses still queued on the main loop are dropped
+    // rather than resuming into an owner that is gone.
+    std::shared_ptr<bool> _open = std::make_shared<bool>(true);
     // Network thread only.
     std::vector<std::shared_ptr<Transfer>> _running;
     std::thread _thread;
