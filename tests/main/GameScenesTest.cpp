@@ -8,6 +8,7 @@
 #include "app/AppModel.h"
 #include "main/GameHost.h"
 #include "support/HeadlessPlatform.h"
+#include "support/CatalogueServer.h"
 #include "support/TestApp.h"
 
 namespace hp::main {
@@ -28,7 +29,9 @@ GameHost* FindHost(const application::SceneManager& scenes) {
 }
 
 TEST(GameScenesTest, TheStartSceneHandsOverToTheMainSceneWhereTheGameLaunches) {
+    test::CatalogueServer server;
     test::TestApp testApp;  // the bus's fakes, on the loop that the window runs
+    testApp.build.ServerHost = server.Host();
     test::HeadlessPlatform platform(testApp.driver);
     auto services = testApp.Services();
     services.native.display = &platform.App().Display();
