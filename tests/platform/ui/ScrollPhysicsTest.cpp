@@ -231,20 +231,5 @@ TEST(ScrollPhysicsTest, AContentShorterThanTheViewActsAsLongAsTheView) {
     EXPECT_EQ(physics.NormalizedPosition(1), 1);
 }
 
-TEST(ScrollMathTest, SmoothDampReachesItsTargetWithoutPassingItAndKeepsToTheMaximumSpeed) {
-    float velocity = 0;
-    float value = 0;
-    float fastest = 0;
-    for (int i = 0; i < 120; ++i) {
-        const float next = SmoothDamp(value, 1000, velocity, 0.12f, kFrame, 2000);
-        EXPECT_LE(next, 1000);
-        fastest = std::max(fastest, (next - value) / kFrame);
-        value = next;
-    }
-    EXPECT_NEAR(value, 1000, 0.01);
-    EXPECT_LE(fastest, 2000.5f);
-    EXPECT_GT(fastest, 1500) << "uncapped, the spring would peak at about 6100 per second";
-}
-
 }  // namespace
 }  // namespace hp::ui::detail

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ui/detail/ScrollMath.h"
+#include "platform/tween/SmoothDamp.h"
 
 namespace hp::ui::detail {
 
@@ -64,7 +64,7 @@ PagerSnap::Step PagerSnap::Update(float offset, float speed, bool dragging, floa
         Start(nearest, _settings.MaxSpeed, speed);
     }
     const float goal = OffsetOf(_target);
-    float next = SmoothDamp(offset, goal, _glideVelocity, _settings.SmoothTime, deltaTime, _maxSpeed);
+    float next = tween::SmoothDamp(offset, goal, _glideVelocity, _settings.SmoothTime, _maxSpeed, deltaTime);
     if (std::abs(next - goal) < _settings.FinishDistance) {
         next = goal;
         step.Finished = _target;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/tween/SmoothDamp.h"
 #include "platform/ui/detail/ScrollMath.h"
 
 namespace hp::ui::detail {
@@ -106,8 +107,8 @@ bool ScrollPhysics::Update(float deltaTime) {
                 float& position = At(_position, axis);
                 float& velocity = At(_velocity, axis);
                 if (_settings.Movement == MovementType::Elastic && At(offset, axis) != 0) {
-                    position =
-                        SmoothDamp(position, position + At(offset, axis), velocity, _settings.Elasticity, deltaTime);
+                    position = tween::SmoothDamp(position, position + At(offset, axis), velocity, _settings.Elasticity,
+                                                 tween::kUnlimitedSpeed, deltaTime);
                     if (std::abs(velocity) < kRestSpeed) velocity = 0;
                 } else if (_settings.Inertia) {
                     velocity *= std::pow(_settings.DecelerationRate, deltaTime);
