@@ -3,8 +3,10 @@
 // on the device (resuming a partial download), extracts it with the level's password, parses its metadata
 // into regions and colour groups, decodes its three images into textures, replays the saved history and
 // reports every step through GamingModel::LoadStatus, which the loading, painting and result screens follow.
-// Extraction, parsing and decoding run on workers, side by side; everything that touches the model, the
-// bus and GL runs on the main thread. A system on the bus; main thread only.
+// Its second half keeps the open level's progress: it saves the painting page's fill history into the
+// level's record and the gallery file, takes the painted thumbnail, renders the finished picture, and
+// restarts or deletes the level. Extraction, parsing and decoding run on workers, side by side; everything
+// that touches the model, the bus and GL runs on the main thread. A system on the bus; main thread only.
 //
 // A load that is no longer the newest, or whose level is no longer the current one, stops at its next step
 // without writing anything, so overlapping loads never mix their levels.
@@ -19,9 +21,12 @@
 #include "app/Component.h"
 #include "app/DebugLogger.h"
 #include "level/LevelData.h"
+#include "level/LevelProgress.h"
+#include "level/ResultPainter.h"
 #include "level/ShowInPage.h"
 #include "platform/async/Cancellation.h"
 #include "platform/async/Task.h"
+#include "platform/gfx/RenderTarget.h"
 #include "platform/gfx/Texture.h"
 
 namespace hp::app {
@@ -97,6 +102,36 @@ public:
 
     const LevelLoadTimes& LastLoadTimes() const { return _lastLoadTimes; }
 
+    // The progress operations below work on GamingModel::CurrentLevelData, which must be set.
+
+    // Writes the record's rate (100 when complete, else the whole percent below its progress), its history
+    // and the painting seconds into the level's save record during the call, then files the level in the
+    // gallery and writes the gallery file. Completes once the file holds this state or a later one: a save
+    // asked for while a write runs is written after it, never dropped.
+    async::Task<void> SaveLevelData(const LevelProgress& operationRecord);
+    // The level's thumbnail takes the painted picture and stores it in the thumbnail cache; the target is
+    // read during the call.
+    async::Task<void> UpdateThumbnail(const gfx::RenderTarget& texture);
+    // Renders the finished picture into a new GamingModel::TextureResult, the wallpaper size times the
+    // result scale, with every fill complete.
+    void CreateResultTexture(ResultPainter& renderer);
+    void ClearLevelResult();
+    // Clears the record and opens the painting page again: at once when the level is loaded, else behind
+    // the loading page, which then runs `callback`. The next save of the painting page writes the record.
+    void RestartLevel(std::function<void()> callback);
+    // No progress any more (the painting seconds stay), every region unpainted, the server's thumbnail
+    // again. Neither saved nor announced; the caller does that.
+    void ClearLevelRecord();
+    void ClearLevelThumb();
+    // Clears the record, deletes the package files, writes the gallery without the level, releases the
+    // level's memory and then runs `callback`. Runs on by itself after the call returns.
+    void DeleteLevel(std::function<void()> callback);
+    // Starts deleting the package's metadata and images; the directory, the thumbnail and any partial
+    // download stay.
+    void DeleteLocalZipFiles();
+    // Zeroes the counters of a visit.
+    void InitGamingTempData();
+
 private:
     struct Load;
     class Prefetch;
@@ -111,6 +146,8 @@ private:
     async::Task<bool> RunLoaders(Prefetch& prefetch, const Load* load);
     bool FailFile(const std::string& reason);
     void ReplayHistory(const LevelData& levelData);
+    const std::shared_ptr<LevelData>& CurrentLevel() const;
+    async::Task<void> DeleteLevelAsync(std::shared_ptr<LevelData> level, std::function<void()> callback);
 
     app::ConfigModel* _configModel = nullptr;
     GamingModel* _gamingModel = nullptr;

@@ -2,7 +2,8 @@
 // run-time links to the services and to the tiles that show it. One object exists per level uuid and is
 // shared (std::shared_ptr) by the catalogue, the daily list and the gallery, so that a save made on one
 // page is seen by all. Stored texts may be absent (nil in the gallery file) and stay so when written
-// back. Main thread, except that the catalogue's workers create objects before handing them over.
+// back. Its thumbnail item is made on first use and kept for the object's life. Main thread, except that
+// the catalogue's workers create objects before handing them over.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 namespace hp::transfer {
 class NetworkSystem;
 class CacheSystem;
+class ThumbnailItem;
 }  // namespace hp::transfer
 
 namespace hp::level {
@@ -65,6 +67,14 @@ public:
         OnChangedForDaily.Invoke();
         OnChangedForGallery.Invoke();
     }
+
+    // The level's thumbnail, made on the first call from the thumbnail address, the two systems, the
+    // offline-cache flag and the uuid as they are then; later changes of those fields do not reach it. The
+    // systems must be set by then.
+    const std::shared_ptr<transfer::ThumbnailItem>& Thumbnail();
+
+private:
+    std::shared_ptr<transfer::ThumbnailItem> _thumbnailItem;
 };
 
 }  // namespace hp::level

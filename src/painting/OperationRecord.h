@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "level/LevelProgress.h"
+
 namespace hp::painting {
 
-class OperationRecord {
+class OperationRecord : public level::LevelProgress {
 public:
     // `availableOperationsInGame` is the number of regions of the level; `previousOperations` the saved
     // history, region indices in fill order.
