@@ -15,7 +15,20 @@ level::LevelAreaData* ColorSampler::DoCompare(std::int32_t x, std::int32_t y) co
     if (!_areas) return nullptr;
     const level::Color32 color = _renderer.GetStencilColor(x, y);
     if (color.A == 0) return nullptr;
+    return Accept(color.G * 256 + color.B);
+}
+
+level::LevelAreaData* ColorSampler::CompareInSearch(std::int32_t x, std::int32_t y) {
+    const level::Color32 color = _renderer.GetStencilColor(x, y);
+    if (color.A == 0) return nullptr;
     const std::int32_t key = color.G * 256 + color.B;
+    if (key == _rejectedKey) return nullptr;
+    level::LevelAreaData* area = Accept(key);
+    if (!area) _rejectedKey = key;
+    return area;
+}
+
+level::LevelAreaData* ColorSampler::Accept(std::int32_t key) const {
     auto* found = _areas->Find(key);
     if (!found || !*found) return nullptr;
     level::LevelAreaData* area = found->get();
@@ -26,12 +39,11 @@ level::LevelAreaData* ColorSampler::DoCompare(std::int32_t x, std::int32_t y) co
 
 // A run samples `from`, then steps toward `to` and stops before reaching it, so the ring's corners are
 // left out; a run with from = to samples that one pixel.
-level::LevelAreaData* ColorSampler::SampleRun(std::int32_t from, std::int32_t to, std::int32_t fixed,
-                                              bool alongX) const {
+level::LevelAreaData* ColorSampler::SampleRun(std::int32_t from, std::int32_t to, std::int32_t fixed, bool alongX) {
     const std::int32_t step = to < from ? -1 : 1;
     std::int32_t at = from;
     do {
-        if (auto* area = alongX ? DoCompare(at, fixed) : DoCompare(fixed, at)) return area;
+        if (auto* area = alongX ? CompareInSearch(at, fixed) : CompareInSearch(fixed, at)) return area;
         at += step;
     } while (at != to && from != to);
     return nullptr;
@@ -42,6 +54,7 @@ level::LevelAreaData* ColorSampler::SampleAtPositionWithZoomScale(gfx::Vector2 n
                                                                   const level::LevelGroupData* currentPlan) {
     _areas = &areas;
     _currentPlan = currentPlan;
+    _rejectedKey = -1;
     if (!(zoomScale > 0)) return nullptr;
 
     const gfx::Vector2 size = _renderer.stencilSize();

@@ -42,13 +42,20 @@ public:
     level::LevelAreaData* DoCompare(std::int32_t x, std::int32_t y) const;
 
 private:
+    // The region with the stencil key, if the filters accept it.
+    level::LevelAreaData* Accept(std::int32_t key) const;
+    // DoCompare within a search, which remembers the last key it rejected.
+    level::LevelAreaData* CompareInSearch(std::int32_t x, std::int32_t y);
     // Samples a run from `from` toward `to` along x (at row `fixed`) or along y (at column `fixed`); see
     // the .cpp for which pixels a run covers.
-    level::LevelAreaData* SampleRun(std::int32_t from, std::int32_t to, std::int32_t fixed, bool alongX) const;
+    level::LevelAreaData* SampleRun(std::int32_t from, std::int32_t to, std::int32_t fixed, bool alongX);
 
     const StencilLookup& _renderer;
     AreaMap* _areas = nullptr;
     const level::LevelGroupData* _currentPlan = nullptr;
+    // Neighbouring pixels of a run mostly belong to one region: once the search has rejected a region, its
+    // other pixels are passed over without looking it up again. -1: none yet.
+    std::int32_t _rejectedKey = -1;
 };
 
 }  // namespace hp::painting

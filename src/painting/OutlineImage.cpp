@@ -33,6 +33,8 @@ void OutlineImage::SetScaleFactor(float factor) {
 }
 
 void OutlineImage::Populate(ui::DrawContext& context) {
+    // Without a line drawing the shader would sample whatever texture unit 0 holds.
+    if (GetMaterial()->GetTexture("_MainTex") == nullptr) return;
     const gfx::Vector2 size = context.LocalRect().Size();
     if (!(size == _meshSize)) {
         const std::vector<OutlineVertex> corners{

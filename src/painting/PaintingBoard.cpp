@@ -11,6 +11,8 @@
 #include "painting/RegionMaterials.h"
 #include "platform/async/MainLoop.h"
 #include "platform/async/Spawn.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Theme.h"
@@ -22,12 +24,16 @@ namespace theme = ui::theme;
 namespace {
 
 constexpr float kRoundButton = 88;
+constexpr float kBadgeSize = 40;
+constexpr float kBadgeInset = 12;
 constexpr float kProgressWidth = 360;
 constexpr float kProgressHeight = 16;
 constexpr float kResetFadeSeconds = 0.2f;
 // The zoom distance from the default at which the reset-view button shows.
 constexpr float kResetShowDistance = 0.05f;
 constexpr std::string_view kResetViewIcon = "\xee\x95\xab";  // U+E56B, zoom out map
+constexpr std::string_view kUnlimited = "\xe2\x88\x9e";      // U+221E
+constexpr std::string_view kUnlimitedIcon = "\xee\xac\xbd";  // U+EB3D, all inclusive
 
 ui::Text& AddIcon(ui::Node& parent, std::string_view icon) {
     ui::Node& node = parent.AddChild("Icon");
@@ -77,8 +83,11 @@ void PaintingBoard::BuildView(const ui::UiResources& resources) {
     canvas.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     canvas.SizeDelta = level::kLoadedRendererSize;
     _canvasNode = &canvas;
-    // The renderer comes in StartPaintingCore, under the outline and the numbers.
-    canvas.AddChild("Regions").Stretch();
+    // The renderer comes in StartPaintingCore, under the outline and the numbers. It sizes its node to the
+    // renderer size itself, so the node hangs from the canvas's centre rather than stretching over it.
+    ui::Node& regions = canvas.AddChild("Regions");
+    regions.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    regions.SizeDelta = level::kLoadedRendererSize;
     ui::Node& outline = canvas.AddChild("Outline");
     outline.Stretch();
     ui::Node& numbers = canvas.AddChild("Numbers");
@@ -115,10 +124,11 @@ void PaintingBoard::BuildBars() {
     tips.Pivot = {1, 0.5f};
     tips.AnchoredPosition = {-3 * theme::kSpacing, 0};
     AddRoundButton(tips, theme::icon::kHint).AddOnClick([this] { OnClickItemTips(); });
+    // The badge sits on the disc's rim, up and to the right, inside the bar.
     ui::Node& count = tips.AddChild("TextItemCount");
     count.SetAnchors({1, 1}, {1, 1});
-    count.SizeDelta = {40, 40};
-    count.AnchoredPosition = {-4, -4};
+    count.SizeDelta = {kBadgeSize, kBadgeSize};
+    count.AnchoredPosition = {-kBadgeInset, -kBadgeInset};
     auto& badge = count.AddComponent<ui::Image>(theme::kAccent);
     badge.SetShape(ui::ImageShape::Circle());
     badge.SetRaycastTarget(false);
@@ -128,13 +138,22 @@ void PaintingBoard::BuildBars() {
     _textItemCount->SetAlignment(ui::TextAnchor::MiddleCenter);
     _textItemCount->SetRaycastTarget(false);
 
+    // The reset button floats over the picture, so it casts the theme's shadow. Its shadow, disc and icon
+    // fade together; hidden, it lets taps through to the picture.
     ui::Node& reset = _view->AddChild("ButtonScrollReset");
     reset.SetAnchors({1, 0}, {1, 0});
     reset.Pivot = {1, 0};
     reset.AnchoredPosition = {-3 * theme::kSpacing, 3 * theme::kSpacing};
-    _buttonScrollReset = &AddRoundButton(reset, kResetViewIcon);
+    reset.SizeDelta = {kRoundButton, kRoundButton};
+    _imageScrollReset = &reset.AddComponent<ui::CanvasGroup>();
+    ui::Node& shadow = reset.AddChild("Shadow");
+    shadow.Stretch();
+    shadow.AnchoredPosition = {0, -theme::kShadowBlur / 2};
+    auto& shadowImage = shadow.AddComponent<ui::Image>(theme::kShadowColor);
+    shadowImage.SetShape(ui::ImageShape::Shadow(kRoundButton / 2, theme::kShadowBlur * 2));
+    shadowImage.SetRaycastTarget(false);
+    _buttonScrollReset = &AddRoundButton(reset.AddChild("Button"), kResetViewIcon);
     _buttonScrollReset->AddOnClick([this] { OnClickReset(); });
-    _imageScrollReset = reset.GetComponent<ui::Image>();
 
     ui::Node& bottom = root.AddChild("BottomBar");
     bottom.SetAnchors({0, 0}, {1, 0});
@@ -197,7 +216,10 @@ async::Task<void> PaintingBoard::ApplyPreviousOperation() {
         if (!_model.LevelAreas.Contains(index))
             throw GameViewAreaRendererException("saved fill " + std::to_string(index) +
                                                 " is not a region of the level");
-    _operationRecord.emplace(static_cast<std::int32_t>(_model.LevelAreas.Size()), history);
+    // A region that no group names can never be filled, so counting it would leave the level unfinishable.
+    std::int32_t paintable = 0;
+    for (const auto& [index, area] : _model.LevelAreas) paintable += area->MyGroup ? 1 : 0;
+    _operationRecord.emplace(paintable, history);
     SetProgress();
     if (history.empty()) co_return;
     _renderer->ResetFillArea();
@@ -220,7 +242,7 @@ async::Task<void> PaintingBoard::DelayInit() {
 }
 
 void PaintingBoard::TryFillArea(gfx::Vector2 normalizedPosition) {
-    if (!_colorSampler || !_operationRecord) return;
+    if (!_colorSampler || !_operationRecord || !_currentPlan) return;
     _colorSampler->IgnoreFilled = true;
     _colorSampler->OnlyInCurrentGroup = true;
     level::LevelAreaData* area = _colorSampler->SampleAtPositionWithZoomScale(normalizedPosition, _currentZoomScale,
@@ -255,7 +277,8 @@ void PaintingBoard::TryChangeGroup(gfx::Vector2 normalizedPosition) {
     _colorSampler->OnlyInCurrentGroup = false;
     level::LevelAreaData* area = _colorSampler->SampleAtPositionWithZoomScale(normalizedPosition, _currentZoomScale,
                                                                               _model.LevelAreas, _currentPlan);
-    if (!area) return;
+    // A region that no group names is never painted, so it has no group to pick.
+    if (!area || !area->MyGroup) return;
     if (area->MyGroup->Index != _palette->selectedIndex()) _palette->OnSelectGroup(area->MyGroup->Index);
     Vibrate();
 }
@@ -288,8 +311,9 @@ void PaintingBoard::UpdateSmoothState(float scale) {
     if (show == _showReset) return;
     _showReset = show;
     _buttonScrollReset->SetInteractable(show);
+    _imageScrollReset->SetBlocksRaycasts(show);
     _resetFade.Kill();
-    _resetFade = _tweens.To(ui::WeakRef(*_imageScrollReset), &ui::Graphic::Alpha, &ui::Graphic::SetAlpha,
+    _resetFade = _tweens.To(ui::WeakRef(*_imageScrollReset), &ui::CanvasGroup::Alpha, &ui::CanvasGroup::SetAlpha,
                             show ? 1.0f : 0.0f, kResetFadeSeconds);
 }
 
@@ -322,6 +346,12 @@ void PaintingBoard::FillGroup() {
     _palette->RemoveSelectedItem();
     if (_bus.GetModel<app::ConfigModel>().SettingAutoSwitchColor()) _palette->SelectNewGroup();
     if (Hooks.OnCompleteCheck) Hooks.OnCompleteCheck();
+}
+
+void PaintingBoard::SetItemTipsCount(std::string count) {
+    const bool unlimited = count == kUnlimited;
+    _textItemCount->SetFont(unlimited ? ui::FontKind::Icons : ui::FontKind::Sans);
+    _textItemCount->SetText(unlimited ? std::string(kUnlimitedIcon) : std::move(count));
 }
 
 void PaintingBoard::SetProgress() { _progress->SetValue(_operationRecord->GameProgress() * 100); }

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/MainBus.h"
 #include "level/GamingModel.h"
@@ -37,7 +38,7 @@
 #include "platform/async/Task.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiResources.h"
 
@@ -88,9 +89,12 @@ public:
     SingleMeshNumberRenderer& numberController() const { return *_numbers; }
     GamingScrollController& gamingScroll() const { return *_gamingScroll; }
     GamingGroupListController& groupListController() const { return *_palette; }
-    // The top bar, where the page adds its close (and debug) buttons, and the hint button's count text.
+    // The top bar, where the page adds its close (and debug) buttons.
     ui::Node& TopBar() const { return *_topBar; }
-    ui::Text& textItemCount() const { return *_textItemCount; }
+    // The hint count on the hint button's badge. The unlimited count, "∞", shows as the icon font's
+    // infinity, since the UI's sans face has no such glyph.
+    void SetItemTipsCount(std::string count);
+    const ui::Text& textItemCount() const { return *_textItemCount; }
     // The canvas rectangle inside the view (its local units are renderer space), for tools that aim at
     // regions.
     ui::Node& CanvasNode() const { return *_canvasNode; }
@@ -126,7 +130,7 @@ private:
     GamingGroupListController* _palette = nullptr;
     GamingProgressController* _progress = nullptr;
     ui::Button* _buttonScrollReset = nullptr;
-    ui::Image* _imageScrollReset = nullptr;
+    ui::CanvasGroup* _imageScrollReset = nullptr;  // fades the reset button, disc and icon
     ui::Text* _textItemCount = nullptr;
 
     std::optional<ColorSampler> _colorSampler;

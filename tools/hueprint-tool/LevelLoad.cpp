@@ -13,50 +13,34 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "app/AppModel.h"
-#include "app/AppServices.h"
 #include "app/ConfigModel.h"
-#include "app/MainBus.h"
+#include "app/PlayerModel.h"
 #include "content/transfer/CacheSystem.h"
 #include "content/transfer/NetworkSystem.h"
 #include "level/GalleryModel.h"
 #include "level/GallerySystem.h"
-#include "level/GamingModel.h"
-#include "level/GamingSystem.h"
-#include "platform/async/Clock.h"
-#include "platform/async/MainLoop.h"
 #include "platform/async/Spawn.h"
 #include "platform/gfx/GlContext.h"
-#include "platform/i18n/Localization.h"
-#include "platform/store/SettingsStore.h"
 
 namespace hp::tool {
 
-namespace {
-
 namespace stdfs = std::filesystem;
 
-struct LoadOptions {
-    std::string package;
-    std::string uuid;
-    std::optional<std::string> dataDir;
-    bool color = false;
-    bool verbose = false;
-};
-
-std::optional<LoadOptions> ParseLoadOptions(const std::vector<std::string>& arguments) {
-    LoadOptions options;
+std::optional<LevelOptions> ParseLevelOptions(const std::vector<std::string>& arguments,
+                                              const ExtraOptionParser& extra) {
+    LevelOptions options;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         const bool hasValue = i + 1 < arguments.size();
-        if (argument == "--uuid" && hasValue) {
+        if (const std::size_t used = extra ? extra(arguments, i) : 0; used > 0) {
+            i += used - 1;
+        } else if (argument == "--uuid" && hasValue) {
             options.uuid = arguments[++i];
         } else if (argument == "--data-dir" && hasValue) {
             options.dataDir = arguments[++i];
@@ -74,11 +58,15 @@ std::optional<LoadOptions> ParseLoadOptions(const std::vector<std::string>& argu
     return options;
 }
 
+namespace {
+
 std::string PackageUrl(const std::string& package) {
     if (package.starts_with("https://") || package.starts_with("http://") || package.starts_with("file://"))
         return package;
     return "file://" + stdfs::absolute(package).lexically_normal().string();
 }
+
+}  // namespace
 
 const char* StatusName(level::LevelLoadStatus status) {
     switch (status) {
@@ -91,24 +79,16 @@ const char* StatusName(level::LevelLoadStatus status) {
     return "Idle";
 }
 
-// A directory made for this run, removed with what is in it when the run ends.
-class ScratchDirectory {
-public:
-    ScratchDirectory() {
-        std::string pattern = (stdfs::temp_directory_path() / "hueprint-load-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) _path = pattern;
-    }
-    ~ScratchDirectory() {
-        std::error_code ignored;
-        if (!_path.empty()) stdfs::remove_all(_path, ignored);
-    }
-    const stdfs::path& Path() const { return _path; }
+ScratchDirectory::ScratchDirectory() {
+    std::string pattern = (stdfs::temp_directory_path() / "hueprint-load-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) _path = pattern;
+}
 
-private:
-    stdfs::path _path;
-};
+ScratchDirectory::~ScratchDirectory() {
+    std::error_code ignored;
+    if (!_path.empty()) stdfs::remove_all(_path, ignored);
+}
 
-// Runs frames, unpaced, until the task has finished and nothing waits on the loop any more.
 void RunUntilDone(async::MainLoop& loop, async::Task<void> task) {
     auto done = std::make_shared<bool>(false);
     auto watch = [](async::Task<void> inner, std::shared_ptr<bool> finished) -> async::Task<void> {
@@ -119,23 +99,78 @@ void RunUntilDone(async::MainLoop& loop, async::Task<void> task) {
     while (!*done || loop.HasWaiters()) loop.RunFrame();
 }
 
-}  // namespace
+std::unique_ptr<LevelSession> LevelSession::Open(const LevelOptions& options, const app::BuildSettings& build,
+                                                 async::MainLoop& loop, async::Clock& clock,
+                                                 native::NativeServices native) {
+    if (options.verbose) app::AppModel::SetDebugMode(true);
+    auto scratch = options.dataDir ? nullptr : std::make_unique<ScratchDirectory>();
+    const stdfs::path dataDir = options.dataDir ? stdfs::path(*options.dataDir) : scratch->Path();
+    if (dataDir.empty()) {
+        Fail("cannot create a temporary data directory");
+        return nullptr;
+    }
+    std::error_code error;
+    stdfs::create_directories(dataDir, error);
+    if (error) {
+        Fail("cannot create " + dataDir.string() + ": " + error.message());
+        return nullptr;
+    }
+    std::string rootPath = stdfs::absolute(dataDir).lexically_normal().string();
+    while (rootPath.size() > 1 && rootPath.back() == '/') rootPath.pop_back();
+    return std::unique_ptr<LevelSession>(
+        new LevelSession(options, std::move(scratch), rootPath, build, loop, clock, native));
+}
+
+LevelSession::LevelSession(const LevelOptions& options, std::unique_ptr<ScratchDirectory> scratch,
+                           const std::string& rootPath, const app::BuildSettings& build, async::MainLoop& loop,
+                           async::Clock& clock, native::NativeServices native)
+    : _options(options), _loop(loop), _scratch(std::move(scratch)), _settings(rootPath + "/settings.db") {
+    app::AppServices services;
+    services.loop = &loop;
+    services.clock = &clock;
+    services.settings = &_settings;
+    services.build = &build;
+    services.native = native;
+    services.localization = &_texts;
+    services.rootPath = rootPath;
+
+    _bus = std::make_unique<app::MainBus>(services);
+    _bus->InitModel(std::make_unique<app::AppModel>(build));
+    _bus->InitModel(std::make_unique<app::ConfigModel>(build));
+    _bus->InitModel(std::make_unique<app::PlayerModel>());
+    _model = &_bus->InitModel(std::make_unique<level::GamingModel>());
+    _bus->InitModel(std::make_unique<level::GalleryModel>());
+    _bus->InitSystem(std::make_unique<transfer::NetworkSystem>());
+    _bus->InitSystem(std::make_unique<transfer::CacheSystem>());
+    auto& gallery = _bus->InitSystem(std::make_unique<level::GallerySystem>());
+    _gaming = &_bus->InitSystem(std::make_unique<level::GamingSystem>());
+    _bus->RunFrameworkInitHooks();
+    RunUntilDone(loop, gallery.AsyncInit());
+    RunUntilDone(loop, _gaming->AsyncInit());
+}
+
+LevelSession::~LevelSession() {
+    _gaming->ClearLevelMemory(true);
+    _bus.reset();
+}
+
+level::LevelLoadStatus LevelSession::Load(const std::function<bool()>& frame) {
+    auto levelData = std::make_shared<level::LevelData>();
+    levelData->LevelUuid = _options.uuid;
+    levelData->LevelDataUrl = PackageUrl(_options.package);
+    levelData->LevelColor = _options.color ? level::LevelColorType::Color : level::LevelColorType::Single;
+    // A load that is not aborted always ends with a status other than Loading.
+    _gaming->LoadLevelAlways(levelData);
+    while (_model->LoadStatus == level::LevelLoadStatus::Loading || _loop.HasWaiters())
+        if (!frame()) break;
+    return _model->LoadStatus;
+}
 
 int LoadLevelPackage(ToolContext& context, const std::vector<std::string>& arguments) {
-    const auto options = ParseLoadOptions(arguments);
+    const auto options = ParseLevelOptions(arguments);
     if (!options) return kExitUsage;
     const app::BuildSettings* build = context.Build();
     if (build == nullptr) return kExitFailed;
-    if (options->verbose) app::AppModel::SetDebugMode(true);
-
-    ScratchDirectory scratch;
-    const stdfs::path dataDir = options->dataDir ? stdfs::path(*options->dataDir) : scratch.Path();
-    if (dataDir.empty()) return Fail("cannot create a temporary data directory");
-    std::error_code error;
-    stdfs::create_directories(dataDir, error);
-    if (error) return Fail("cannot create " + dataDir.string() + ": " + error.message());
-    std::string rootPath = stdfs::absolute(dataDir).lexically_normal().string();
-    while (rootPath.size() > 1 && rootPath.back() == '/') rootPath.pop_back();
 
     // The tool never shows anything: SDL's offscreen driver, unless the caller chose another.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -151,57 +186,29 @@ int LoadLevelPackage(ToolContext& context, const std::vector<std::string>& argum
 
     async::SystemClock clock;
     async::MainLoop loop(clock);
-    store::SettingsStore settings(rootPath + "/settings.db");
-    const i18n::Localization texts;  // the loader shows no text
-    app::AppServices services;
-    services.loop = &loop;
-    services.clock = &clock;
-    services.settings = &settings;
-    services.build = build;
-    services.localization = &texts;
-    services.rootPath = rootPath;
+    auto session = LevelSession::Open(*options, *build, loop, clock);
+    if (!session) return kExitFailed;
 
-    int exitCode = kExitFailed;
-    {
-        app::MainBus bus(services);
-        bus.InitModel(std::make_unique<app::AppModel>(*build));
-        bus.InitModel(std::make_unique<app::ConfigModel>(*build));
-        auto& model = bus.InitModel(std::make_unique<level::GamingModel>());
-        bus.InitModel(std::make_unique<level::GalleryModel>());
-        bus.InitSystem(std::make_unique<transfer::NetworkSystem>());
-        bus.InitSystem(std::make_unique<transfer::CacheSystem>());
-        auto& gallery = bus.InitSystem(std::make_unique<level::GallerySystem>());
-        auto& gaming = bus.InitSystem(std::make_unique<level::GamingSystem>());
-        bus.RunFrameworkInitHooks();
-        RunUntilDone(loop, gallery.AsyncInit());
-        RunUntilDone(loop, gaming.AsyncInit());
+    const auto started = std::chrono::steady_clock::now();
+    const level::LevelLoadStatus status = session->Load([&loop] {
+        loop.RunFrame();
+        return true;
+    });
+    const std::chrono::duration<double, std::milli> total = std::chrono::steady_clock::now() - started;
 
-        auto levelData = std::make_shared<level::LevelData>();
-        levelData->LevelUuid = options->uuid;
-        levelData->LevelDataUrl = PackageUrl(options->package);
-        levelData->LevelColor = options->color ? level::LevelColorType::Color : level::LevelColorType::Single;
-
-        const auto started = std::chrono::steady_clock::now();
-        // A load that is not aborted always ends with a status other than Loading.
-        gaming.LoadLevelAlways(levelData);
-        while (model.LoadStatus == level::LevelLoadStatus::Loading || loop.HasWaiters()) loop.RunFrame();
-        const std::chrono::duration<double, std::milli> total = std::chrono::steady_clock::now() - started;
-
-        const auto& times = gaming.LastLoadTimes();
-        const nlohmann::ordered_json report = {
-            {"status", StatusName(model.LoadStatus)},
-            {"regions", model.LevelAreas.Size()},
-            {"groups", model.LevelGroups.size()},
-            {"downloadMs", times.DownloadMilliseconds},
-            {"decompressMs", times.DecompressMilliseconds},
-            {"parseMs", times.ParseMilliseconds},
-            {"totalMs", total.count()},
-        };
-        std::printf("%s\n", report.dump().c_str());
-        if (model.LoadStatus == level::LevelLoadStatus::Completed) exitCode = kExitOk;
-        gaming.ClearLevelMemory(true);
-    }
-    return exitCode;
+    const level::GamingModel& model = session->Model();
+    const auto& times = session->Gaming().LastLoadTimes();
+    const nlohmann::ordered_json report = {
+        {"status", StatusName(status)},
+        {"regions", model.LevelAreas.Size()},
+        {"groups", model.LevelGroups.size()},
+        {"downloadMs", times.DownloadMilliseconds},
+        {"decompressMs", times.DecompressMilliseconds},
+        {"parseMs", times.ParseMilliseconds},
+        {"totalMs", total.count()},
+    };
+    std::printf("%s\n", report.dump().c_str());
+    return status == level::LevelLoadStatus::Completed ? kExitOk : kExitFailed;
 }
 
 }  // namespace hp::tool

@@ -1,4 +1,4 @@
-// The shape of hueprint-tool's command groups: each group ("gallery", "level", ...) lives in its own file
+// The shape of hueprint-tool's command groups: each group ("gallery", "level", "paint") lives in its own file
 // and answers its commands through one Run function; main.cpp only picks the group. A group reads the
 // build settings through the context only when a command needs them. Single-threaded.
 #pragma once
@@ -41,5 +41,6 @@ int Fail(const std::string& message);
 
 CommandGroup GalleryCommands();
 CommandGroup LevelCommands();
+CommandGroup PaintCommands();
 
 }  // namespace hp::tool

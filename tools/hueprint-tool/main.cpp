@@ -44,7 +44,7 @@ int PrintUsage(const std::vector<CommandGroup>& groups) {
 
 int main(int argc, char** argv) {
     using namespace hp::tool;
-    const std::vector<CommandGroup> groups{GalleryCommands(), LevelCommands()};
+    const std::vector<CommandGroup> groups{GalleryCommands(), LevelCommands(), PaintCommands()};
 
     std::optional<std::string> config;
     std::vector<std::string> arguments;
