@@ -1,16 +1,31 @@
 #include "main/GameHost.h"
 
+#include <string>
+
 #include "main/ScheduleControllerObject.h"
+#include "painting/HighlightPatterns.h"
 #include "platform/app/SceneManager.h"
+#include "platform/async/Spawn.h"
 #include "platform/log/Log.h"
+#include "platform/ui/UiResources.h"
 
 namespace hp::main {
 
 void GameHost::OnCreate() {
     _game = std::make_unique<Game>(_services);
-    // The main canvas exists from the main scene's first moment, and the launch waits for its report.
-    _game->ClassifyMainCanvas();
     Scenes().Add<ScheduleControllerObject>(_game->Schedule());
+    _highlights =
+        std::make_unique<painting::HighlightConfigController>(_game->Bus(), painting::MakeHighlightPatterns());
+    async::Spawn(_highlights->Start(), "HighlightConfigController");
+    std::string error;
+    auto resources = ui::UiResources::Create(&error);
+    if (!resources) {
+        // Without fonts there is nothing to show, but the launch still needs the screen's classification.
+        log::Error("no user interface: {}", error);
+        _game->ClassifyMainCanvas();
+        return;
+    }
+    _screens = &Scenes().Add<screens::ShellHost>(_application, _game->Bus(), std::move(resources));
 }
 
 void GameHost::Update(float /*frameSeconds*/) {

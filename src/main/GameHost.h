@@ -1,29 +1,40 @@
 // GameHost: the main scene's first object. At its creation it builds the Game (the bus and the launch),
-// classifies the screen once for the main canvas, and adds the scene objects that the Game's parts need
-// (the scheduled-task ticker). It owns the Game for the rest of the run. Main thread only.
+// adds the scene objects that the Game's parts need (the scheduled-task ticker) and the screens (the
+// ShellHost, whose main canvas classifies the screen for the launch), and makes the highlight patterns,
+// which reach the settings and the painting page once the launch has succeeded. It owns the Game for the
+// rest of the run. Main thread only.
 #pragma once
 
 #include <memory>
 
 #include "app/AppServices.h"
 #include "main/Game.h"
+#include "painting/HighlightConfigController.h"
+#include "platform/app/Application.h"
 #include "platform/app/SceneObject.h"
+#include "screens/shell/ShellHost.h"
 
 namespace hp::main {
 
 class GameHost final : public application::SceneObject {
 public:
-    explicit GameHost(app::AppServices services) : SceneObject("GameHost"), _services(std::move(services)) {}
+    GameHost(application::Application& application, app::AppServices services)
+        : SceneObject("GameHost"), _application(application), _services(std::move(services)) {}
 
     void OnCreate() override;
     void Update(float frameSeconds) override;
 
     // The Game, from this object's creation on.
     Game& GetGame() { return *_game; }
+    // The screens, from this object's creation on; null when the UI could not be made (no fonts).
+    screens::ShellHost* Screens() const { return _screens; }
 
 private:
+    application::Application& _application;
     app::AppServices _services;
     std::unique_ptr<Game> _game;
+    std::unique_ptr<painting::HighlightConfigController> _highlights;
+    screens::ShellHost* _screens = nullptr;
     bool _announced = false;
 };
 

@@ -7,14 +7,16 @@
 
 namespace hp::main {
 
-GameSceneNumbers AddGameScenes(application::SceneManager& scenes, const app::AppServices& services) {
+GameSceneNumbers AddGameScenes(application::Application& application, const app::AppServices& services) {
+    auto& scenes = application.Scenes();
     // The start scene names the main scene, which is registered after it.
     auto mainScene = std::make_shared<int>(-1);
     GameSceneNumbers numbers;
     numbers.start = scenes.AddScene(
         "Start", [mainScene](application::SceneManager& scene) { scene.Add<StartSceneLoader>(*mainScene); });
-    numbers.main =
-        scenes.AddScene("Main", [services](application::SceneManager& scene) { scene.Add<GameHost>(services); });
+    numbers.main = scenes.AddScene("Main", [&application, services](application::SceneManager& scene) {
+        scene.Add<GameHost>(application, services);
+    });
     *mainScene = numbers.main;
     return numbers;
 }

@@ -1,10 +1,10 @@
 // GameScenes: the game's two scenes. The start scene comes first and hands over to the main scene at its
-// first frame; the main scene holds the GameHost, which builds the Game. Registered once by the program's
-// entry (and by tests) on the Application's scene manager. Main thread only.
+// first frame; the main scene holds the GameHost, which builds the Game and its screens. Registered once by
+// the program's entry (and by tests) on the Application's scene manager. Main thread only.
 #pragma once
 
 #include "app/AppServices.h"
-#include "platform/app/SceneManager.h"
+#include "platform/app/Application.h"
 
 namespace hp::main {
 
@@ -13,7 +13,8 @@ struct GameSceneNumbers {
     int main = 1;
 };
 
-// Registers both scenes; what `services` points to must outlive the scenes. Load `start` to begin.
-GameSceneNumbers AddGameScenes(application::SceneManager& scenes, const app::AppServices& services);
+// Registers both scenes on the application's scene manager; the application and what `services` points to
+// must outlive the scenes. Load `start` to begin.
+GameSceneNumbers AddGameScenes(application::Application& application, const app::AppServices& services);
 
 }  // namespace hp::main

@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "app/AppModel.h"
+#include "app/ConfigModel.h"
 #include "main/GameHost.h"
-#include "support/HeadlessPlatform.h"
 #include "support/CatalogueServer.h"
+#include "support/HeadlessPlatform.h"
 #include "support/TestApp.h"
 
 namespace hp::main {
@@ -36,12 +37,12 @@ TEST(GameScenesTest, TheStartSceneHandsOverToTheMainSceneWhereTheGameLaunches) {
     auto services = testApp.Services();
     services.native.display = &platform.App().Display();
     auto& scenes = platform.App().Scenes();
-    auto numbers = AddGameScenes(scenes, services);
+    auto numbers = AddGameScenes(platform.App(), services);
     scenes.LoadScene(numbers.start);
 
     platform.StepFrames(1);
     EXPECT_EQ(std::optional<int>(numbers.main), scenes.CurrentScene());
-    EXPECT_EQ((std::vector<std::string>{"GameHost", "ScheduleController"}), Names(scenes));
+    EXPECT_EQ((std::vector<std::string>{"GameHost", "ScheduleController", "ShellHost", "UiHost"}), Names(scenes));
     auto* host = FindHost(scenes);
     ASSERT_NE(nullptr, host);
     auto& bus = host->GetGame().Bus();
@@ -53,6 +54,20 @@ TEST(GameScenesTest, TheStartSceneHandsOverToTheMainSceneWhereTheGameLaunches) {
     ASSERT_TRUE(platform.RunUntil([&] { return bus.FrameworkReady().IsCompleted(); }));
     platform.StepFrames(140, 16ms);  // over two seconds of foreground time
     EXPECT_GE(appModel.CurrentFrontSecond, 1);
+
+    // After the launch the settings have the highlight patterns to offer, and the library is the current home
+    // page, under the navigation bar.
+    const auto& patterns = bus.GetModel<app::ConfigModel>().TextureHighlights;
+    ASSERT_TRUE(patterns.has_value());
+    EXPECT_EQ(3u, patterns->size());
+    ASSERT_NE(nullptr, host->Screens());
+    EXPECT_TRUE(host->Screens()->Shell().Started());
+    EXPECT_EQ(app::PageType::Library, appModel.CurrentPageType);
+    auto& canvas = host->Screens()->MainCanvas().Root();
+    for (const char* name : {"Library", "Navigation", "NavLibrary", "NavDaily", "NavGallery"}) {
+        const auto* node = canvas.FindByName(name);
+        EXPECT_TRUE(node && node->ActiveInHierarchy()) << name;
+    }
 
     // Pause and focus reach the scheduled-task ticker through its scene object.
     platform.Minimise();

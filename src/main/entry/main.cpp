@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
     services.localization = &localization;
     services.rootPath = rootPath;
 
-    auto scenes = hp::main::AddGameScenes(app->Scenes(), services);
+    auto scenes = hp::main::AddGameScenes(*app, services);
     app->Scenes().LoadScene(scenes.start);
     auto frames = app->Run(options->frames);
     hp::log::Info("stopped after {} frames", frames);

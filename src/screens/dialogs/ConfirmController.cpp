@@ -1,0 +1,148 @@
+#include "screens/dialogs/ConfirmController.h"
+
+#include <string>
+#include <string_view>
+
+#include "app/DebugLogger.h"
+#include "platform/Assert.h"
+#include "platform/async/Spawn.h"
+#include "platform/tween/Ease.h"
+#include "platform/ui/Node.h"
+#include "platform/ui/Theme.h"
+#include "screens/shell/Layout.h"
+#include "screens/shell/Motion.h"
+
+namespace hp::screens {
+
+namespace theme = ui::theme;
+
+namespace {
+
+struct ConfirmTexts {
+    std::string_view glyph;
+    const char* title;
+    const char* message;
+    const char* confirm;
+};
+
+ConfirmTexts TextsFor(app::PageType type) {
+    switch (type) {
+        case app::PageType::RestartConfirm:
+            return {theme::icon::kRefresh, "confirm/restartTitle", "confirm/restartMessage", "confirm/restart"};
+        case app::PageType::DeleteConfirm:
+            return {theme::icon::kDelete, "confirm/deleteTitle", "confirm/deleteMessage", "confirm/delete"};
+        default: break;
+    }
+    HP_ASSERT(false, "a confirmation dialog is RestartConfirm or DeleteConfirm");
+    return {};
+}
+
+constexpr float kPadding = theme::Spacing(5);
+constexpr float kBadgeSize = 80;
+constexpr float kTitleHeight = 48;
+constexpr float kMessageHeight = 80;
+constexpr float kButtonGap = theme::Spacing(2);
+constexpr float kWindowHeight = kPadding + kBadgeSize + theme::Spacing(3) + kTitleHeight + theme::Spacing(2) +
+                                kMessageHeight + theme::Spacing(5) + kTextButtonHeight + kPadding;
+constexpr gfx::Color kBadgeColor = theme::Hex(0xFF9B7E, 0.16f);
+constexpr float kHiddenScale = 0.7f;
+
+}  // namespace
+
+ConfirmController::ConfirmController(ui::Node& node, ScreenContext& context, ui::CanvasGroup& groupWindow_,
+                                     ui::Node& rectWindow_, ui::Button& buttonConfirm, ui::Button& buttonClose)
+    : UIBaseController(node), groupWindow(groupWindow_), rectWindow(rectWindow_.Handle()), _context(context) {
+    buttonConfirm.AddOnClick([this] { OnClickConfirm(); });
+    buttonClose.AddOnClick([this] { OnClickClose(); });
+}
+
+ui::Node& ConfirmController::Build(ui::Node& parent, ScreenContext& context, app::PageType type) {
+    const ConfirmTexts texts = TextsFor(type);
+    ui::Node& page = Stretched(parent, std::string(app::PageTypeName(type)));
+    auto& group = page.AddComponent<ui::CanvasGroup>();
+    // The scrim takes every touch that misses the window, so nothing below reacts while the dialog is up.
+    Fill(Stretched(page, "Scrim"), theme::kScrim);
+
+    ui::Node& window = page.AddChild("Window");
+    window.SizeDelta = {kWindowWidth, kWindowHeight};
+    Shadow(window, theme::kRadiusCard);
+    Fill(Stretched(window, "Background"), theme::kBackground, theme::kRadiusCard);
+
+    float top = kPadding;
+    ui::Node& badge = Band(window, "Badge", top, kBadgeSize);
+    badge.SetAnchors({0.5f, 1}, {0.5f, 1});
+    badge.SizeDelta = {kBadgeSize, kBadgeSize};
+    Fill(badge, kBadgeColor).SetShape(ui::ImageShape::Circle());
+    Icon(Stretched(badge, "Icon"), texts.glyph, theme::kIconDialog, theme::kAccentPressed);
+    top += kBadgeSize + theme::Spacing(3);
+    Label(Band(window, "Title", top, kTitleHeight, kPadding), context.Text(texts.title), theme::kTextTitle,
+          theme::kText, true, ui::TextAnchor::MiddleCenter);
+    top += kTitleHeight + theme::Spacing(2);
+    auto& message = Label(Band(window, "Message", top, kMessageHeight, kPadding), context.Text(texts.message),
+                          theme::kTextBody, theme::kTextSecondary, false, ui::TextAnchor::MiddleCenter);
+    message.SetWrap(true);
+    top += kMessageHeight + theme::Spacing(5);
+
+    const float buttonWidth = (kWindowWidth - 2 * kPadding - kButtonGap) / 2;
+    ui::Button& cancel = TextButton(Box(window, "ButtonCancel", kPadding, top, {buttonWidth, kTextButtonHeight}),
+                                    context.Text("confirm/cancel"), theme::kSurface, theme::kText);
+    ui::Button& confirm = TextButton(
+        Box(window, "ButtonConfirm", kPadding + buttonWidth + kButtonGap, top, {buttonWidth, kTextButtonHeight}),
+        context.Text(texts.confirm), theme::kAccent, theme::kOnAccent);
+
+    page.AddComponent<ConfirmController>(context, group, window, confirm, cancel);
+    return page;
+}
+
+void ConfirmController::Register(ui::PageResources& pages, ScreenContext& context) {
+    for (app::PageType type : {app::PageType::RestartConfirm, app::PageType::DeleteConfirm}) {
+        pages.Register(
+            "UI/" + std::string(app::PageTypeName(type)),
+            [&context, type](ui::Node& parent) -> async::Task<ui::Node*> { co_return &Build(parent, context, type); });
+    }
+}
+
+async::Task<void> ConfirmController::Show(Callbacks callback) {
+    ui::Node& page = GetNode();
+    ui::CanvasGroup* group = groupWindow.Get();
+    ui::Node* window = rectWindow.Get();
+    if (page.ActiveSelf() || !group || !window) co_return;
+    const ui::Handle<ConfirmController> self(*this);
+    // Every opener passes the action; a page opened without one (a deep link naming it) confirms nothing.
+    if (callback.empty()) {
+        app::DebugLogger::LogWarning("shown without an action to confirm", "ConfirmController");
+    } else {
+        _callbackSuccess = std::move(callback[0]);
+    }
+    group->SetAlpha(0);
+    window->LocalScale = {kHiddenScale, kHiddenScale};
+    page.SetActive(true);
+    tween::TweenManager& tweens = _context.Tweens;
+    auto appear = tweens.CreateSequence()
+                      .Append(motion::Fade(tweens, *group, 1, 0.3f))
+                      .Join(motion::ScaleTo(tweens, *window, 1, 0.3f).SetEase(tween::Ease::OutQuart));
+    co_await motion::Finished(appear);
+    if (self) _pageShowed = true;
+}
+
+async::Task<void> ConfirmController::Hide(std::function<void()> callback) {
+    ui::Node& page = GetNode();
+    ui::CanvasGroup* group = groupWindow.Get();
+    ui::Node* window = rectWindow.Get();
+    if (!page.ActiveSelf() || _pageHiding || !_pageShowed || !group || !window) co_return;
+    const ui::Handle<ConfirmController> self(*this);
+    _pageHiding = true;
+    if (callback) callback();
+    tween::TweenManager& tweens = _context.Tweens;
+    auto disappear = tweens.CreateSequence()
+                         .Append(motion::Fade(tweens, *group, 0, 0.25f))
+                         .Join(motion::ScaleTo(tweens, *window, kHiddenScale, 0.25f));
+    co_await motion::Finished(disappear);
+    if (self) self->GetNode().Destroy();
+}
+
+void ConfirmController::OnClickConfirm() { async::Spawn(Hide(_callbackSuccess), "ConfirmController"); }
+
+void ConfirmController::OnClickClose() { async::Spawn(Hide(nullptr), "ConfirmController"); }
+
+}  // namespace hp::screens

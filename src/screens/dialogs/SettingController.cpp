@@ -1,0 +1,321 @@
+#include "screens/dialogs/SettingController.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "analytics/EventTracker.h"
+#include "app/Commands.h"
+#include "app/DebugLogger.h"
+#include "platform/tween/Ease.h"
+#include "platform/ui/Node.h"
+#include "platform/ui/Theme.h"
+#include "screens/shell/Layout.h"
+#include "screens/shell/Motion.h"
+#include "screens/shell/SafeAreaController.h"
+
+namespace hp::screens {
+
+namespace theme = ui::theme;
+
+namespace {
+
+constexpr float kHeaderHeight = 136;
+constexpr float kColumnMaxWidth = 800;
+constexpr float kMargin = theme::Spacing(5);
+constexpr float kCardPadding = theme::Spacing(4);
+constexpr float kRowHeight = 112;
+constexpr float kSectionGap = theme::Spacing(5);
+constexpr float kSectionTitleHeight = 40;
+constexpr float kOptionGap = theme::Spacing(3);
+constexpr float kOptionsCardHeight = SettingOptionController::kSize + 2 * theme::Spacing(3);
+constexpr float kDebugAreaSize = 120;
+constexpr float kFooterBottom = theme::Spacing(4);
+constexpr float kLinksHeight = 56;
+constexpr float kVersionHeight = 48;
+
+// The highlight patterns, one option each; none before the launch has published them.
+std::vector<std::shared_ptr<const gfx::Texture>> HighlightTextures(const app::ConfigModel& config) {
+    if (!config.TextureHighlights) return {};
+    return {config.TextureHighlights->begin(), config.TextureHighlights->end()};
+}
+
+const char* SwitchState(bool on) { return on ? "open" : "close"; }
+
+// A white card `height` high, `top` below the column's top.
+ui::Node& Card(ui::Node& column, std::string name, float top, float height) {
+    ui::Node& card = Band(column, std::move(name), top, height, kMargin);
+    Fill(card, theme::kBackground, theme::kRadiusCard);
+    return card;
+}
+
+ui::Button& InvisibleButton(ui::Node& node) {
+    auto& button = node.AddComponent<ui::Button>();
+    button.SetTargetGraphic(&HitArea(node));
+    button.SetPressedScale(1);
+    return button;
+}
+
+}  // namespace
+
+SettingController::SettingController(ui::Node& node, ScreenContext& context, Parts parts)
+    : UIBaseController(node),
+      switchVibration(parts.switchVibration),
+      switchAutoSwitch(parts.switchAutoSwitch),
+      switchFillAnimation(parts.switchFillAnimation),
+      optionContainer(parts.optionContainer.Handle()),
+      textVersion(parts.textVersion),
+      panelDebug(parts.panelDebug.Handle()),
+      groupDebug(parts.groupDebug),
+      _context(context),
+      _configModel(context.Bus.GetModel<app::ConfigModel>()),
+      _appModel(context.Bus.GetModel<app::AppModel>()) {
+    parts.groupDebug.SetAlpha(0);
+    parts.panelDebug.SetActive(false);
+
+    parts.textVersion.SetText("v" + context.Bus.Services().build->Version);
+    parts.buttonVersion.AddOnClick([this] { OnClickVersion(); });
+
+    parts.buttonClose.AddOnClick([this] { OnClickClose(); });
+    parts.buttonTeams.AddOnClick([this] { OnClickTeams(); });
+    parts.buttonPrivacy.AddOnClick([this] { OnClickPrivacy(); });
+    parts.switchVibration.SetOnClick([this] { OnClickVibration(); });
+    parts.switchAutoSwitch.SetOnClick([this] { OnClickAutoSwitch(); });
+    parts.switchFillAnimation.SetOnClick([this] { OnClickFillAnimation(); });
+    for (int i = 0; i < kDebugToggleCount; ++i)
+        if (ui::Button* area = parts.buttonDebugToggle[static_cast<std::size_t>(i)])
+            area->AddOnClick([this, i] { OnClickDebugToggle(i + 1); });
+
+    parts.switchVibration.SetSwitchStatus(_configModel.SettingVibrate());
+    parts.switchAutoSwitch.SetSwitchStatus(_configModel.SettingAutoSwitchColor());
+    parts.switchFillAnimation.SetSwitchStatus(_configModel.SettingPaintAnimation());
+
+    const auto textures = HighlightTextures(_configModel);
+    const auto count = static_cast<int>(textures.size());
+    for (int i = 0; i < count; ++i) {
+        const float x =
+            (static_cast<float>(i) - static_cast<float>(count - 1) / 2) * (SettingOptionController::kSize + kOptionGap);
+        SettingOptionController& option = parts.optionTemplate(parts.optionContainer, i, x);
+        option.Init(i, textures[static_cast<std::size_t>(i)], [this](std::int32_t index) { OnSwitchHighlight(index); });
+        _optionHighlights.emplace_back(option);
+    }
+    OnSwitchHighlight(_configModel.SettingHighlightStyle());
+
+    analytics::EventTracker::ShowSettingPage();
+}
+
+ui::Node& SettingController::Build(ui::Node& parent, ScreenContext& context) {
+    ui::Node& page = Stretched(parent, "Setting");
+    Fill(page, theme::kSurface);
+    ui::Node& safe = Stretched(page, "SafeArea");
+    safe.AddComponent<SafeAreaController>(context.Bus);
+    ui::Node& column = safe.AddChild("Column");
+    column.SetAnchors({0.5f, 0}, {0.5f, 1});
+    column.SizeDelta = {std::min(parent.Size().x, kColumnMaxWidth), 0};
+
+    // The header: back to where the dialog came from, and the title.
+    ui::Node& header = Band(column, "Header", 0, kHeaderHeight);
+    Label(Stretched(header, "Title"), context.Text("setting/title"), theme::kTextHeadline, theme::kText, true,
+          ui::TextAnchor::MiddleCenter);
+    auto& close = IconButton(header, "ButtonClose", theme::icon::kBack, theme::kBackground);
+    close.GetNode().SetAnchors({0, 0.5f}, {0, 0.5f});
+    close.GetNode().Pivot = {0, 0.5f};
+    close.GetNode().AnchoredPosition = {kMargin, 0};
+
+    // The three switches.
+    float top = kHeaderHeight + theme::Spacing(2);
+    struct Row {
+        const char* name;
+        const char* term;
+    };
+    constexpr Row kRows[] = {{"Vibration", "setting/vibration"},
+                             {"AutoSwitch", "setting/autoSwitch"},
+                             {"FillAnimation", "setting/fillAnimation"}};
+    ui::Node& switches = Card(column, "Switches", top, kRowHeight * 3);
+    std::array<SettingSwitchController*, 3> toggles{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const float rowTop = kRowHeight * static_cast<float>(i);
+        if (i > 0)
+            Fill(Band(switches, "Hairline", rowTop - theme::kHairlineWidth / 2, theme::kHairlineWidth, kCardPadding),
+                 theme::kHairline);
+        ui::Node& row = Band(switches, std::string("Row") + kRows[i].name, rowTop, kRowHeight, kCardPadding);
+        ui::Node& label = Stretched(row, "Label");
+        label.SetOffsetMax({-(theme::kSwitchWidth + theme::Spacing(2)), 0});
+        Label(label, context.Text(kRows[i].term), theme::kTextSubtitle, theme::kText);
+        toggles[i] = &SettingSwitchController::Build(row, std::string("Switch") + kRows[i].name);
+    }
+    top += kRowHeight * 3 + kSectionGap;
+
+    // The highlight style.
+    ui::Node& sectionTitle = Band(column, "HighlightTitle", top, kSectionTitleHeight, kMargin + theme::Spacing(1));
+    Label(sectionTitle, context.Text("setting/highlight"), theme::kTextBody, theme::kTextSecondary, true);
+    top += kSectionTitleHeight + theme::Spacing(2);
+    ui::Node& options = Stretched(Card(column, "Highlight", top, kOptionsCardHeight), "Options");
+    top += kOptionsCardHeight + kSectionGap;
+
+    // The debug panel, shown once debug mode is unlocked.
+    ui::Node& debug = Card(column, "PanelDebug", top, kRowHeight);
+    auto& debugGroup = debug.AddComponent<ui::CanvasGroup>();
+    ui::Node& debugRow = Band(debug, "Row", 0, kRowHeight, kCardPadding);
+    Label(debugRow, context.Text("setting/debugMode"), theme::kTextSubtitle, theme::kText);
+    ui::Node& debugIcon = debugRow.AddChild("Icon");
+    debugIcon.SetAnchors({1, 0.5f}, {1, 0.5f});
+    debugIcon.Pivot = {1, 0.5f};
+    debugIcon.SizeDelta = {theme::kIconDialog, theme::kIconDialog};
+    Icon(debugIcon, theme::icon::kCheck, theme::kIconDialog, theme::kSuccess);
+
+    // The footer: the two documents and the version.
+    ui::Node& footer = column.AddChild("Footer");
+    footer.SetAnchors({0, 0}, {1, 0});
+    footer.Pivot = {0.5f, 0};
+    footer.AnchoredPosition = {0, kFooterBottom};
+    footer.SizeDelta = {0, kLinksHeight + kVersionHeight};
+    ui::Node& links = Band(footer, "Links", 0, kLinksHeight);
+    auto link = [&](const char* name, const char* term, float anchorMin, ui::TextAnchor alignment) -> ui::Button& {
+        ui::Node& node = links.AddChild(name);
+        node.SetAnchors({anchorMin, 0}, {anchorMin + 0.5f, 1});
+        node.SizeDelta = {-2 * theme::Spacing(3), 0};
+        auto& button = node.AddComponent<ui::Button>();
+        button.SetTargetGraphic(&HitArea(node));
+        Label(Stretched(node, "Label"), context.Text(term), theme::kTextBody, theme::kTextSecondary, false, alignment);
+        return button;
+    };
+    ui::Button& terms = link("ButtonTerms", "setting/terms", 0, ui::TextAnchor::MiddleRight);
+    ui::Button& privacy = link("ButtonPrivacy", "setting/privacy", 0.5f, ui::TextAnchor::MiddleLeft);
+    Label(Stretched(links, "Separator"), "\xc2\xb7", theme::kTextBody, theme::kTextSecondary, true,
+          ui::TextAnchor::MiddleCenter);
+    ui::Node& version = Band(footer, "ButtonVersion", kLinksHeight, kVersionHeight);
+    version.SetAnchors({0.5f, 1}, {0.5f, 1});
+    version.SizeDelta = {240, kVersionHeight};
+    auto& versionText =
+        Label(version, "", theme::kTextCaption, theme::kTextSecondary, false, ui::TextAnchor::MiddleCenter);
+    ui::Button& versionButton = InvisibleButton(version);
+
+    // Five areas that show nothing: the top corner, the title, the section title and the two bottom corners.
+    std::array<ui::Button*, kDebugToggleCount> areas{};
+    auto area = [&](int which, ui::Node& within, gfx::Vector2 anchor, gfx::Vector2 size) {
+        ui::Node& node = within.AddChild("ButtonDebugToggle" + std::to_string(which));
+        node.SetAnchors(anchor, anchor);
+        node.Pivot = anchor;
+        node.SizeDelta = size;
+        areas[static_cast<std::size_t>(which - 1)] = &InvisibleButton(node);
+    };
+    area(1, header, {1, 0.5f}, {kIconButtonSize + kMargin, kHeaderHeight});
+    area(2, header, {0.5f, 0.5f}, {theme::Spacing(30), kHeaderHeight});
+    area(3, sectionTitle, {0, 0.5f}, {theme::Spacing(30), kSectionTitleHeight});
+    area(4, column, {0, 0}, {kDebugAreaSize, kDebugAreaSize});
+    area(5, column, {1, 0}, {kDebugAreaSize, kDebugAreaSize});
+    // The corner areas lie under the footer's links, which keep their taps.
+    footer.SetAsLastSibling();
+
+    page.AddComponent<SettingController>(
+        context, Parts{.buttonClose = close,
+                       .buttonTeams = terms,
+                       .buttonPrivacy = privacy,
+                       .switchVibration = *toggles[0],
+                       .switchAutoSwitch = *toggles[1],
+                       .switchFillAnimation = *toggles[2],
+                       .optionTemplate = [](ui::Node& container, int index, float x) -> SettingOptionController& {
+                           return SettingOptionController::Build(container, "Highlight" + std::to_string(index + 1), x);
+                       },
+                       .optionContainer = options,
+                       .textVersion = versionText,
+                       .buttonVersion = versionButton,
+                       .buttonDebugToggle = areas,
+                       .panelDebug = debug,
+                       .groupDebug = debugGroup});
+    return page;
+}
+
+void SettingController::Register(ui::PageResources& pages, ScreenContext& context) {
+    pages.Register("UI/Setting",
+                   [&context](ui::Node& parent) -> async::Task<ui::Node*> { co_return &Build(parent, context); });
+}
+
+async::Task<void> SettingController::Show(Callbacks /*callback*/) {
+    ui::Node& page = GetNode();
+    if (page.ActiveSelf()) co_return;
+    const ui::Handle<SettingController> self(*this);
+    const float width = page.Size().x;
+    page.AnchoredPosition.x = width;
+    page.SetActive(true);
+    tween::TweenManager& tweens = _context.Tweens;
+    auto slide = tweens.CreateSequence()
+                     .Append(motion::MoveX(tweens, page, 0.7f * width, 0.15f).SetEase(tween::Ease::InQuart))
+                     .Append(motion::MoveX(tweens, page, 0, 0.35f).SetEase(tween::Ease::OutQuart));
+    co_await motion::Finished(slide);
+    if (self) _pageShowed = true;
+}
+
+async::Task<void> SettingController::Hide(std::function<void()> /*callback*/) {
+    ui::Node& page = GetNode();
+    if (!page.ActiveSelf() || _pageHiding || !_pageShowed) co_return;
+    const ui::Handle<SettingController> self(*this);
+    _pageHiding = true;
+    const float width = page.Size().x;
+    tween::TweenManager& tweens = _context.Tweens;
+    auto slide = tweens.CreateSequence()
+                     .Append(motion::MoveX(tweens, page, 0.3f * width, 0.15f).SetEase(tween::Ease::InQuart))
+                     .Append(motion::MoveX(tweens, page, width, 0.35f).SetEase(tween::Ease::OutQuart));
+    co_await motion::Finished(slide);
+    if (self) self->GetNode().Destroy();
+}
+
+void SettingController::OnClickClose() { _context.Bus.SendCommand(app::CommandHideSetting{}); }
+
+void SettingController::OpenUrl(const std::string& url) const {
+    if (!_context.Bus.Services().native.device->OpenUrl(url))
+        app::DebugLogger::LogWarning("the system did not open " + url, "SettingController");
+}
+
+void SettingController::OnClickTeams() { OpenUrl(_appModel.TeamsUrl); }
+
+void SettingController::OnClickPrivacy() { OpenUrl(_appModel.PrivacyUrl); }
+
+void SettingController::OnClickVibration() {
+    const bool on = !_configModel.SettingVibrate();
+    _configModel.SetSettingVibrate(on);
+    if (auto* toggle = switchVibration.Get()) toggle->SetSwitchStatus(on);
+    analytics::EventTracker::ModifySetting("Vibration", SwitchState(on));
+}
+
+void SettingController::OnClickAutoSwitch() {
+    const bool on = !_configModel.SettingAutoSwitchColor();
+    _configModel.SetSettingAutoSwitchColor(on);
+    if (auto* toggle = switchAutoSwitch.Get()) toggle->SetSwitchStatus(on);
+    analytics::EventTracker::ModifySetting("AutoSwitch", SwitchState(on));
+}
+
+void SettingController::OnClickFillAnimation() {
+    const bool on = !_configModel.SettingPaintAnimation();
+    _configModel.SetSettingPaintAnimation(on);
+    if (auto* toggle = switchFillAnimation.Get()) toggle->SetSwitchStatus(on);
+    analytics::EventTracker::ModifySetting("FillAnimation", SwitchState(on));
+}
+
+void SettingController::OnSwitchHighlight(std::int32_t index) {
+    _configModel.SetSettingHighlightStyle(index);
+    for (std::size_t i = 0; i < _optionHighlights.size(); ++i)
+        if (auto* option = _optionHighlights[i].Get()) option->SetSelected(static_cast<std::int32_t>(i) == index);
+    analytics::EventTracker::ShowHighlightSetting(std::to_string(index + 1));
+}
+
+void SettingController::OnClickVersion() {
+    const std::int32_t before = _debugSwitchTrigger++;
+    const bool allAreas = std::all_of(_debugToggle.begin(), _debugToggle.end(), [](bool tapped) { return tapped; });
+    if (before > _context.Bus.Services().build->DebugUnlockThreshold && allAreas) {
+        app::AppModel::SetDebugMode(true);
+        DebugPanelShow();
+    }
+}
+
+void SettingController::OnClickDebugToggle(int which) {
+    if (which >= 1 && which <= kDebugToggleCount) _debugToggle[static_cast<std::size_t>(which - 1)] = true;
+}
+
+void SettingController::DebugPanelShow() {
+    if (ui::Node* panel = panelDebug.Get()) panel->SetActive(app::AppModel::DebugMode());
+    if (ui::CanvasGroup* group = groupDebug.Get()) motion::Fade(_context.Tweens, *group, 1, 0.5f);
+}
+
+}  // namespace hp::screens

@@ -1,0 +1,22 @@
+// ScreenContext: what every screen of the main scene shares — the bus through which it reaches models,
+// systems and events, the tween manager that runs its animations, and the texts of the current language.
+// Owned by the ShellHost, which outlives every page it builds; main thread only.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/MainBus.h"
+#include "platform/tween/TweenManager.h"
+
+namespace hp::screens {
+
+struct ScreenContext {
+    app::MainBus& Bus;
+    tween::TweenManager& Tweens;
+
+    // The current language's text of a term ("nav/library"); the term itself when it has none.
+    std::string Text(std::string_view term) const { return Bus.Services().localization->GetTranslation(term); }
+};
+
+}  // namespace hp::screens

@@ -1,0 +1,44 @@
+#include "screens/shell/ShellHost.h"
+
+#include "platform/ui/Theme.h"
+#include "screens/dialogs/ConfirmController.h"
+#include "screens/dialogs/SettingController.h"
+#include "screens/shell/HomePlaceholderPage.h"
+#include "screens/shell/Layout.h"
+#include "screens/shell/NavigationController.h"
+#include "screens/shell/SafeAreaController.h"
+
+namespace hp::screens {
+
+ShellHost::ShellHost(application::Application& application, app::MainBus& bus,
+                     std::unique_ptr<ui::UiResources> resources)
+    : SceneObject("ShellHost"), _application(application), _resources(std::move(resources)), _context{bus, _tweens} {}
+
+void ShellHost::OnCreate() {
+    _ui = &Scenes().Add<ui::UiHost>(_application, *_resources);
+    _ui->SetClearColor(ui::theme::kBackground);
+    _canvas = &_ui->AddCanvas("MainCanvas");
+    ui::Node& root = _canvas->Root();
+    _canvasAdapter = &root.AddComponent<MainCanvasController>(_canvas->Scaler(), _context.Bus);
+
+    RegisterHomePlaceholderPages(_pages, _context);
+    SettingController::Register(_pages, _context);
+    ConfirmController::Register(_pages, _context);
+
+    // Back to front: the home pages, the navigation bar over them, the painting page, the dialogs, and the
+    // toasts over everything.
+    ui::Node& shell = Stretched(root, "Shell");
+    ui::Node& mainLayer = Stretched(shell, "MainLayer");
+    ui::Node& navigationArea = Stretched(shell, "NavigationArea");
+    navigationArea.AddComponent<SafeAreaController>(_context.Bus);
+    NavigationController& navigation = NavigationController::Build(navigationArea, _context);
+    ui::Node& gameLayer = Stretched(shell, "GameLayer");
+    ui::Node& popupLayer = Stretched(shell, "PopupLayer");
+    _toast = &ToastController::Build(shell, _context);
+    _shell = &shell.AddComponent<UILayerController>(_context, _pages, _application, navigation, mainLayer, gameLayer,
+                                                    popupLayer);
+}
+
+void ShellHost::Update(float frameSeconds) { _tweens.Tick(frameSeconds); }
+
+}  // namespace hp::screens
