@@ -1,11 +1,15 @@
 #include "level/GallerySystem.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <mutex>
+#include <optional>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "app/ConfigModel.h"
 #include "app/FileUtil.h"
@@ -14,12 +18,16 @@
 #include "content/transfer/NetworkSystem.h"
 #include "level/GalleryCodec.h"
 #include "platform/Assert.h"
+#include "platform/async/Completion.h"
 #include "platform/async/MainLoop.h"
+#include "platform/async/Spawn.h"
 #include "platform/log/Log.h"
 
 namespace hp::level {
 
 namespace {
+
+constexpr const char* kLogTag = "GallerySystem";
 
 std::string Timestamp(async::LocalTime now) {
     using namespace std::chrono;
@@ -57,12 +65,92 @@ SetAsideResult MoveAside(const std::string& path, const std::string& base) {
 
 }  // namespace
 
-GallerySystem::GallerySystem()
-    : GallerySystem([](std::string path, fs::Bytes bytes) {
-          return app::FileUtil::TrySaveFile(std::move(path), std::move(bytes));
-      }) {}
+// The bytes on their way to the gallery file, shared by the main thread, which hands them in, and the
+// worker, which writes them. The worker decides to stop under the same lock that bytes are handed in
+// under, so bytes handed in are never left unwritten.
+struct GallerySystem::WriteQueue {
+    struct Waiter {
+        std::uint64_t number;
+        std::shared_ptr<async::Completion<void>> written;
+    };
+    struct Handed {
+        std::uint64_t number;
+        bool startWriter;
+    };
 
-GallerySystem::GallerySystem(FileWriter writer) : _writer(std::move(writer)) {}
+    explicit WriteQueue(FileWriter fileWriter) : writer(std::move(fileWriter)) {}
+
+    // Main thread. Keeps only the newest bytes: each encodes the whole gallery, older ones included.
+    Handed HandIn(fs::Bytes bytes) {
+        std::lock_guard lock(mutex);
+        pending = std::move(bytes);
+        const bool startWriter = !std::exchange(gallerySaving, true);
+        return {++handedIn, startWriter};
+    }
+
+    // Worker: writes the newest bytes until none are left, telling the main thread after each write.
+    static void Drain(const std::shared_ptr<WriteQueue>& queue, const std::string& path, async::MainLoop& loop) {
+        for (;;) {
+            fs::Bytes bytes;
+            std::uint64_t number = 0;
+            {
+                std::lock_guard lock(queue->mutex);
+                if (!queue->pending) {
+                    queue->gallerySaving = false;
+                    return;
+                }
+                bytes = std::move(*queue->pending);
+                queue->pending.reset();
+                number = queue->handedIn;
+            }
+            try {
+                queue->writer(path, bytes);
+            } catch (const std::exception& error) {
+                // The callers still complete: like a failed write, this one is logged and the next save retries.
+                app::DebugLogger::LogError(std::string("gallery save failed: ") + error.what(), kLogTag);
+            }
+            loop.Post([queue, number] { queue->MarkWritten(number); });
+        }
+    }
+
+    // Main thread: completes every caller whose bytes, or newer ones, have been written.
+    void MarkWritten(std::uint64_t number) {
+        std::vector<std::shared_ptr<async::Completion<void>>> due;
+        std::erase_if(waiters, [&](const Waiter& waiter) {
+            if (waiter.number > number) return false;
+            due.push_back(waiter.written);
+            return true;
+        });
+        // A resumed caller may save again and add a waiter, so none is resumed while the list is walked.
+        for (const auto& written : due) written->Complete();
+    }
+
+    const FileWriter writer;
+
+    std::mutex mutex;
+    std::optional<fs::Bytes> pending;  // the newest bytes no write has taken yet
+    std::uint64_t handedIn = 0;        // the number of the newest bytes handed in
+    bool gallerySaving = false;        // a worker is writing, and will take `pending` before it stops
+
+    std::vector<Waiter> waiters;  // main thread only
+};
+
+GallerySystem::GallerySystem() : GallerySystem(WriteGalleryFile) {}
+
+GallerySystem::GallerySystem(FileWriter writer) : _writes(std::make_shared<WriteQueue>(std::move(writer))) {}
+
+void GallerySystem::WriteGalleryFile(const std::string& path, const fs::Bytes& bytes) {
+    if (auto directory = app::FileUtil::GetFileDirectory(path); !directory.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(directory, error);
+        if (error) {
+            app::DebugLogger::LogError("save " + path + " failed: " + error.message(), kLogTag);
+            return;
+        }
+    }
+    if (auto error = fs::WriteFileAtomically(path, bytes); !error.empty())
+        app::DebugLogger::LogError("save " + path + " failed: " + error, kLogTag);
+}
 
 GalleryModel& GallerySystem::Model() const {
     HP_ASSERT(_galleryModel != nullptr, "GallerySystem used before its AsyncInit ran; await the launch first");
@@ -108,31 +196,24 @@ async::Task<void> GallerySystem::SetAsideCorruptFile(std::string reason) {
 }
 
 async::Task<void> GallerySystem::SaveGalleryData() {
-    if (_gallerySaving) {
-        // The running write has already taken its state; one more write after it takes the state then.
-        _saveAgain = true;
-        auto nextWrite = _nextWrite;
-        co_await *nextWrite;
-        co_return;
-    }
-    _gallerySaving = true;
-    do {
-        _saveAgain = false;
-        auto thisWrite = std::exchange(_nextWrite, std::make_shared<async::Completion<void>>());
-        co_await WriteCurrentState();
-        thisWrite->Complete();
-    } while (_saveAgain);
-    _gallerySaving = false;
-}
-
-async::Task<void> GallerySystem::WriteCurrentState() {
+    std::optional<fs::Bytes> bytes;
     try {
-        auto bytes = GalleryCodec::Serialize(Model().GetUserPlayedData());
-        co_await _writer(_galleryDataPath, std::move(bytes));
+        bytes = GalleryCodec::Serialize(Model().GetUserPlayedData());
     } catch (const std::exception& error) {
-        // The next save writes again; a failure here must not leave the writes stuck as running.
         _debugLogger.LogError(std::string("gallery save failed: ") + error.what());
     }
+    if (!bytes) co_return;
+    const auto handed = _writes->HandIn(std::move(*bytes));
+    auto written = std::make_shared<async::Completion<void>>();
+    _writes->waiters.push_back({handed.number, written});
+    if (handed.startWriter) StartWriter();
+    co_await *written;
+}
+
+void GallerySystem::StartWriter() {
+    auto& loop = async::MainLoop::Current();
+    auto drain = [queue = _writes, path = _galleryDataPath, &loop] { WriteQueue::Drain(queue, path, loop); };
+    async::Spawn(loop.OnWorker(std::move(drain)), "GallerySystem.SaveGalleryData");
 }
 
 async::Task<void> GallerySystem::CheckAndSaveLevel(std::shared_ptr<LevelData> levelData) {

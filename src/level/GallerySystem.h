@@ -1,9 +1,10 @@
 // GallerySystem: the player's gallery on disk. It loads the gallery file into GalleryModel during the
 // launch, files a level in the right list after each save of progress and rewrites the file, and answers
-// the catalogue whether a level already has a record. Writes never overlap: a save asked for while one is
-// running is folded into one more write of the then current state. A file that cannot be decoded is kept
-// aside under a new name and the game starts with an empty gallery. A system on the bus; main thread, except
-// the lookups marked for any thread.
+// the catalogue whether a level already has a record. A save encodes the state at once and hands the bytes
+// to a writer on a worker thread, which goes on to write whatever newer bytes arrived meanwhile; the writes
+// need no frame, so the last save before the game goes to the background reaches the disk even though the
+// main loop stops. A file that cannot be decoded is kept aside under a new name and the game starts with an
+// empty gallery. A system on the bus; main thread, except the lookups marked for any thread.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +16,6 @@
 #include "app/DebugLogger.h"
 #include "level/GalleryModel.h"
 #include "level/LevelData.h"
-#include "platform/async/Completion.h"
 #include "platform/async/Task.h"
 #include "platform/fs/AtomicFile.h"
 
@@ -27,10 +27,15 @@ namespace hp::level {
 
 class GallerySystem : public app::BaseSystem {
 public:
-    // Replaces the file's content with the bytes; the game's writer is FileUtil::TrySaveFile (atomic).
-    using FileWriter = std::function<async::Task<void>(std::string path, fs::Bytes bytes)>;
+    // Replaces the file's content with the bytes. Runs on a worker thread, one write at a time, and blocks
+    // until the bytes are on disk; it logs its own failures (anything it throws is logged by the gallery).
+    using FileWriter = std::function<void(const std::string& path, const fs::Bytes& bytes)>;
 
     static constexpr const char* GalleryDataSaveName = "Gallery.save";
+
+    // The game's writer: creates the file's directory, then writes atomically (temporary file, fsync,
+    // rename), so the file holds its old bytes or the new, never a mix. Failures are logged. Any thread.
+    static void WriteGalleryFile(const std::string& path, const fs::Bytes& bytes);
 
     GallerySystem();
     explicit GallerySystem(FileWriter writer);
@@ -39,7 +44,8 @@ public:
     async::Task<void> AsyncInit() override;
 
     async::Task<void> LoadGalleryData();
-    // Completes once a write that holds the state of this moment has ended.
+    // Encodes the state of this moment and completes once a write holding it has ended (a failed write
+    // is logged and completes too); the completion comes with a frame, the write itself needs none.
     async::Task<void> SaveGalleryData();
     // Files the level, tells the gallery page, writes the file.
     async::Task<void> CheckAndSaveLevel(std::shared_ptr<LevelData> levelData);
@@ -61,8 +67,10 @@ public:
     const std::string& GalleryDataPath() const { return _galleryDataPath; }
 
 private:
+    struct WriteQueue;
+
     GalleryModel& Model() const;
-    async::Task<void> WriteCurrentState();
+    void StartWriter();
     async::Task<void> SetAsideCorruptFile(std::string reason);
 
     transfer::NetworkSystem* _networkSystem = nullptr;
@@ -70,13 +78,10 @@ private:
     GalleryModel* _galleryModel = nullptr;
     app::ConfigModel* _configModel = nullptr;
     std::string _galleryDataPath;
-    bool _gallerySaving = false;
-    bool _saveAgain = false;  // a save was asked for while the running write had already taken its state
-    // Completed when the write after the running one ends; the saves folded into it wait for it.
-    std::shared_ptr<async::Completion<void>> _nextWrite = std::make_shared<async::Completion<void>>();
     std::function<void()> _onGalleryDataChanged;
     app::DebugLogger _debugLogger{"GallerySystem", true};
-    FileWriter _writer;
+    // Shared with the worker that writes, which may still be writing after this system has gone.
+    std::shared_ptr<WriteQueue> _writes;
 };
 
 }  // namespace hp::level

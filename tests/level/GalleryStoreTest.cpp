@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -19,7 +23,6 @@
 #include "level/GalleryCodec.h"
 #include "level/GalleryModel.h"
 #include "level/GallerySystem.h"
-#include "platform/async/Completion.h"
 #include "platform/async/Spawn.h"
 #include "support/LogCapture.h"
 #include "support/TestApp.h"
@@ -112,22 +115,59 @@ TEST(GalleryModelTest, AdoptingALoadedGalleryFillsWhatTheRestOfTheGameReliesOn) 
     EXPECT_EQ(gallery.TryGetLevelData("gone"), nullptr);
 }
 
-// A file writer that keeps each write waiting until the test lets it finish.
+// A file writer on the gallery's worker that holds each write until the test lets that many through, then
+// writes the file as the game does. The test thread waits on it in real time, without running frames.
 class HeldWriter {
 public:
-    async::Task<void> Write(std::string path, fs::Bytes bytes) {
-        paths.push_back(std::move(path));
-        writes.push_back(std::move(bytes));
-        auto& gate = *_gates.emplace_back(std::make_unique<async::Completion<void>>());
-        co_await gate;
+    void Write(const std::string& path, const fs::Bytes& bytes) {
+        std::unique_lock lock(_mutex);
+        const std::size_t index = _writes.size();
+        _paths.push_back(path);
+        _writes.push_back(bytes);
+        _changed.notify_all();
+        _changed.wait(lock, [&] { return index < _allowed; });
+        lock.unlock();
+        GallerySystem::WriteGalleryFile(path, bytes);
+        lock.lock();
+        ++_finished;
+        _changed.notify_all();
     }
-    void Finish(std::size_t write) { _gates.at(write)->Complete(); }
 
-    std::vector<std::string> paths;
-    std::vector<fs::Bytes> writes;
+    // Lets the first `count` writes go through.
+    void Allow(std::size_t count) {
+        std::lock_guard lock(_mutex);
+        _allowed = count;
+        _changed.notify_all();
+    }
+    bool WaitForStarted(std::size_t count) {
+        return WaitFor([&] { return _writes.size() >= count; });
+    }
+    bool WaitForFinished(std::size_t count) {
+        return WaitFor([&] { return _finished >= count; });
+    }
+
+    std::vector<std::string> Paths() const {
+        std::lock_guard lock(_mutex);
+        return _paths;
+    }
+    std::vector<fs::Bytes> Writes() const {
+        std::lock_guard lock(_mutex);
+        return _writes;
+    }
 
 private:
-    std::vector<std::unique_ptr<async::Completion<void>>> _gates;
+    template <typename Predicate>
+    bool WaitFor(Predicate done) {
+        std::unique_lock lock(_mutex);
+        return _changed.wait_for(lock, std::chrono::seconds(10), done);
+    }
+
+    mutable std::mutex _mutex;
+    std::condition_variable _changed;
+    std::vector<std::string> _paths;
+    std::vector<fs::Bytes> _writes;
+    std::size_t _allowed = 0;
+    std::size_t _finished = 0;
 };
 
 class GalleryStoreTest : public ::testing::Test {
@@ -145,10 +185,11 @@ protected:
         return gallery;
     }
 
+    // A write held at the end would keep the loop's worker, and so the test, from ever finishing.
+    void TearDown() override { held->Allow(std::numeric_limits<std::size_t>::max()); }
+
     GallerySystem::FileWriter Held() {
-        return [writer = &held](std::string path, fs::Bytes bytes) {
-            return writer->Write(std::move(path), std::move(bytes));
-        };
+        return [writer = held](const std::string& path, const fs::Bytes& bytes) { writer->Write(path, bytes); };
     }
 
     // Runs the task on the test's loop until it ends; rethrows its failure.
@@ -168,18 +209,31 @@ protected:
         if (failure) std::rethrow_exception(failure);
     }
 
-    // Starts the task and answers a flag that is set when it ends.
-    std::shared_ptr<bool> Start(async::Task<void> task) {
-        auto done = std::make_shared<bool>(false);
-        auto wrapper = [](async::Task<void> inner, std::shared_ptr<bool> finished) -> async::Task<void> {
-            co_await std::move(inner);
-            *finished = true;
+    // What a caller saw: whether its save has completed, and the in-progress list on disk at that moment.
+    struct Outcome {
+        bool done = false;
+        Uuids onDisk;
+    };
+
+    // Starts the level's save; when it completes, the caller reads the file.
+    std::shared_ptr<Outcome> SaveAndLook(GallerySystem& gallery, std::shared_ptr<LevelData> level) {
+        auto outcome = std::make_shared<Outcome>();
+        auto look = [](async::Task<void> save, std::shared_ptr<Outcome> seen,
+                       const GalleryStoreTest* test) -> async::Task<void> {
+            co_await std::move(save);
+            seen->onDisk = test->InProgressOnDisk();
+            seen->done = true;
         };
-        async::Spawn(wrapper(std::move(task), done));
-        return done;
+        async::Spawn(look(gallery.CheckAndSaveLevel(std::move(level)), outcome, this));
+        return outcome;
     }
 
     std::string GalleryPath() const { return app.dir / "UserData/Gallery.save"; }
+
+    Uuids InProgressOnDisk() const {
+        auto bytes = fs::ReadWholeFile(GalleryPath());
+        return bytes ? InProgressIn(*bytes) : Uuids{};
+    }
 
     static void WriteFile(const std::string& path, const fs::Bytes& bytes) {
         stdfs::create_directories(stdfs::path(path).parent_path());
@@ -193,10 +247,16 @@ protected:
         return decoded.data && decoded.data->LevelInProgress ? *decoded.data->LevelInProgress : Uuids{};
     }
 
+    static bool HasLevel(const fs::Bytes& file, const std::string& uuid) {
+        auto decoded = GalleryCodec::Deserialize(file);
+        EXPECT_TRUE(decoded.Ok()) << decoded.error;
+        return decoded.data && decoded.data->LevelDataDict && decoded.data->LevelDataDict->Find(uuid) != nullptr;
+    }
+
     hp::test::TestApp app;
     std::unique_ptr<app::MainBus> bus;
     GalleryModel* model = nullptr;
-    HeldWriter held;
+    std::shared_ptr<HeldWriter> held = std::make_shared<HeldWriter>();
 };
 
 TEST_F(GalleryStoreTest, AMissingFileGivesAnEmptyGalleryAndSavesSurviveARestart) {
@@ -224,32 +284,86 @@ TEST_F(GalleryStoreTest, AMissingFileGivesAnEmptyGalleryAndSavesSurviveARestart)
     EXPECT_EQ(second.TryGetLevelData("opened")->NetworkSystem, &bus->GetSystem<transfer::NetworkSystem>());
 }
 
-TEST_F(GalleryStoreTest, SavesAskedForDuringAWriteBecomeOneMoreWriteOfTheLastState) {
+TEST_F(GalleryStoreTest, SavesDuringAWriteBecomeOneMoreWriteOfTheNewestStateAndCompleteWithItOnDisk) {
     auto& gallery = StartRun(Held());
-    auto first = Start(gallery.CheckAndSaveLevel(MakeLevel("a", 10, {{1}})));
-    ASSERT_EQ(held.writes.size(), 1u);
-    EXPECT_EQ(held.paths[0], GalleryPath());
+    auto first = SaveAndLook(gallery, MakeLevel("a", 10, {{1}}));
+    ASSERT_TRUE(held->WaitForStarted(1));
+    EXPECT_EQ(held->Paths(), std::vector<std::string>{GalleryPath()});
 
-    std::vector<std::shared_ptr<bool>> later;
-    for (const char* uuid : {"b", "c", "d"})
-        later.push_back(Start(gallery.CheckAndSaveLevel(MakeLevel(uuid, 10, {{1}}))));
-    EXPECT_EQ(held.writes.size(), 1u) << "no write starts while one runs";
+    std::vector<std::shared_ptr<Outcome>> later;
+    for (const char* uuid : {"b", "c", "d"}) later.push_back(SaveAndLook(gallery, MakeLevel(uuid, 10, {{1}})));
+    gallery.PreAddLevel(MakeLevel("opened"));  // a change that no save has asked for yet
 
-    held.Finish(0);
-    ASSERT_EQ(held.writes.size(), 2u) << "exactly one more write follows";
-    EXPECT_EQ(InProgressIn(held.writes[1]), (Uuids{"d", "c", "b", "a"})) << "with the state after the last request";
-    for (const auto& done : later) EXPECT_FALSE(*done) << "a folded save waits for the write that holds it";
+    held->Allow(1);
+    ASSERT_TRUE(held->WaitForStarted(2));
+    ASSERT_TRUE(app.driver.SettleUntil([&] { return first->done; }));
+    EXPECT_EQ(first->onDisk, Uuids{"a"});
+    const auto writes = held->Writes();
+    ASSERT_EQ(writes.size(), 2u) << "the three saves make one more write";
+    EXPECT_EQ(InProgressIn(writes[1]), (Uuids{"d", "c", "b", "a"})) << "of the newest state";
+    EXPECT_FALSE(HasLevel(writes[1], "opened")) << "as the last save encoded it, not as it is when written";
+    app.driver.StepFrames(3);
+    for (const auto& save : later) EXPECT_FALSE(save->done) << "a save waits for the write that holds its state";
 
-    held.Finish(1);
-    EXPECT_EQ(held.writes.size(), 2u);
-    EXPECT_TRUE(*first);
-    for (const auto& done : later) EXPECT_TRUE(*done);
+    held->Allow(3);
+    ASSERT_TRUE(app.driver.SettleUntil([&] { return later[0]->done && later[1]->done && later[2]->done; }));
+    for (const auto& save : later) EXPECT_EQ(save->onDisk, (Uuids{"d", "c", "b", "a"}));
+    EXPECT_EQ(held->Writes().size(), 2u);
 
-    // Writes go on as before once the writer is idle.
-    auto again = Start(gallery.SaveGalleryData());
-    ASSERT_EQ(held.writes.size(), 3u);
-    held.Finish(2);
-    EXPECT_TRUE(*again);
+    // The writer has stopped; the next save starts it again.
+    Run(gallery.SaveGalleryData());
+    ASSERT_EQ(held->Writes().size(), 3u);
+    EXPECT_TRUE(HasLevel(held->Writes()[2], "opened"));
+}
+
+// The pause handler saves while an earlier write runs, and then the main loop stops: the game is in the
+// background and may be killed there without another frame.
+TEST_F(GalleryStoreTest, ASaveDuringAWriteReachesTheDiskWithoutAnotherFrame) {
+    auto& gallery = StartRun(Held());
+    auto earlier = SaveAndLook(gallery, MakeLevel("a", 10, {{1}}));
+    ASSERT_TRUE(held->WaitForStarted(1));
+    auto atPause = SaveAndLook(gallery, MakeLevel("b", 30, {{1, 2}}));
+
+    const auto frames = app.driver.loop.FrameCount();
+    held->Allow(2);
+    ASSERT_TRUE(held->WaitForFinished(2)) << "the second write needs no frame";
+    EXPECT_EQ(app.driver.loop.FrameCount(), frames);
+    EXPECT_EQ(InProgressOnDisk(), (Uuids{"b", "a"}));
+    EXPECT_FALSE(atPause->done) << "the callers resume on the main thread";
+
+    // Back in the foreground.
+    ASSERT_TRUE(app.driver.SettleUntil([&] { return earlier->done && atPause->done; }));
+    EXPECT_EQ(atPause->onDisk, (Uuids{"b", "a"}));
+}
+
+// A caller that saves again as soon as its save completes does so just as the writer decides whether to
+// stop; that save must be taken by it or start it again, or it would never complete. Two such callers
+// also make saves that arrive during writes. Meant to run under TSan too.
+TEST_F(GalleryStoreTest, SavesMadeAsTheWriterStopsAreAllWritten) {
+    auto& gallery = StartRun();
+    const int kSaves = 30;
+    auto saveOneAfterAnother = [](GallerySystem& store, std::string prefix, int saves,
+                                  int& completed) -> async::Task<void> {
+        for (int i = 0; i < saves; ++i) {
+            auto level = MakeLevel(prefix + std::to_string(i), 10, std::vector<std::int32_t>(1, i));
+            co_await store.CheckAndSaveLevel(std::move(level));
+            ++completed;
+        }
+    };
+    int completedA = 0;
+    int completedB = 0;
+    async::Spawn(saveOneAfterAnother(gallery, "a-", kSaves, completedA));
+    async::Spawn(saveOneAfterAnother(gallery, "b-", kSaves, completedB));
+    ASSERT_TRUE(app.driver.SettleUntil([&] { return completedA == kSaves && completedB == kSaves; }))
+        << "a save was left unwritten: " << completedA << " and " << completedB << " completed";
+
+    auto onDisk = InProgressOnDisk();
+    std::sort(onDisk.begin(), onDisk.end());
+    Uuids expected;
+    for (const char* prefix : {"a-", "b-"})
+        for (int i = 0; i < kSaves; ++i) expected.push_back(prefix + std::to_string(i));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(onDisk, expected);
 }
 
 TEST_F(GalleryStoreTest, AFailedWriteDoesNotStopTheNextOne) {

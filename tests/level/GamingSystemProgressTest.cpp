@@ -3,20 +3,21 @@
 // gate that a test may hold, so that a save can be made to arrive while a write is running.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "GamingSystemFixture.h"
-#include "app/FileUtil.h"
 #include "content/transfer/ThumbnailItem.h"
 #include "level/GalleryCodec.h"
 #include "level/LevelPackagePaths.h"
 #include "level/LevelProgress.h"
 #include "level/ResultPainter.h"
-#include "platform/async/MainLoop.h"
+#include "platform/async/Task.h"
 
 namespace hp::level::test {
 namespace {
@@ -51,20 +52,40 @@ struct FakePainter final : ResultPainter {
     const gfx::RenderTarget* painted = nullptr;
 };
 
-// The gallery's writes: each waits while `hold` is set, then writes the file as the game does.
-struct WriteGate {
-    bool hold = false;
-    int started = 0;
-    int finished = 0;
-};
+// The gallery's writes, on its worker: each waits while the gate is held, then writes the file as the game does.
+class WriteGate {
+public:
+    void Hold(bool hold) {
+        std::lock_guard lock(_mutex);
+        _hold = hold;
+        _changed.notify_all();
+    }
+    int Started() const {
+        std::lock_guard lock(_mutex);
+        return _started;
+    }
+    int Finished() const {
+        std::lock_guard lock(_mutex);
+        return _finished;
+    }
 
-async::Task<void> GatedWrite(std::shared_ptr<WriteGate> gate, std::string path, fs::Bytes bytes) {
-    ++gate->started;
-    auto released = [gate] { return !gate->hold; };
-    co_await async::WaitUntil(std::move(released));
-    co_await app::FileUtil::TrySaveFile(std::move(path), std::move(bytes));
-    ++gate->finished;
-}
+    void Write(const std::string& path, const fs::Bytes& bytes) {
+        std::unique_lock lock(_mutex);
+        ++_started;
+        _changed.wait(lock, [this] { return !_hold; });
+        lock.unlock();
+        GallerySystem::WriteGalleryFile(path, bytes);
+        lock.lock();
+        ++_finished;
+    }
+
+private:
+    mutable std::mutex _mutex;
+    std::condition_variable _changed;
+    bool _hold = false;
+    int _started = 0;
+    int _finished = 0;
+};
 
 class GamingSystemProgressTest : public GamingSystemTest {
 protected:
@@ -81,9 +102,7 @@ protected:
         network = &bus->InitSystem(std::make_unique<transfer::NetworkSystem>());
         cache = &bus->InitSystem(std::make_unique<transfer::CacheSystem>());
         tracker = &bus->InitSystem(std::make_unique<analytics::EventTrackSystem>());
-        auto writer = [gate = gate](std::string path, fs::Bytes bytes) {
-            return GatedWrite(gate, std::move(path), std::move(bytes));
-        };
+        auto writer = [gate = gate](const std::string& path, const fs::Bytes& bytes) { gate->Write(path, bytes); };
         gallery = &bus->InitSystem(std::make_unique<GallerySystem>(std::move(writer)));
         gaming = &bus->InitSystem(std::make_unique<GamingSystem>());
         bus->RunFrameworkInitHooks();
@@ -92,6 +111,12 @@ protected:
             ASSERT_TRUE(app.driver.RunUntil([done] { return *done; }));
         }
         Listen();
+    }
+
+    // A write still held would keep the loop's worker, and so the test, from ever finishing.
+    void TearDown() override {
+        gate->Hold(false);
+        GamingSystemTest::TearDown();
     }
 
     // A level as the catalogue makes it, with the two systems and a thumbnail address.
@@ -194,9 +219,9 @@ TEST_F(GamingSystemProgressTest, ASaveRecordsTheRateHistoryAndSecondsAndComplete
 TEST_F(GamingSystemProgressTest, ASaveAskedForWhileAWriteRunsIsWrittenAfterItAndCompletesOnlyThen) {
     auto level = MakeLevel("P1");
     model->CurrentLevelData = level;
-    gate->hold = true;
+    gate->Hold(true);
     auto timerSave = Spawned(gaming->SaveLevelData(FakeProgress(0.2f, false, {1})));
-    ASSERT_TRUE(app.driver.RunUntil([&] { return gate->started == 1; }));
+    ASSERT_TRUE(app.driver.RunUntil([&] { return gate->Started() == 1; }));
 
     FakeProgress atPause(0.6f, false, {1, 2, 3});
     std::optional<History> onDiskWhenDone;
@@ -210,10 +235,10 @@ TEST_F(GamingSystemProgressTest, ASaveAskedForWhileAWriteRunsIsWrittenAfterItAnd
 
     app.driver.StepFrames(3);
     EXPECT_FALSE(*pauseDone) << "nothing is on disk yet";
-    gate->hold = false;
+    gate->Hold(false);
     ASSERT_TRUE(app.driver.RunUntil([&] { return *pauseDone && *timerSave; }));
 
-    EXPECT_EQ(gate->finished, 2) << "the running write, then one more";
+    EXPECT_EQ(gate->Finished(), 2) << "the running write, then one more";
     EXPECT_EQ(onDiskWhenDone, (History{1, 2, 3})) << "the pause's save completes with its state on disk";
     EXPECT_EQ(level->LevelSave->LevelRate, 60);
 }
@@ -331,7 +356,7 @@ TEST_F(GamingSystemProgressTest, DeletingEmptiesTheGalleryAndThePackageAndCallsB
     const LevelPackagePaths paths = LevelPackagePaths::For(config->CachePath(), "D1", LevelColorType::Color);
     model->OpenFromPage = ShowInPage::My;
 
-    gate->hold = true;
+    gate->Hold(true);
     bool called = false;
     std::shared_ptr<LevelSaveData> onDiskAtCallback = std::make_shared<LevelSaveData>();
     gaming->DeleteLevel([&] {
@@ -348,7 +373,7 @@ TEST_F(GamingSystemProgressTest, DeletingEmptiesTheGalleryAndThePackageAndCallsB
     app.driver.StepFrames(3);
     EXPECT_FALSE(called) << "not before the gallery file is written";
 
-    gate->hold = false;
+    gate->Hold(false);
     ASSERT_TRUE(app.driver.RunUntil([&] { return called; }));
     EXPECT_EQ(onDiskAtCallback, nullptr) << "the gallery file no longer holds the level";
     EXPECT_EQ(galleryModel->LevelInProgress(), Uuids{});
