@@ -9,6 +9,7 @@
 #include "platform/codec/Image.h"
 #include "platform/gfx/Blit.h"
 #include "platform/gfx/Material.h"
+#include "platform/gfx/PerContext.h"
 
 namespace hp::app::AppUtil {
 
@@ -84,12 +85,12 @@ std::unique_ptr<gfx::Texture> RTToTexture2D(const gfx::RenderTarget& rt, int /*q
 }
 
 gfx::Texture& GetTransparentMinTexture() {
-    static gfx::Texture transparent = [] {
+    static gfx::PerContext<gfx::Texture> transparent;
+    return transparent.Get([] {
         gfx::Texture texture(1, 1);
         texture.SetPixels(std::vector<std::uint8_t>{0, 0, 0, 0});
         return texture;
-    }();
-    return transparent;
+    });
 }
 
 }  // namespace hp::app::AppUtil

@@ -5,6 +5,7 @@
 
 #include "platform/gfx/Camera.h"
 #include "platform/gfx/Mesh.h"
+#include "platform/gfx/PerContext.h"
 #include "platform/gfx/VertexLayout.h"
 
 namespace hp::gfx {
@@ -42,15 +43,15 @@ struct BlitResources {
 };
 
 BlitResources& Resources() {
-    static BlitResources resources = [] {
+    static PerContext<BlitResources> resources;
+    return resources.Get([] {
         BlitResources made;
         if (auto shader = Shader::Create("Blit/Copy", kBlitVertexShader, kCopyFragmentShader)) {
             made.copy = std::make_unique<Material>(std::make_shared<const Shader>(std::move(*shader)));
             made.copy->SetBlendMode(BlendMode::Opaque);
         }
         return made;
-    }();
-    return resources;
+    });
 }
 
 void DrawQuad(RenderTarget& target, const Material& material) {

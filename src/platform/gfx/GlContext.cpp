@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
+#include <atomic>
 #include <utility>
 
 #include "platform/log/Log.h"
@@ -18,6 +19,12 @@ std::optional<GlContext> Fail(std::string* error, std::string text) {
 }
 
 }  // namespace
+
+namespace {
+std::atomic<std::uint64_t> g_generation{0};
+}  // namespace
+
+std::uint64_t GlContext::Generation() { return g_generation.load(); }
 
 std::optional<GlContext> GlContext::Create(const GlContextOptions& options, std::string* error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
@@ -52,6 +59,7 @@ std::optional<GlContext> GlContext::Create(const GlContextOptions& options, std:
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return Fail(error, std::move(text));
     }
+    ++g_generation;
     // From here the destructor of `result` releases everything on every path.
     GlContext result(window, context);
     if (!result.MakeCurrent()) return Fail(error, std::string("context could not be made current: ") + SDL_GetError());
@@ -86,6 +94,7 @@ GlContext::~GlContext() { Destroy(); }
 
 void GlContext::Destroy() {
     if (!_window) return;
+    ++g_generation;
     SDL_GL_DeleteContext(_context);
     SDL_DestroyWindow(_window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

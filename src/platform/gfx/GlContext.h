@@ -4,6 +4,7 @@
 // Headless runs set SDL_VIDEODRIVER=offscreen before creating one.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -48,6 +49,11 @@ public:
     void SwapBuffers();
     // The default framebuffer's size in pixels, which differs from the window size on high-DPI screens.
     DrawableSize GetDrawableSize() const;
+
+    // Changes whenever a context is made or destroyed. GL objects that a process keeps across contexts
+    // (a shared quad, a shader) are made again when it has changed: names of another context are not
+    // theirs to use or delete.
+    static std::uint64_t Generation();
 
 private:
     GlContext(SDL_Window* window, void* context) : _window(window), _context(context) {}
