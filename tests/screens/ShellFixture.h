@@ -18,6 +18,7 @@
 #include "app/MainBus.h"
 #include "app/OptimizeSystem.h"
 #include "app/ScreenSystem.h"
+#include "content/catalogue/LibraryModel.h"
 #include "painting/HighlightPatterns.h"
 #include "platform/async/Spawn.h"
 #include "platform/ui/Node.h"
@@ -41,6 +42,7 @@ protected:
         bus = std::make_unique<app::MainBus>(services);
         appModel = &bus->InitModel(std::make_unique<app::AppModel>(app.build));
         config = &bus->InitModel(std::make_unique<app::ConfigModel>(app.build));
+        bus->InitModel(std::make_unique<catalogue::LibraryModel>());
         bus->InitSystem(std::make_unique<app::ScreenSystem>());
         bus->InitSystem(std::make_unique<app::OptimizeSystem>());
         tracker = &bus->InitSystem(std::make_unique<analytics::EventTrackSystem>());

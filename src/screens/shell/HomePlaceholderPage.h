@@ -1,7 +1,7 @@
-// The home pages (library, daily, my works) as they stand until each gets its own screen: a page with a
-// header that names it and holds the settings button, under the safe area. Each is built by its page
-// resource ("UI/Library", "UI/Daily", "UI/Gallery") with the base page controller, which shows and hides
-// it at once as home pages are. Main thread only.
+// The home pages that have no screen of their own yet (daily, my works): a page with a header that names
+// it and holds the settings button, under the safe area. Each is built by its page resource ("UI/Daily",
+// "UI/Gallery") with the base page controller, which shows and hides it at once as home pages are. Main
+// thread only.
 #pragma once
 
 #include "app/PageType.h"
@@ -15,7 +15,7 @@ inline constexpr float kHomeHeaderHeight = 136;
 
 // Builds the page of a home page type as the last child of `parent` and answers its root.
 ui::Node& BuildHomePlaceholderPage(ui::Node& parent, ScreenContext& context, app::PageType type);
-// Registers the three home pages' resources.
+// Registers the placeholder pages' resources.
 void RegisterHomePlaceholderPages(ui::PageResources& pages, ScreenContext& context);
 
 }  // namespace hp::screens

@@ -3,6 +3,7 @@
 #include "platform/ui/Theme.h"
 #include "screens/dialogs/ConfirmController.h"
 #include "screens/dialogs/SettingController.h"
+#include "screens/library/LibraryController.h"
 #include "screens/shell/HomePlaceholderPage.h"
 #include "screens/shell/Layout.h"
 #include "screens/shell/NavigationController.h"
@@ -22,6 +23,7 @@ void ShellHost::OnCreate() {
     _canvasAdapter = &root.AddComponent<MainCanvasController>(_canvas->Scaler(), _context.Bus);
 
     RegisterHomePlaceholderPages(_pages, _context);
+    LibraryController::Register(_pages, _context);
     SettingController::Register(_pages, _context);
     ConfirmController::Register(_pages, _context);
 

@@ -1,0 +1,207 @@
+#include "screens/library/LevelListController.h"
+
+#include <cmath>
+#include <optional>
+#include <utility>
+
+#include "app/AppModel.h"
+#include "level/ShowInPage.h"
+#include "platform/ui/Theme.h"
+#include "screens/library/LibraryGeometry.h"
+#include "screens/shell/Layout.h"
+#include "screens/shell/NavigationController.h"
+#include "screens/tile/LevelItemController.h"
+
+namespace hp::screens {
+
+namespace theme = ui::theme;
+
+namespace {
+
+// The footer holds its marker above the navigation bar, which covers the bottom of the grid.
+constexpr float kMarkerHeight = 96;
+constexpr float kFooterHeight = kMarkerHeight + NavigationController::kHeight;
+constexpr float kEndingRule = 48;
+
+ui::RecyclingDistances GridDistances() {
+    return {.RecycleLeading = 10, .CreateLeading = 5, .RecycleTrailing = 140, .CreateTrailing = 130};
+}
+
+std::unique_ptr<ui::Node> BuildFooter(ScreenContext& context) {
+    auto footer = std::make_unique<ui::Node>("Empty");
+    footer->SizeDelta = {100, kFooterHeight};
+    ui::Node& loading = Band(*footer, "Loading", 0, kMarkerHeight);
+    Label(loading, context.Text("library/loadingMore"), theme::kTextCaption, theme::kTextSecondary, false,
+          ui::TextAnchor::MiddleCenter);
+    ui::Node& ending = Band(*footer, "Ending", 0, kMarkerHeight);
+    Label(Stretched(ending, "Text"), context.Text("library/listEnd"), theme::kTextCaption, theme::kTextSecondary, false,
+          ui::TextAnchor::MiddleCenter);
+    // A short rule on each side of the words; NewFooter puts them beside the words once they can be measured.
+    for (const char* name : {"RuleLeft", "RuleRight"}) {
+        ui::Node& rule = ending.AddChild(name);
+        rule.SizeDelta = {kEndingRule, theme::kHairlineWidth};
+        Fill(rule, theme::kHairline).SetRaycastTarget(false);
+    }
+    ending.SetActive(false);
+    return footer;
+}
+
+}  // namespace
+
+LevelListController::LevelListController(ui::Node& node, ScreenContext& context, LevelListStaggered& grid)
+    : Component(node), ssvLevelListStaggered(grid), rectTransform(node), _context(context) {
+    ui::RecyclingStaggeredGrid& view = grid.Grid();
+    view.RegisterTemplate("LevelItem", [&context] { return LevelItemController::Build(context, 100); });
+    view.RegisterTemplate("EmptyBig", [] { return std::make_unique<ui::Node>("EmptyBig"); });
+    view.RegisterTemplate("Empty", [&context] { return BuildFooter(context); });
+}
+
+std::unique_ptr<ui::Node> LevelListController::Build(ScreenContext& context) {
+    auto page = std::make_unique<ui::Node>("ListItem");
+    page->SetAnchors({0, 0}, {0, 1});
+    page->Pivot = {0, 0.5f};
+    page->SizeDelta = {0, 0};
+    ui::Node& gridNode = Stretched(*page, "Grid");
+    // Drags that start between the tiles belong to the grid too.
+    HitArea(gridNode);
+    auto& grid = gridNode.AddComponent<LevelListStaggered>();
+    page->AddComponent<LevelListController>(context, grid);
+    return page;
+}
+
+void LevelListController::SetData(const catalogue::CategoryData& categoryData_, ui::ScrollRect& mainScroll_,
+                                  ui::ScrollRect& parentScroll_, ListShowing isShowing_, std::int32_t index_,
+                                  std::int32_t noneExposeHeight_, float minContentSize, std::int32_t perRow) {
+    ui::Node* mainContent = mainScroll_.Content();
+    rectTransform.SizeDelta = {mainContent ? mainContent->Size().x : rectTransform.Size().x, 0};
+    categoryData = categoryData_;
+    mainScroll = ui::Handle<ui::ScrollRect>(mainScroll_);
+    isShowing = std::move(isShowing_);
+    index = index_;
+    noneExposeHeight = noneExposeHeight_;
+    itemCountPerRow = perRow;
+
+    auto& appModel = _context.Bus.GetModel<app::AppModel>();
+    ui::StaggeredGridLayout layout{.Placement = {.Columns = perRow,
+                                                 .PaddingLeft = appModel.ListPadding,
+                                                 .PaddingRight = appModel.ListPadding,
+                                                 .PaddingTop = kGridTop,
+                                                 .PaddingBottom = 0,
+                                                 .ColumnSpacing = kGridSpacing,
+                                                 .ItemSpacing = kGridSpacing},
+                                   .Distances = GridDistances()};
+    ssvLevelListStaggered.SetRoute(parentScroll_, mainScroll_, [this] { RecordScrollPosition(); });
+    BindCompletion();
+
+    catalogue::LevelDataList& list = *categoryData.LevelDataList;
+    const int count = GridItemCount(static_cast<int>(list.Count()), itemCountPerRow);
+    ui::RecyclingStaggeredGrid& grid = ssvLevelListStaggered.Grid();
+    if (!inited) {
+        grid.Init(
+            count, layout, [this](ui::RecyclingStaggeredGrid& view, int at) { return OnGetItemByItemIndex(view, at); },
+            minContentSize);
+        inited = true;
+    } else {
+        grid.SetItemCount(count, true);
+        grid.RefreshShownItems();
+    }
+    grid.Content().AnchoredPosition = {0, list.ScrollPosition};
+    ssvLevelListStaggered.Scroll().forceUpdate = true;
+    SetIsEnding(list.GetEnding());
+}
+
+void LevelListController::BindCompletion() {
+    const ui::Handle<LevelListController> self(*this);
+    categoryData.LevelDataList->SetCompletedCallback([self](bool replaceAll) {
+        if (LevelListController* page = self.Get()) page->OnListLoadCompleted(replaceAll);
+    });
+}
+
+float LevelListController::TileSide() const {
+    const float width = ssvLevelListStaggered.GetNode().Size().x;
+    const float padding = _context.Bus.GetModel<app::AppModel>().ListPadding;
+    const auto columns = static_cast<float>(itemCountPerRow);
+    return std::floor((width - 2 * padding - kGridSpacing * (columns - 1)) / columns);
+}
+
+ui::Node* LevelListController::OnGetItemByItemIndex(ui::RecyclingStaggeredGrid& listView, int at) {
+    if (at < 0 || !categoryData.LevelDataList) return nullptr;
+    catalogue::LevelDataList& list = *categoryData.LevelDataList;
+    // The first row starts at the grid's top; the rows below keep the spacing.
+    const std::optional<float> topPadding = at < itemCountPerRow ? std::optional<float>(0) : std::nullopt;
+    const float side = TileSide();
+    if (std::shared_ptr<level::LevelData> level = list.GetLevelData(at)) {
+        ui::Node& tile = listView.NewItem("LevelItem", topPadding);
+        tile.SizeDelta = {side, side};
+        const ui::Handle<LevelListController> self(*this);
+        tile.GetComponent<LevelItemController>()->ShowItem(std::move(level), level::ShowInPage::Library,
+                                                           categoryData.Name, at, [self](int yMin, int yMax) {
+                                                               const LevelListController* page = self.Get();
+                                                               return page && page->CheckItemExposed(yMin, yMax);
+                                                           });
+        return &tile;
+    }
+    switch (GridSlotAt(at, static_cast<int>(list.Count()), itemCountPerRow)) {
+        case GridSlot::Filler: {
+            ui::Node& filler = listView.NewItem("EmptyBig", topPadding);
+            filler.SizeDelta = {side, side};
+            return &filler;
+        }
+        case GridSlot::Footer: return &NewFooter(listView);
+        case GridSlot::Level:
+        case GridSlot::None: break;
+    }
+    return nullptr;
+}
+
+ui::Node& LevelListController::NewFooter(ui::RecyclingStaggeredGrid& grid) {
+    ui::Node& footer = grid.NewItem("Empty");
+    const float padding = _context.Bus.GetModel<app::AppModel>().ListPadding;
+    footer.SizeDelta = {grid.GetNode().Size().x - 2 * padding, kFooterHeight};
+    loading = footer.Find("Loading")->Handle();
+    ui::Node& endMarker = *footer.Find("Ending");
+    ending = endMarker.Handle();
+    const float words = std::ceil(endMarker.Find("Text")->GetComponent<ui::Text>()->PreferredWidth());
+    const float reach = words / 2 + theme::Spacing(2) + kEndingRule / 2;
+    endMarker.Find("RuleLeft")->AnchoredPosition = {-reach, 0};
+    endMarker.Find("RuleRight")->AnchoredPosition = {reach, 0};
+    SetIsEnding(_isEnding);
+    return footer;
+}
+
+void LevelListController::OnListLoadCompleted(bool) {
+    if (!categoryData.LevelDataList) return;
+    catalogue::LevelDataList& list = *categoryData.LevelDataList;
+    ui::RecyclingStaggeredGrid& grid = ssvLevelListStaggered.Grid();
+    grid.SetItemCount(GridItemCount(static_cast<int>(list.Count()), itemCountPerRow), true);
+    grid.RefreshShownItems();
+    SetIsEnding(list.GetEnding());
+}
+
+void LevelListController::RecordScrollPosition() {
+    if (categoryData.LevelDataList)
+        categoryData.LevelDataList->ScrollPosition = ssvLevelListStaggered.Grid().Content().AnchoredPosition.y;
+}
+
+bool LevelListController::CheckItemExposed(int yMin, int yMax) const {
+    if (!isShowing || !isShowing(index)) return false;
+    const ui::ScrollRect* main = mainScroll.Get();
+    if (!main || !main->Content()) return false;
+    const float grid = ssvLevelListStaggered.Grid().Content().AnchoredPosition.y;
+    const float header = main->Content()->AnchoredPosition.y;
+    const float page = rectTransform.Size().y;
+    return grid <= static_cast<float>(yMin) &&
+           page + header - static_cast<float>(noneExposeHeight) + grid >= static_cast<float>(yMax);
+}
+
+void LevelListController::SetIsEnding(bool isEnding) {
+    _isEnding = isEnding;
+    if (ui::Node* marker = ending.Get()) marker->SetActive(isEnding);
+    if (ui::Node* marker = loading.Get()) marker->SetActive(!isEnding);
+}
+
+void LevelListController::OnEnable() {
+    if (inited) ssvLevelListStaggered.Grid().RefreshShownItems();
+}
+
+}  // namespace hp::screens

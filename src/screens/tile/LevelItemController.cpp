@@ -1,0 +1,383 @@
+#include "screens/tile/LevelItemController.h"
+
+#include <chrono>
+#include <cmath>
+#include <utility>
+
+#include "analytics/EventTracker.h"
+#include "app/AppModel.h"
+#include "content/transfer/ThumbnailItem.h"
+#include "level/GamingModel.h"
+#include "level/GamingSystem.h"
+#include "platform/async/MainLoop.h"
+#include "platform/async/Spawn.h"
+#include "platform/ui/Theme.h"
+#include "screens/shell/Layout.h"
+
+namespace hp::screens {
+
+namespace theme = ui::theme;
+
+namespace {
+
+// The tile's look: badges sit one spacing step in from the card's corners.
+constexpr float kInset = theme::Spacing(2);
+constexpr float kBadgeHeight = 40;
+constexpr float kBadgePadding = theme::Spacing(2);
+constexpr float kBadgeIcon = 28;
+constexpr float kRingSize = 72;
+constexpr float kRingThickness = 6;
+constexpr float kMarkerIcon = 64;
+constexpr float kDateSize = 56;
+// Material icon code points the tile needs beyond the theme's set.
+constexpr std::string_view kIconImage = "\xee\x8f\xb4";        // U+E3F4, image
+constexpr std::string_view kIconBrokenImage = "\xee\x8e\xad";  // U+E3AD, broken image
+
+std::string_view PageName(level::ShowInPage page) {
+    switch (page) {
+        case level::ShowInPage::Library: return "Library";
+        case level::ShowInPage::Daily: return "Daily";
+        case level::ShowInPage::My: return "My";
+    }
+    return "Library";
+}
+
+std::string_view LockName(app::LevelLockType lock) { return lock == app::LevelLockType::AD ? "AD" : "None"; }
+
+// The day of the month of a time in seconds since 1970-01-01, with no time zone applied.
+unsigned DayOfMonth(std::int64_t since1970) {
+    using namespace std::chrono;
+    const year_month_day date{floor<days>(sys_seconds{seconds{since1970}})};
+    return static_cast<unsigned>(date.day());
+}
+
+// A node placed at one corner of the card, kInset in from both edges.
+ui::Node& Corner(ui::Node& tile, std::string name, gfx::Vector2 corner, gfx::Vector2 size) {
+    ui::Node& node = tile.AddChild(std::move(name));
+    node.SetAnchors(corner, corner);
+    node.Pivot = corner;
+    node.AnchoredPosition = {corner.x > 0.5f ? -kInset : kInset, corner.y > 0.5f ? -kInset : kInset};
+    node.SizeDelta = size;
+    return node;
+}
+
+// A round (or pill) shape of one colour that lets the pointer through to the card.
+ui::Image& Disc(ui::Node& node, gfx::Color color) {
+    ui::Image& image = Fill(node, color);
+    image.SetShape(ui::ImageShape::Circle());
+    image.SetRaycastTarget(false);
+    return image;
+}
+
+async::Task<void> ReleaseClickProtect(level::GamingModel& gaming) {
+    co_await async::Delay(std::chrono::milliseconds(LevelItemController::kClickProtectMilliseconds));
+    gaming.LevelItemClickProtect = false;
+}
+
+}  // namespace
+
+LevelItemController::LevelItemController(ui::Node& node, ScreenContext& context, Parts parts)
+    : Component(node),
+      myRect(node),
+      button(parts.button),
+      image(parts.image),
+      imageTag(parts.imageTag),
+      imageLock(parts.imageLock),
+      loading(parts.loading.Handle()),
+      failed(parts.failed.Handle()),
+      rateCompleted(parts.rateCompleted),
+      rateBackground(parts.rateBackground),
+      imageRateProgress(parts.imageRateProgress),
+      rateText(parts.rateText),
+      dateText(parts.dateText),
+      date(parts.date),
+      texLevelTags{TagBadge{"", theme::kAccent}, TagBadge{"tile/tagNew", theme::kAccent},
+                   TagBadge{"tile/tagHot", theme::kSuccess}, TagBadge{"tile/tagWallpaper", theme::kText}},
+      _context(context) {
+    button.AddOnClick([this] { OnClick(); });
+}
+
+std::unique_ptr<ui::Node> LevelItemController::Build(ScreenContext& context, float side) {
+    auto tile = std::make_unique<ui::Node>("LevelItem");
+    tile->SetAnchors({0, 1}, {0, 1});
+    tile->Pivot = {0, 1};
+    tile->SizeDelta = {side, side};
+    // The card shows the surface colour until the picture arrives; only the card takes the pointer.
+    Fill(*tile, theme::kSurface, theme::kRadiusCard);
+
+    ui::Node& thumbnail = Stretched(*tile, "Thumbnail");
+    auto& picture = thumbnail.AddComponent<ui::Image>(gfx::Color{1, 1, 1, 0});
+    picture.SetShape(ui::ImageShape::RoundedRect(theme::kRadiusCard));
+    picture.SetRaycastTarget(false);
+
+    ui::Node& loadingMarker = Stretched(*tile, "Loading");
+    Icon(loadingMarker, kIconImage, kMarkerIcon, theme::kHairline);
+    ui::Node& failedMarker = Stretched(*tile, "Failed");
+    Icon(failedMarker, kIconBrokenImage, kMarkerIcon, theme::kTextSecondary);
+    failedMarker.SetActive(false);
+
+    // A hairline keeps the card's edge visible where a white picture meets the white page.
+    ui::Node& edge = Stretched(*tile, "Edge");
+    auto& edgeRing = edge.AddComponent<ui::Image>(theme::kHairline);
+    edgeRing.SetShape(ui::ImageShape::Ring(theme::kHairlineWidth, theme::kRadiusCard));
+    edgeRing.SetRaycastTarget(false);
+
+    ui::Node& tag = Corner(*tile, "Tag", {0, 1}, {0, kBadgeHeight});
+    Disc(tag, theme::kAccent);
+    Label(Stretched(tag, "Text"), "", theme::kTextCaption, theme::kOnAccent, true, ui::TextAnchor::MiddleCenter);
+    tag.SetActive(false);
+
+    ui::Node& lock =
+        Corner(*tile, "Lock", {1, 1}, {kBadgeHeight + theme::Spacing(1), kBadgeHeight + theme::Spacing(1)});
+    Disc(lock, theme::kScrim);
+    Icon(Stretched(lock, "Icon"), theme::icon::kLock, kBadgeIcon, theme::kOnAccent);
+    lock.SetActive(false);
+
+    ui::Node& day = Corner(*tile, "Date", {0, 1}, {kDateSize, kDateSize});
+    Disc(day, theme::kBackground);
+    auto& dayText =
+        Label(Stretched(day, "Text"), "", theme::kTextBody, theme::kAccent, true, ui::TextAnchor::MiddleCenter);
+    day.SetActive(false);
+
+    ui::Node& ring = Corner(*tile, "Rate", {1, 0}, {kRingSize, kRingSize});
+    Disc(ring, theme::kBackground);
+    ui::Node& track = Stretched(ring, "Track");
+    auto& trackRing = track.AddComponent<ui::Image>(theme::kHairline);
+    trackRing.SetShape(ui::ImageShape::Ring(kRingThickness));
+    trackRing.SetRaycastTarget(false);
+    ui::Node& progress = Stretched(ring, "Progress");
+    auto& progressRing = progress.AddComponent<ui::Image>(theme::kAccent);
+    progressRing.SetShape(ui::ImageShape::Ring(kRingThickness));
+    progressRing.SetFill(ui::FillMethod::Radial360, ui::FillOrigin::Top);
+    progressRing.SetFillAmount(0);
+    progressRing.SetRaycastTarget(false);
+    auto& percent =
+        Label(Stretched(ring, "Text"), "", theme::kTextCaption, theme::kText, true, ui::TextAnchor::MiddleCenter);
+    ring.SetActive(false);
+
+    ui::Node& completed = Corner(*tile, "Completed", {1, 0}, {kRingSize, kRingSize});
+    Disc(completed, theme::kSuccess);
+    Icon(Stretched(completed, "Icon"), theme::icon::kCheck, theme::kIconDialog, theme::kOnAccent);
+    completed.SetActive(false);
+
+    auto& button = tile->AddComponent<ui::Button>();
+    // The press darkens the picture, which covers the card.
+    button.SetTargetGraphic(&picture);
+    tile->AddComponent<LevelItemController>(context, Parts{button, picture, tag, lock, loadingMarker, failedMarker,
+                                                           completed, ring, progressRing, percent, dayText, day});
+    return tile;
+}
+
+void LevelItemController::ShowItem(std::shared_ptr<level::LevelData> levelData_, level::ShowInPage page,
+                                   std::string category_, std::int32_t index_, VisibilityPredicate isShowing_) {
+    ClearPicture();
+    if (ui::Node* marker = loading.Get()) marker->SetActive(true);
+    if (ui::Node* marker = failed.Get()) marker->SetActive(false);
+
+    if (levelData) ReleaseThumbnail();
+    _levelChanged = {};
+
+    levelData = std::move(levelData_);
+    showInPage = page;
+    category = std::move(category_);
+    index = index_;
+    isShowing = std::move(isShowing_);
+
+    if (levelData) {
+        auto onChanged = [this] { UpdateOnLevelDataChanged(); };
+        switch (showInPage) {
+            case level::ShowInPage::My:
+                _levelChanged = levelData->OnChangedForGallery.Add(std::move(onChanged));
+                UpdateDisplayInLibrary();
+                break;
+            case level::ShowInPage::Daily:
+                _levelChanged = levelData->OnChangedForDaily.Add(std::move(onChanged));
+                UpdateDisplayInDaily();
+                break;
+            case level::ShowInPage::Library:
+                _levelChanged = levelData->OnChangedForLibrary.Add(std::move(onChanged));
+                UpdateDisplayInLibrary();
+                break;
+        }
+    }
+    timerExposed = 0;
+    timerUpdate = 0;
+}
+
+void LevelItemController::UpdateDisplayInLibrary() {
+    SetThumbnail(levelData->Uuid());
+    SetTagsTexture(showInPage == level::ShowInPage::My ? app::LevelTagType::None : levelData->LevelTag);
+    UpdateUnlockStatus();
+    UpdateProgress();
+    dateText.SetText("");
+    date.SetActive(false);
+}
+
+void LevelItemController::UpdateDisplayInDaily() {
+    SetThumbnail(levelData->Uuid());
+    UpdateProgress();
+    UpdateDate();
+}
+
+void LevelItemController::UpdateUnlockStatus() {
+    const level::LevelSaveData* save = levelData->LevelSave.get();
+    const bool locked = levelData->LevelLock == app::LevelLockType::AD && !(save && save->LevelUnlocked);
+    imageLock.SetActive(locked);
+}
+
+void LevelItemController::UpdateProgress() {
+    const level::LevelSaveData* save = levelData->LevelSave.get();
+    if (!save || save->IsNoProgress()) {
+        rateText.SetText("");
+        rateCompleted.SetActive(false);
+        rateBackground.SetActive(false);
+        imageRateProgress.SetFillAmount(0);
+    } else if (save->IsCompleted()) {
+        rateText.SetText("");
+        rateCompleted.SetActive(true);
+        rateBackground.SetActive(true);
+        imageRateProgress.SetFillAmount(1);
+    } else {
+        rateText.SetText(std::to_string(save->LevelRate) + "%");
+        rateCompleted.SetActive(false);
+        rateBackground.SetActive(true);
+        imageRateProgress.SetFillAmount(static_cast<float>(save->LevelRate) / 100.0f);
+    }
+    if (showInPage == level::ShowInPage::My) SetTagsTexture(app::LevelTagType::None);
+}
+
+void LevelItemController::UpdateDate() {
+    dateText.SetText(std::to_string(DayOfMonth(levelData->LevelOnlineDate)));
+    date.SetActive(true);
+}
+
+void LevelItemController::SetTagsTexture(app::LevelTagType tag) {
+    const auto slot = static_cast<std::size_t>(tag);
+    const TagBadge& badge = slot < texLevelTags.size() ? texLevelTags[slot] : texLevelTags[0];
+    if (badge.term.empty()) {
+        imageTag.SetActive(false);
+        return;
+    }
+    imageTag.SetActive(true);
+    imageTag.GetComponent<ui::Image>()->SetColor(badge.color);
+    ui::Text& label = *imageTag.Find("Text")->GetComponent<ui::Text>();
+    label.SetText(_context.Text(badge.term));
+    imageTag.SizeDelta = {std::ceil(label.PreferredWidth()) + 2 * kBadgePadding, kBadgeHeight};
+}
+
+void LevelItemController::SetThumbnail(std::string key) {
+    if (!levelData) return;
+    std::shared_ptr<transfer::ThumbnailItem> item = levelData->Thumbnail();
+    if (!item) return;
+    ++_thumbnailUses;
+    async::Spawn(
+        LoadThumbnail(ui::Handle<LevelItemController>(*this), std::move(item), loading, failed, std::move(key)),
+        "LevelItemController.SetThumbnail");
+}
+
+async::Task<void> LevelItemController::LoadThumbnail(ui::Handle<LevelItemController> tile,
+                                                     std::shared_ptr<transfer::ThumbnailItem> item,
+                                                     ui::NodeHandle loading, ui::NodeHandle failed, std::string key) {
+    auto picture = co_await item->GetTexture2D(std::move(loading), std::move(failed));
+    LevelItemController* shown = tile.Get();
+    if (!shown || !picture || !shown->levelData || shown->levelData->Uuid() != key) co_return;
+    shown->ShowPicture(std::move(picture));
+}
+
+void LevelItemController::ForceUpdateThumbnail() {
+    if (ui::Node* marker = loading.Get()) marker->SetActive(true);
+    ClearPicture();
+    ReleaseThumbnail();
+    SetThumbnail(levelData->Uuid());
+}
+
+void LevelItemController::UpdateOnLevelDataChanged() {
+    if (!levelData) return;
+    UpdateUnlockStatus();
+    UpdateProgress();
+    ForceUpdateThumbnail();
+}
+
+void LevelItemController::OnClick() {
+    auto& gaming = _context.Bus.GetModel<level::GamingModel>();
+    if (gaming.LevelItemClickProtect) return;
+    gaming.LevelItemClickProtect = true;
+    async::Spawn(ReleaseClickProtect(gaming), "LevelItemClickProtect");
+    if (gaming.DataCleaning || !levelData) return;
+
+    // Opening the level may rebind tiles (the gallery takes the level in); report the one that was tapped.
+    const std::shared_ptr<level::LevelData> level = levelData;
+    const level::ShowInPage page = showInPage;
+    const std::string from = category;
+    const std::int32_t position = index;
+    _context.Bus.GetSystem<level::GamingSystem>().OnClickLevelItem(level, page, from, position);
+    auto& appModel = _context.Bus.GetModel<app::AppModel>();
+    const std::int32_t dailyClicks = appModel.DailyClickLevelCount.Add(1);
+    appModel.CurrentClickLevelCount.Add(1);
+    const std::string& uuid = level->Uuid();
+    analytics::EventTracker::ClickLevel(uuid, dailyClicks);
+    analytics::EventTracker::ClickLevelDetail(uuid, PageName(page), position, level->LevelAllCategories.value_or(""),
+                                              from, LockName(level->LevelLock), dailyClicks);
+    if (page == level::ShowInPage::Daily) {
+        const std::int32_t dailyPageClicks = appModel.CurrentDailyClickCount.Add(1);
+        if (appModel.IsFirst24Hours() && dailyPageClicks == 1) analytics::EventTracker::ClickDailyFirst24Hours();
+    }
+}
+
+void LevelItemController::EventTrackExposed() {
+    analytics::EventTracker::ShowLevelItem(levelData->Uuid(), PageName(showInPage), index,
+                                           levelData->LevelAllCategories.value_or(""), category,
+                                           LockName(levelData->LevelLock));
+}
+
+void LevelItemController::Update(float frameSeconds) {
+    timerUpdate += frameSeconds;
+    if (timerUpdate < kUpdatePeriod) return;
+    timerUpdate = 0;
+    if (!levelData) return;
+    std::shared_ptr<transfer::ThumbnailItem> item = levelData->Thumbnail();
+    if (!item) return;
+    if (item->IsCancel() && !item->TextureReady()) SetThumbnail(levelData->Uuid());
+    if (!isShowing || !item->TextureReady()) return;
+    const int yMin = 2 - static_cast<int>(std::trunc(myRect.AnchoredPosition.y));
+    const int yMax = static_cast<int>(std::trunc(static_cast<float>(yMin) + myRect.Size().y));
+    if (!isShowing(yMin, yMax) || levelData->IsExposed) return;
+    timerExposed += kUpdatePeriod;
+    if (timerExposed >= kExposedSeconds) {
+        EventTrackExposed();
+        levelData->IsExposed = true;
+    }
+}
+
+void LevelItemController::OnDisable() {
+    if (!levelData) return;
+    std::shared_ptr<transfer::ThumbnailItem> item = levelData->Thumbnail();
+    if (item && !item->TextureReady()) ReleaseThumbnail();
+}
+
+void LevelItemController::OnDestroy() {
+    if (levelData) ReleaseThumbnail();
+    _levelChanged = {};
+}
+
+void LevelItemController::ClearPicture() {
+    _picture.reset();
+    image.SetTexture(nullptr);
+    image.SetColor({1, 1, 1, 0});
+}
+
+void LevelItemController::ShowPicture(std::shared_ptr<gfx::RenderTarget> picture) {
+    _picture = std::move(picture);
+    // The texture keeps its render target alive for as long as the image shows it.
+    image.SetTexture(std::shared_ptr<const gfx::Texture>(_picture, &_picture->ColorTexture()));
+    image.SetColor({1, 1, 1, 1});
+}
+
+void LevelItemController::ReleaseThumbnail() {
+    if (_thumbnailUses == 0) return;
+    std::shared_ptr<transfer::ThumbnailItem> item = levelData->Thumbnail();
+    for (; _thumbnailUses > 0; --_thumbnailUses)
+        if (item) item->UnReference();
+}
+
+}  // namespace hp::screens

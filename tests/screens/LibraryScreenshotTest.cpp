@@ -1,0 +1,138 @@
+// Pictures of the library for a person to look at — the top of the page, the page scrolled with its
+// header rolled away, and another category — on a phone and a tablet, with a catalogue made here. They are
+// written only when HUEPRINT_SCREENSHOT_DIR names a folder; otherwise the test is skipped.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "LibraryFixture.h"
+#include "platform/codec/Image.h"
+#include "screens/library/LevelListController.h"
+#include "screens/library/LibraryController.h"
+#include "screens/shell/Layout.h"
+#include "screens/shell/NavigationController.h"
+#include "screens/shell/SafeAreaController.h"
+#include "screens/tile/LevelItemController.h"
+
+namespace hp::screens::test {
+namespace {
+
+struct Window {
+    int width;
+    int height;
+};
+
+void PrintTo(const Window& window, std::ostream* out) { *out << window.width << "x" << window.height; }
+
+class LibraryScreenshotTest : public LibraryTest, public ::testing::WithParamInterface<Window> {
+protected:
+    LibraryScreenshotTest()
+        : LibraryTest({.width = GetParam().width, .height = GetParam().height, .safeArea = "top=72,bottom=48"}) {}
+
+    void Save(const std::filesystem::path& folder, const std::string& what) {
+        codec::Image image;
+        image.rowOrder = codec::RowOrder::BottomFirst;
+        image.width = GetParam().width;
+        image.height = GetParam().height;
+        image.rgba = platform->CaptureFrame();
+        // Blending leaves the framebuffer's alpha below one where shapes were drawn; the screen is opaque.
+        for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+        std::string error;
+        const auto png = codec::EncodePng(image, &error);
+        ASSERT_FALSE(png.empty()) << error;
+        const auto path = folder / ("library-" + what + "-" + std::to_string(image.width) + "x" +
+                                    std::to_string(image.height) + ".png");
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    }
+
+    // A category whose levels carry a few tags, locks and saves, as a real catalogue does.
+    catalogue::CategoryData Shelf(std::int32_t id, const std::string& name, int count) {
+        std::vector<LevelRecord> levels;
+        for (int i = 0; i < count; ++i) {
+            LevelRecord level{name + "-" + std::to_string(i)};
+            level.tag = i % 7 == 1 ? 0 : i % 9 == 4 ? 5 : 9;
+            level.lock = i % 8 == 5 ? 1 : 0;
+            if (i % 6 == 2) level.painted = 0.45f;
+            levels.push_back(level);
+        }
+        const std::string uuid = "cat-" + std::to_string(id);
+        auto list = MakeList(id, uuid, levels);
+        const auto loaded = list->DataList();
+        for (std::size_t i = 0; i < loaded.size(); ++i) {
+            level::LevelSaveData& save = *loaded[i]->LevelSave;
+            if (i % 6 == 2) {
+                save.LevelRate = static_cast<std::int32_t>(18 + i * 7 % 70);
+                save.LevelPlaybackIndex = std::vector<std::int32_t>(40, 1);
+            } else if (i % 6 == 5) {
+                save.LevelRate = 100;
+                save.LevelPlaybackIndex = std::vector<std::int32_t>(90, 1);
+            }
+        }
+        return {id, uuid, name, name, list};
+    }
+};
+
+TEST_P(LibraryScreenshotTest, WritesTheLibrarysPictures) {
+    const char* folder = std::getenv("HUEPRINT_SCREENSHOT_DIR");
+    if (!folder || !*folder) GTEST_SKIP() << "set HUEPRINT_SCREENSHOT_DIR to write the pictures";
+    std::filesystem::create_directories(folder);
+    thumbnailSide = 512;
+    const char* names[] = {"For You", "Animals", "Flowers", "Mandalas", "Ocean", "Patterns", "Food", "Cities"};
+    std::vector<catalogue::CategoryData> categories;
+    for (int i = 0; i < 8; ++i) categories.push_back(Shelf(200 + i * 10, names[i], i == 0 ? 36 : 14));
+    library->CategoryDefaultIndex = 0;
+    SetCategories(std::move(categories));
+
+    ui::Node& page = LibraryController::Build(host->Root(), Context());
+    ui::Node& navigationArea = Stretched(host->Root(), "NavigationArea");
+    navigationArea.AddComponent<SafeAreaController>(Context().Bus);
+    NavigationController& navigation = NavigationController::Build(navigationArea, Context());
+    auto& controller = *page.GetComponent<LibraryController>();
+    Launch();
+    page.SetActive(true);
+    ASSERT_TRUE(platform->RunUntil([&] { return controller.Started(); }));
+    navigation.SelectButton(app::PageType::Library);
+    // The first frame of the grid: the tiles wait for their pictures.
+    Save(folder, "loading");
+    Step(500ms);
+    ASSERT_TRUE(platform->RunUntil([&] {
+        ui::RecyclingStaggeredGrid& grid =
+            controller.ssvLevelList.ShownItem(0)->GetComponent<LevelListController>()->ssvLevelListStaggered.Grid();
+        for (int index : grid.ShownIndices())
+            if (auto* tile = grid.ShownItem(index)->GetComponent<LevelItemController>(); tile && !tile->Picture())
+                return false;
+        return true;
+    })) << "the thumbnails did not load";
+    Step(500ms);
+    Save(folder, "top");
+
+    controller.mainScrollRect.SetContentPosition({0, static_cast<float>(controller.NoneExposeHeight()) + 1});
+    auto& grid = controller.ssvLevelList.ShownItem(0)->GetComponent<LevelListController>()->ssvLevelListStaggered;
+    grid.Scroll().SetContentPosition({0, 560});
+    Step(1500ms);
+    Save(folder, "scrolled");
+
+    controller.mainScrollRect.SetContentPosition({0, 0});
+    controller.SetLevelListFocus(3);
+    Step(1500ms);
+    Save(folder, "category");
+
+    // The end of that category's grid, with its footer above the navigation bar; the list is shown as ended,
+    // as its last page from the server would have left it.
+    controller.mainScrollRect.SetContentPosition({0, static_cast<float>(controller.NoneExposeHeight()) + 1});
+    auto& other = *controller.ssvLevelList.ShownItem(3)->GetComponent<LevelListController>();
+    other.ssvLevelListStaggered.Scroll().SetContentPosition({0, 4000});
+    other.SetIsEnding(true);
+    Step(1500ms);
+    Save(folder, "end");
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, LibraryScreenshotTest, ::testing::Values(Window{1080, 2340}, Window{2048, 1536}));
+
+}  // namespace
+}  // namespace hp::screens::test
