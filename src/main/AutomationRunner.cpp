@@ -16,6 +16,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr float kPinchHalfSpan = 120;  // canvas units from the centre to each finger at the start
+constexpr std::chrono::milliseconds kStillBeforeRelease{150};
 
 float Progress(Clock::time_point start, std::chrono::milliseconds duration) {
     if (duration.count() <= 0) return 1;
@@ -65,11 +66,12 @@ gfx::Vector2 AutomationRunner::ToPixels(gfx::Vector2 canvasUnits) const {
     return {canvasUnits.x * scale, canvasUnits.y * scale};
 }
 
-gfx::Vector2 AutomationRunner::CenterOf(const ui::Node& node) const {
-    const gfx::Vector2 pixels = ScreenRect(node).Center();
+gfx::Vector2 AutomationRunner::ToCanvasUnits(gfx::Vector2 pixels) const {
     const float scale = PixelsPerUnit();
     return {pixels.x / scale, pixels.y / scale};
 }
+
+gfx::Vector2 AutomationRunner::CenterOf(const ui::Node& node) const { return ToCanvasUnits(ScreenRect(node).Center()); }
 
 ui::Node* AutomationRunner::FindVisibleNode(const std::string& name, int index) const {
     std::vector<ui::Node*> found;
@@ -90,7 +92,8 @@ async::Task<void> AutomationRunner::Tap(gfx::Vector2 position) {
     co_await async::NextFrame();
 }
 
-async::Task<void> AutomationRunner::Drag(gfx::Vector2 from, gfx::Vector2 to, std::chrono::milliseconds duration) {
+async::Task<void> AutomationRunner::Drag(gfx::Vector2 from, gfx::Vector2 to, std::chrono::milliseconds duration,
+                                         bool holdStillBeforeRelease) {
     _input.MouseDown(ToPixels(from));
     co_await async::NextFrame();
     const auto start = Clock::now();
@@ -99,6 +102,8 @@ async::Task<void> AutomationRunner::Drag(gfx::Vector2 from, gfx::Vector2 to, std
         _input.MouseMove(ToPixels(Lerp(from, to, t)));
         co_await async::NextFrame();
     }
+    // A release soon after the last movement is a swipe; a still finger first is not.
+    if (holdStillBeforeRelease) co_await async::Delay(kStillBeforeRelease);
     _input.MouseUp(ToPixels(to));
     co_await async::NextFrame();
 }

@@ -42,17 +42,20 @@ public:
     async::Task<std::string> Run(std::vector<AutomationCommand> commands);
 
     // The player's gestures, positions in canvas units. A tap presses and releases in consecutive frames;
-    // drags and pinches move once per frame for `duration`.
+    // drags and pinches move once per frame for `duration`. A drag that holds still before it lets go
+    // leaves no fling behind.
     async::Task<void> Tap(gfx::Vector2 position);
-    async::Task<void> Drag(gfx::Vector2 from, gfx::Vector2 to, std::chrono::milliseconds duration);
+    async::Task<void> Drag(gfx::Vector2 from, gfx::Vector2 to, std::chrono::milliseconds duration,
+                           bool holdStillBeforeRelease = false);
     async::Task<void> Pinch(gfx::Vector2 center, float factor, std::chrono::milliseconds duration);
 
     // The index-th active, visible node of that name, in drawing order (lowest canvas first); null if none.
     ui::Node* FindVisibleNode(const std::string& name, int index = 0) const;
     // A node's centre in canvas units of the main canvas.
     gfx::Vector2 CenterOf(const ui::Node& node) const;
-    // The main canvas's canvas units to window pixels.
+    // The main canvas's canvas units to window pixels, and back.
     gfx::Vector2 ToPixels(gfx::Vector2 canvasUnits) const;
+    gfx::Vector2 ToCanvasUnits(gfx::Vector2 pixels) const;
     ui::UiHost& Ui() { return _ui; }
 
 private:

@@ -23,9 +23,11 @@ void GameHost::OnCreate() {
         // Without fonts there is nothing to show, but the launch still needs the screen's classification.
         log::Error("no user interface: {}", error);
         _game->ClassifyMainCanvas();
+        if (_automation) _automation->Fail(_application, "no user interface: " + error);
         return;
     }
     _screens = &Scenes().Add<screens::ShellHost>(_application, _game->Bus(), std::move(resources));
+    if (_automation) _automation->Start(_application, *_screens, _game->Bus());
 }
 
 void GameHost::Update(float /*frameSeconds*/) {

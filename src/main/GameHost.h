@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/AppServices.h"
+#include "main/AutomationSession.h"
 #include "main/Game.h"
 #include "painting/HighlightConfigController.h"
 #include "platform/app/Application.h"
@@ -18,8 +19,9 @@ namespace hp::main {
 
 class GameHost final : public application::SceneObject {
 public:
-    GameHost(application::Application& application, app::AppServices services)
-        : SceneObject("GameHost"), _application(application), _services(std::move(services)) {}
+    // With an automation session, the script starts playing once the screens exist.
+    GameHost(application::Application& application, app::AppServices services, AutomationSession* automation = nullptr)
+        : SceneObject("GameHost"), _application(application), _services(std::move(services)), _automation(automation) {}
 
     void OnCreate() override;
     void Update(float frameSeconds) override;
@@ -35,6 +37,7 @@ private:
     std::unique_ptr<Game> _game;
     std::unique_ptr<painting::HighlightConfigController> _highlights;
     screens::ShellHost* _screens = nullptr;
+    AutomationSession* _automation;
     bool _announced = false;
 };
 

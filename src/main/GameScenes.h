@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/AppServices.h"
+#include "main/AutomationSession.h"
 #include "platform/app/Application.h"
 
 namespace hp::main {
@@ -13,8 +14,9 @@ struct GameSceneNumbers {
     int main = 1;
 };
 
-// Registers both scenes on the application's scene manager; the application and what `services` points to
-// must outlive the scenes. Load `start` to begin.
-GameSceneNumbers AddGameScenes(application::Application& application, const app::AppServices& services);
+// Registers both scenes on the application's scene manager; the application, what `services` points to and
+// the automation session (when there is a script to play) must outlive the scenes. Load `start` to begin.
+GameSceneNumbers AddGameScenes(application::Application& application, const app::AppServices& services,
+                               AutomationSession* automation = nullptr);
 
 }  // namespace hp::main

@@ -3,10 +3,13 @@
 // scene with the game, until the window closes, the game quits, a signal arrives or --frames frames are
 // drawn.
 //
-//   hueprint [--config FILE] [--data-dir DIR] [--screen WIDTHxHEIGHT] [--safe-area AREA] [--frames N]
-//            [--headless]
+//   hueprint [--config FILE] [--data-dir DIR] [--window WIDTHxHEIGHT] [--safe-area AREA] [--frames N]
+//            [--headless] [--server URL] [--ca-bundle FILE] [--automation SCRIPT]
 //
-// --screen is the window's size in points (540x1170 by default; a high-DPI screen draws more pixels).
+// --window is the window's size in points (540x1170 by default; a high-DPI screen draws more pixels).
+// --server and --ca-bundle override the build settings ServerHost and ExtraCaBundle (the content server
+// and the extra authority the game trusts). --automation plays a script of taps, drags and checks as SDL
+// input (see main/AutomationScript.h) and exits with 1 and the failing line when a check fails.
 // --safe-area (or HUEPRINT_SAFE_AREA) simulates a phone's notch: "x,y,width,height" in pixels from the
 // bottom left, or insets such as "top=100,bottom=34". --headless draws offscreen, with no visible window.
 
@@ -16,10 +19,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "app/BuildSettings.h"
+#include "main/AutomationScript.h"
+#include "main/AutomationSession.h"
 #include "main/GameScenes.h"
 #include "platform/app/Application.h"
 #include "platform/async/Clock.h"
@@ -44,14 +51,17 @@ struct Options {
     std::optional<std::string> safeArea;
     int screenWidth = 540;
     int screenHeight = 1170;
+    std::optional<std::string> server;
+    std::optional<std::string> caBundle;
+    std::optional<std::string> automation;
     std::optional<std::uint64_t> frames;  // run until stopped
     bool headless = false;
 };
 
 void PrintUsage() {
     std::fprintf(stderr,
-                 "usage: hueprint [--config FILE] [--data-dir DIR] [--screen WIDTHxHEIGHT] [--safe-area AREA]\n"
-                 "                [--frames N] [--headless]\n");
+                 "usage: hueprint [--config FILE] [--data-dir DIR] [--window WIDTHxHEIGHT] [--safe-area AREA]\n"
+                 "                [--frames N] [--headless] [--server URL] [--ca-bundle FILE] [--automation SCRIPT]\n");
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv) {
@@ -69,7 +79,13 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
             options.dataDir = *given;
         } else if (argument == "--safe-area" && (given = value())) {
             options.safeArea = *given;
-        } else if (argument == "--screen" && (given = value())) {
+        } else if (argument == "--server" && (given = value())) {
+            options.server = *given;
+        } else if (argument == "--ca-bundle" && (given = value())) {
+            options.caBundle = *given;
+        } else if (argument == "--automation" && (given = value())) {
+            options.automation = *given;
+        } else if (argument == "--window" && (given = value())) {
             char end = 0;
             if (std::sscanf(given->c_str(), "%dx%d%c", &options.screenWidth, &options.screenHeight, &end) != 2 ||
                 options.screenWidth <= 0 || options.screenHeight <= 0)
@@ -123,6 +139,25 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    if (options->server) build->ServerHost = *options->server;
+    if (options->caBundle) build->ExtraCaBundle = std::filesystem::absolute(*options->caBundle).string();
+    std::optional<hp::main::AutomationSession> automation;
+    if (options->automation) {
+        std::ifstream file(*options->automation);
+        std::stringstream script;
+        script << file.rdbuf();
+        if (!file) {
+            std::fprintf(stderr, "hueprint: cannot read the automation script %s\n", options->automation->c_str());
+            return 2;
+        }
+        auto parse = hp::main::ParseAutomationScript(script.str());
+        if (!parse.error.empty()) {
+            std::fprintf(stderr, "hueprint: %s: %s\n", options->automation->c_str(), parse.error.c_str());
+            return 2;
+        }
+        automation.emplace(std::move(parse.commands));
+    }
+
     auto dataDir = DataDir(*options, *build);
     std::error_code ignored;  // the settings store reports a directory it cannot use
     std::filesystem::create_directories(dataDir, ignored);
@@ -167,9 +202,13 @@ int main(int argc, char** argv) {
     services.localization = &localization;
     services.rootPath = rootPath;
 
-    auto scenes = hp::main::AddGameScenes(*app, services);
+    auto scenes = hp::main::AddGameScenes(*app, services, automation ? &*automation : nullptr);
     app->Scenes().LoadScene(scenes.start);
     auto frames = app->Run(options->frames);
     hp::log::Info("stopped after {} frames", frames);
+    if (automation && !automation->Failure().empty()) {
+        std::fprintf(stderr, "hueprint: %s: %s\n", options->automation->c_str(), automation->Failure().c_str());
+        return 1;
+    }
     return 0;
 }
