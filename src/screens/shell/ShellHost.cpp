@@ -3,7 +3,9 @@
 #include "platform/ui/Theme.h"
 #include "screens/dialogs/ConfirmController.h"
 #include "screens/dialogs/SettingController.h"
+#include "screens/gaming/GamingController.h"
 #include "screens/library/LibraryController.h"
+#include "screens/result/ResultController.h"
 #include "screens/shell/HomePlaceholderPage.h"
 #include "screens/shell/Layout.h"
 #include "screens/shell/NavigationController.h"
@@ -26,6 +28,8 @@ void ShellHost::OnCreate() {
     LibraryController::Register(_pages, _context);
     SettingController::Register(_pages, _context);
     ConfirmController::Register(_pages, _context);
+    ResultController::Register(_pages, _context);
+    GamingController::Register(_pages, _context, *_resources, Scenes());
 
     // Back to front: the home pages, the navigation bar over them, the painting page, the dialogs, and the
     // toasts over everything.
