@@ -89,7 +89,8 @@ async::Task<std::int64_t> GetDirectorySize(std::string dirPath) {
 std::string GetStreamPath(const BuildSettings& build) {
     stdfs::path content =
         build.ContentPath.empty() ? fs::ExecutableDirectory() / ".." / "content" : stdfs::path(build.ContentPath);
-    auto text = content.lexically_normal().string();
+    // A file:// address names an absolute path; a relative setting is taken from the working directory.
+    auto text = stdfs::absolute(content).lexically_normal().string();
     while (text.size() > 1 && text.back() == '/') text.pop_back();
     return "file://" + text;
 }

@@ -33,15 +33,6 @@ std::int32_t SavedRate(const LevelProgress& progress) {
     return static_cast<std::int32_t>(progress.GameProgress() * 100.0f);
 }
 
-std::string_view PageName(ShowInPage page) {
-    switch (page) {
-        case ShowInPage::Daily: return "Daily";
-        case ShowInPage::My: return "My";
-        case ShowInPage::Library: break;
-    }
-    return "Library";
-}
-
 gfx::TextureFormat TargetFormat(app::RenderTargetFormat format) {
     return format == app::RenderTargetFormat::RGBA32 ? gfx::TextureFormat::RGBA8 : gfx::TextureFormat::RGB565;
 }
@@ -100,7 +91,7 @@ void GamingSystem::CreateResultTexture(ResultPainter& renderer) {
 void GamingSystem::ClearLevelResult() { app::AppUtil::TryRelease(_gamingModel->TextureResult); }
 
 void GamingSystem::RestartLevel(std::function<void()> callback) {
-    analytics::EventTracker::ResultClickRestart(CurrentLevel()->Uuid(), PageName(_gamingModel->OpenFromPage));
+    analytics::EventTracker::ResultClickRestart(CurrentLevel()->Uuid(), ShowInPageName(_gamingModel->OpenFromPage));
     ClearLevelRecord();
     if (_gamingModel->LoadStatus != LevelLoadStatus::Completed) {
         // The painting page opens behind the loading page, as for any level that is still loading; it would
@@ -134,7 +125,7 @@ void GamingSystem::DeleteLevel(std::function<void()> callback) {
 }
 
 async::Task<void> GamingSystem::DeleteLevelAsync(std::shared_ptr<LevelData> level, std::function<void()> callback) {
-    analytics::EventTracker::ResultClickDelete(level->Uuid(), PageName(_gamingModel->OpenFromPage));
+    analytics::EventTracker::ResultClickDelete(level->Uuid(), ShowInPageName(_gamingModel->OpenFromPage));
     ClearLevelRecord();
     DeleteLocalZipFiles();
     level->OnChanged();

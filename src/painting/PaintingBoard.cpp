@@ -208,7 +208,10 @@ async::Task<void> PaintingBoard::StartPaintingCore() {
 }
 
 async::Task<void> PaintingBoard::ApplyPreviousOperation() {
-    auto& save = *_model.CurrentLevelData->LevelSave;
+    // A gallery file may hold a level without a save record; it starts with an empty one.
+    auto& record = _model.CurrentLevelData->LevelSave;
+    if (!record) record = std::make_shared<level::LevelSaveData>();
+    auto& save = *record;
     _model.RealGamePaintTime = save.LevelPlayedSeconds;
     if (!save.LevelPlaybackIndex) save.LevelPlaybackIndex.emplace();
     const std::vector<std::int32_t> history = *save.LevelPlaybackIndex;

@@ -192,6 +192,9 @@ TEST(FileUtil, StreamPathIsTheInstalledContentFolder) {
     EXPECT_TRUE(beside.starts_with("file:///")) << beside;
     EXPECT_TRUE(beside.ends_with("/content")) << beside;
     EXPECT_EQ(beside.find(".."), std::string::npos) << beside;
+
+    build.ContentPath = "content";  // as HUEPRINT_CONTENTPATH=content from the repository
+    EXPECT_EQ(FileUtil::GetStreamPath(build), "file://" + (std::filesystem::current_path() / "content").string());
 }
 
 }  // namespace

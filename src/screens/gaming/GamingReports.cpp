@@ -18,15 +18,6 @@ namespace {
 
 constexpr std::int32_t kMillisecondsPerSecond = 1000;
 
-std::string_view PageName(level::ShowInPage page) {
-    switch (page) {
-        case level::ShowInPage::Library: return "Library";
-        case level::ShowInPage::Daily: return "Daily";
-        case level::ShowInPage::My: return "My";
-    }
-    return "Library";
-}
-
 // The level's online date as a local "yyyy-MM-dd"; a date no calendar can show is reported empty rather
 // than keeping the player out of the level.
 std::string OnlineDate(const level::LevelData& level) {
@@ -49,9 +40,9 @@ GamingReports::GamingReports(app::MainBus& bus)
 
 void GamingReports::StartOrFinishGaming(std::int32_t dailyPlayCount, bool isFinish) const {
     const level::LevelData& level = *_gamingModel.CurrentLevelData;
-    analytics::EventTracker::StartOrFinishGaming(level.Uuid(), dailyPlayCount, PageName(_gamingModel.OpenFromPage),
-                                                 _gamingModel.LevelItemIndex, level.LevelAllCategories.value_or(""),
-                                                 _gamingModel.OpenFromCategory, OnlineDate(level), isFinish);
+    analytics::EventTracker::StartOrFinishGaming(
+        level.Uuid(), dailyPlayCount, level::ShowInPageName(_gamingModel.OpenFromPage), _gamingModel.LevelItemIndex,
+        level.LevelAllCategories.value_or(""), _gamingModel.OpenFromCategory, OnlineDate(level), isFinish);
 }
 
 void GamingReports::EnterLevel() const {
@@ -59,7 +50,7 @@ void GamingReports::EnterLevel() const {
     const std::int32_t dailyPlayCount = _appModel.DailyPlayLevelCount.Add(1);
     StartOrFinishGaming(dailyPlayCount, false);
     const level::LevelData& level = *_gamingModel.CurrentLevelData;
-    analytics::EventTracker::EnterLevelDetail(level.Uuid(), PageName(_gamingModel.OpenFromPage),
+    analytics::EventTracker::EnterLevelDetail(level.Uuid(), level::ShowInPageName(_gamingModel.OpenFromPage),
                                               _gamingModel.LevelItemIndex, level.LevelAllCategories.value_or(""),
                                               _gamingModel.OpenFromCategory, dailyPlayCount);
     analytics::EventTracker::NetworkStartGaming(app::NativeUtil::GetNetworkType(_bus.Services().native));

@@ -31,15 +31,6 @@ constexpr const char* kLogName = "ResultController";
 // The actions before the picture is ready: as faint as a disabled control.
 constexpr float kActionsDimmed = 0.4f;
 
-std::string_view PageName(level::ShowInPage page) {
-    switch (page) {
-        case level::ShowInPage::Library: return "Library";
-        case level::ShowInPage::Daily: return "Daily";
-        case level::ShowInPage::My: return "My";
-    }
-    return "Library";
-}
-
 // The texture of a target that someone else owns and releases; the page lets go of it first.
 std::shared_ptr<const gfx::Texture> Borrowed(const gfx::RenderTarget& target) {
     return std::shared_ptr<const gfx::Texture>(std::shared_ptr<const void>(), &target.ColorTexture());
@@ -418,6 +409,6 @@ std::int32_t ResultController::FrameMilliseconds() const {
     return static_cast<std::int32_t>(_context.Bus.Services().clock->FrameDelta() * 1000);
 }
 
-std::string_view ResultController::OpenedFrom() const { return PageName(_gamingModel.OpenFromPage); }
+std::string_view ResultController::OpenedFrom() const { return level::ShowInPageName(_gamingModel.OpenFromPage); }
 
 }  // namespace hp::screens

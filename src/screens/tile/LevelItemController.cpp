@@ -33,15 +33,6 @@ constexpr float kDateSize = 56;
 constexpr std::string_view kIconImage = "\xee\x8f\xb4";        // U+E3F4, image
 constexpr std::string_view kIconBrokenImage = "\xee\x8e\xad";  // U+E3AD, broken image
 
-std::string_view PageName(level::ShowInPage page) {
-    switch (page) {
-        case level::ShowInPage::Library: return "Library";
-        case level::ShowInPage::Daily: return "Daily";
-        case level::ShowInPage::My: return "My";
-    }
-    return "Library";
-}
-
 std::string_view LockName(app::LevelLockType lock) { return lock == app::LevelLockType::AD ? "AD" : "None"; }
 
 // The day of the month of a time in seconds since 1970-01-01, with no time zone applied.
@@ -316,8 +307,9 @@ void LevelItemController::OnClick() {
     appModel.CurrentClickLevelCount.Add(1);
     const std::string& uuid = level->Uuid();
     analytics::EventTracker::ClickLevel(uuid, dailyClicks);
-    analytics::EventTracker::ClickLevelDetail(uuid, PageName(page), position, level->LevelAllCategories.value_or(""),
-                                              from, LockName(level->LevelLock), dailyClicks);
+    analytics::EventTracker::ClickLevelDetail(uuid, level::ShowInPageName(page), position,
+                                              level->LevelAllCategories.value_or(""), from, LockName(level->LevelLock),
+                                              dailyClicks);
     if (page == level::ShowInPage::Daily) {
         const std::int32_t dailyPageClicks = appModel.CurrentDailyClickCount.Add(1);
         if (appModel.IsFirst24Hours() && dailyPageClicks == 1) analytics::EventTracker::ClickDailyFirst24Hours();
@@ -325,7 +317,7 @@ void LevelItemController::OnClick() {
 }
 
 void LevelItemController::EventTrackExposed() {
-    analytics::EventTracker::ShowLevelItem(levelData->Uuid(), PageName(showInPage), index,
+    analytics::EventTracker::ShowLevelItem(levelData->Uuid(), level::ShowInPageName(showInPage), index,
                                            levelData->LevelAllCategories.value_or(""), category,
                                            LockName(levelData->LevelLock));
 }
