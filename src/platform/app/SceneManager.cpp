@@ -139,7 +139,12 @@ void SceneManager::DestroyPending() {
             Call(*object, "OnDestroy", [&] { object->OnDestroy(); });
         }
     }
-    auto gone = [&](const std::unique_ptr<SceneObject>& object) { return destroyed.contains(object.get()); };
+    // Freed newest first, as OnDestroy ran: a later object may hold on to an earlier one (the screens to
+    // the game) until its own destructor has run.
+    for (auto* list : {&_created, &_objects})
+        for (auto it = list->rbegin(); it != list->rend(); ++it)
+            if (*it && destroyed.contains(it->get())) it->reset();
+    auto gone = [](const std::unique_ptr<SceneObject>& object) { return object == nullptr; };
     std::erase_if(_objects, gone);
     std::erase_if(_created, gone);
 }

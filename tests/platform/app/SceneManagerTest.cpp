@@ -213,5 +213,32 @@ TEST(SceneManagerTest, QuittingEndsEveryObjectIncludingSurvivors) {
     EXPECT_EQ(Journal({"fresh.OnDestroy", "survivor.OnDestroy"}), journal);
 }
 
+// A later object may use an earlier one until its own destructor has run (the screens hold the game), so
+// objects are freed newest first, on a scene load as when quitting.
+TEST(SceneManagerTest, ObjectsAreFreedNewestFirst) {
+    struct Freed : SceneObject {
+        Freed(std::string name, Journal& journal) : SceneObject(name), journal(journal) {}
+        ~Freed() override { journal.push_back(Name() + ".freed"); }
+        Journal& journal;
+    };
+    Journal journal;
+    {
+        SceneManager scenes;
+        int empty = scenes.AddScene("Empty", [](SceneManager&) {});
+        scenes.Add<Freed>("game", journal);
+        scenes.Add<Freed>("screens", journal);
+        Frame(scenes);
+        scenes.LoadScene(empty);
+        scenes.EndFrame();
+        EXPECT_EQ(Journal({"screens.freed", "game.freed"}), journal);
+
+        journal.clear();
+        scenes.Add<Freed>("first", journal);
+        Frame(scenes);
+        scenes.Add<Freed>("second", journal);
+    }
+    EXPECT_EQ(Journal({"second.freed", "first.freed"}), journal);
+}
+
 }  // namespace
 }  // namespace hp::application
