@@ -13,6 +13,9 @@ namespace hp::main {
 
 void GameHost::OnCreate() {
     _game = std::make_unique<Game>(_services);
+    // The start scene's splash, when there is one, covers the screens and hears how the launch goes.
+    screens::SplashController* splash = screens::SplashController::Instance();
+    if (splash) _game->Launch().SetSplash(&_splashLink);
     Scenes().Add<ScheduleControllerObject>(_game->Schedule());
     _highlights =
         std::make_unique<painting::HighlightConfigController>(_game->Bus(), painting::MakeHighlightPatterns());
@@ -27,6 +30,7 @@ void GameHost::OnCreate() {
         return;
     }
     _screens = &Scenes().Add<screens::ShellHost>(_application, _game->Bus(), std::move(resources));
+    if (splash) splash->Attach(_screens->Ui(), _screens->MainCanvas().Scaler());
     if (_automation) _automation->Start(_application, *_screens, _game->Bus());
 }
 

@@ -10,6 +10,7 @@
 #include "app/AppServices.h"
 #include "main/AutomationSession.h"
 #include "main/Game.h"
+#include "main/SplashLink.h"
 #include "painting/HighlightConfigController.h"
 #include "platform/app/Application.h"
 #include "platform/app/SceneObject.h"
@@ -34,6 +35,7 @@ public:
 private:
     application::Application& _application;
     app::AppServices _services;
+    SplashLink _splashLink;  // outlives the Game, whose launch calls it
     std::unique_ptr<Game> _game;
     std::unique_ptr<painting::HighlightConfigController> _highlights;
     screens::ShellHost* _screens = nullptr;

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "main/GameHost.h"
-#include "main/StartSceneLoader.h"
+#include "screens/splash/SplashController.h"
 
 namespace hp::main {
 
@@ -13,8 +13,9 @@ GameSceneNumbers AddGameScenes(application::Application& application, const app:
     // The start scene names the main scene, which is registered after it.
     auto mainScene = std::make_shared<int>(-1);
     GameSceneNumbers numbers;
-    numbers.start = scenes.AddScene(
-        "Start", [mainScene](application::SceneManager& scene) { scene.Add<StartSceneLoader>(*mainScene); });
+    numbers.start = scenes.AddScene("Start", [mainScene, services](application::SceneManager& scene) {
+        scene.Add<screens::SplashController>(services.build->ProductName, *services.localization, *mainScene);
+    });
     numbers.main = scenes.AddScene("Main", [&application, services, automation](application::SceneManager& scene) {
         scene.Add<GameHost>(application, services, automation);
     });

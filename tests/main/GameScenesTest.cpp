@@ -8,6 +8,7 @@
 #include "app/AppModel.h"
 #include "app/ConfigModel.h"
 #include "main/GameHost.h"
+#include "screens/splash/SplashController.h"
 #include "support/CatalogueServer.h"
 #include "support/HeadlessPlatform.h"
 #include "support/TestApp.h"
@@ -42,7 +43,9 @@ TEST(GameScenesTest, TheStartSceneHandsOverToTheMainSceneWhereTheGameLaunches) {
 
     platform.StepFrames(1);
     EXPECT_EQ(std::optional<int>(numbers.main), scenes.CurrentScene());
-    EXPECT_EQ((std::vector<std::string>{"GameHost", "ScheduleController", "ShellHost", "UiHost"}), Names(scenes));
+    // The splash came with the start scene and stays over the main scene's screens.
+    EXPECT_EQ((std::vector<std::string>{"SplashController", "GameHost", "ScheduleController", "ShellHost", "UiHost"}),
+              Names(scenes));
     auto* host = FindHost(scenes);
     ASSERT_NE(nullptr, host);
     auto& bus = host->GetGame().Bus();
@@ -54,6 +57,7 @@ TEST(GameScenesTest, TheStartSceneHandsOverToTheMainSceneWhereTheGameLaunches) {
     ASSERT_TRUE(platform.RunUntil([&] { return bus.FrameworkReady().IsCompleted(); }));
     platform.StepFrames(140, 16ms);  // over two seconds of foreground time
     EXPECT_GE(appModel.CurrentFrontSecond, 1);
+    EXPECT_EQ(nullptr, screens::SplashController::Instance()) << "the splash is gone once the launch has succeeded";
 
     // After the launch the settings have the highlight patterns to offer, and the library is the current home
     // page, under the navigation bar.
@@ -79,6 +83,33 @@ TEST(GameScenesTest, TheStartSceneHandsOverToTheMainSceneWhereTheGameLaunches) {
     platform.StepFrames(1);
     EXPECT_EQ(60, platform.App().Display().TargetFrameRate());
     EXPECT_FALSE(platform.App().Display().VSync());
+}
+
+TEST(GameScenesTest, TheSplashOffersTheLaunchsRetryAndGoesOnceItSucceeds) {
+    test::CatalogueServer server;
+    server.Force(test::ErrorReply(503, "Service Unavailable", "down"));  // the launch data cannot be had
+    test::TestApp testApp;
+    testApp.build.ServerHost = server.Host();
+    test::HeadlessPlatform platform(testApp.driver);
+    auto services = testApp.Services();
+    services.native.display = &platform.App().Display();
+    auto numbers = AddGameScenes(platform.App(), services);
+    platform.App().Scenes().LoadScene(numbers.start);
+    platform.StepFrames(1);
+    auto* splash = screens::SplashController::Instance();
+    ASSERT_NE(nullptr, splash);
+    ASSERT_TRUE(platform.RunUntil([&] { return splash->LoadFailed(); })) << "the splash showed no failure";
+    platform.StepFrames(60, 16ms);  // the failure panel fades in
+    auto& launch = FindHost(platform.App().Scenes())->GetGame().Launch();
+    EXPECT_EQ(LaunchSequence::State::Failed, launch.CurrentState());
+
+    server.Force(std::nullopt);
+    ui::Node* retry = splash->View()->FindByName("ButtonRetry");
+    ASSERT_NE(nullptr, retry);
+    platform.Tap(retry->LocalToScreenPoint(retry->LocalRect().Center()));
+    ASSERT_TRUE(platform.RunUntil([&] { return launch.CurrentState() == LaunchSequence::State::Ready; }));
+    ASSERT_TRUE(platform.RunUntil([&] { return screens::SplashController::Instance() == nullptr; }))
+        << "the splash stayed after the launch succeeded";
 }
 
 }  // namespace

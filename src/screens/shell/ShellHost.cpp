@@ -5,6 +5,7 @@
 #include "screens/dialogs/SettingController.h"
 #include "screens/gaming/GamingController.h"
 #include "screens/library/LibraryController.h"
+#include "screens/loading/LoadingController.h"
 #include "screens/result/ResultController.h"
 #include "screens/shell/HomePlaceholderPage.h"
 #include "screens/shell/Layout.h"
@@ -30,6 +31,7 @@ void ShellHost::OnCreate() {
     ConfirmController::Register(_pages, _context);
     ResultController::Register(_pages, _context);
     GamingController::Register(_pages, _context, *_resources, Scenes());
+    LoadingController::Register(_pages, _context);
 
     // Back to front: the home pages, the navigation bar over them, the painting page, the dialogs, and the
     // toasts over everything.
