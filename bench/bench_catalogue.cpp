@@ -3,9 +3,7 @@
 // and back). Each figure stands next to parsing the same bytes into a plain JSON tree, which is the least
 // any reader of the document must do.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -13,7 +11,6 @@
 
 #include "analytics/EventTrackSystem.h"
 #include "app/AppModel.h"
-#include "app/AppServices.h"
 #include "app/BuildSettings.h"
 #include "app/ConfigModel.h"
 #include "app/MainBus.h"
@@ -28,16 +25,11 @@
 #include "content/transfer/NetworkSystem.h"
 #include "level/GalleryModel.h"
 #include "level/GallerySystem.h"
-#include "platform/async/Clock.h"
-#include "platform/async/MainLoop.h"
-#include "platform/async/Spawn.h"
-#include "platform/i18n/Localization.h"
-#include "platform/store/SettingsStore.h"
+#include "support/BusRig.h"
 #include "support/Ratio.h"
 
 namespace {
 
-namespace stdfs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
 // Records shaped like the sample library's: uuids and addresses of the lengths the server sends.
@@ -93,86 +85,47 @@ const std::string& Launch() {
 
 hp::fs::Bytes Bytes(const std::string& text) { return hp::fs::Bytes(text.begin(), text.end()); }
 
+// The server the catalogue's records point to; nothing is fetched from it.
+hp::app::BuildSettings CatalogueBuild() {
+    hp::app::BuildSettings build;
+    build.ServerHost = "https://127.0.0.1:47800";
+    build.PublicPath = "/api/client/";
+    build.PathLaunch = "launch/";
+    build.PathLibrary = "library/";
+    build.PathDaily = "daily/";
+    build.PathLevel = "LVL/";
+    return build;
+}
+
 // The catalogue's part of the game in a data directory of its own, removed at exit. It is not the first
 // run, so nothing reaches for the offline content.
 class Catalogue {
 public:
-    Catalogue() {
-        std::string pattern = (stdfs::temp_directory_path() / "hueprint-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        _root = pattern;
-        _build.ServerHost = "https://127.0.0.1:47800";
-        _build.PublicPath = "/api/client/";
-        _build.PathLaunch = "launch/";
-        _build.PathLibrary = "library/";
-        _build.PathDaily = "daily/";
-        _build.PathLevel = "LVL/";
-        _settings = std::make_unique<hp::store::SettingsStore>(_root / "settings.db");
-        _settings->SetInt("IsFirstRun", 1);
-        hp::app::AppServices services;
-        services.loop = &_loop;
-        services.clock = &_clock;
-        services.settings = _settings.get();
-        services.build = &_build;
-        services.localization = &_texts;
-        services.rootPath = _root.string();
-        bus = std::make_unique<hp::app::MainBus>(services);
-        bus->InitModel(std::make_unique<hp::app::AppModel>(_build));
-        bus->InitModel(std::make_unique<hp::transfer::ApiModel>(_build));
-        bus->InitModel(std::make_unique<hp::app::ConfigModel>(_build));
-        bus->InitModel(std::make_unique<hp::app::ScheduleModel>());
-        library = &bus->InitModel(std::make_unique<hp::catalogue::LibraryModel>());
-        bus->InitModel(std::make_unique<hp::catalogue::DailyModel>());
-        bus->InitModel(std::make_unique<hp::level::GalleryModel>());
-        bus->InitSystem(std::make_unique<hp::transfer::NetworkSystem>());
-        auto& cache = bus->InitSystem(std::make_unique<hp::transfer::CacheSystem>());
-        bus->InitSystem(std::make_unique<hp::analytics::EventTrackSystem>());
-        main = &bus->InitSystem(std::make_unique<hp::catalogue::MainSystem>());
-        auto& gallery = bus->InitSystem(std::make_unique<hp::level::GallerySystem>());
-        bus->AsyncInitTasks().clear();
-        bus->RunFrameworkInitHooks();
-        Finish(cache.AsyncInit());
-        Finish(gallery.AsyncInit());
-    }
-    ~Catalogue() {
-        while (_loop.HasWaiters()) _loop.RunFrame();
-        bus.reset();
-        std::error_code ignored;
-        stdfs::remove_all(_root, ignored);
+    Catalogue() : rig("catalogue", CatalogueBuild()) {
+        rig.Settings().SetInt("IsFirstRun", 1);
+        hp::app::MainBus& bus = rig.Bus();
+        const hp::app::BuildSettings& build = rig.Build();
+        bus.InitModel(std::make_unique<hp::app::AppModel>(build));
+        bus.InitModel(std::make_unique<hp::transfer::ApiModel>(build));
+        bus.InitModel(std::make_unique<hp::app::ConfigModel>(build));
+        bus.InitModel(std::make_unique<hp::app::ScheduleModel>());
+        library = &bus.InitModel(std::make_unique<hp::catalogue::LibraryModel>());
+        bus.InitModel(std::make_unique<hp::catalogue::DailyModel>());
+        bus.InitModel(std::make_unique<hp::level::GalleryModel>());
+        bus.InitSystem(std::make_unique<hp::transfer::NetworkSystem>());
+        auto& cache = bus.InitSystem(std::make_unique<hp::transfer::CacheSystem>());
+        bus.InitSystem(std::make_unique<hp::analytics::EventTrackSystem>());
+        main = &bus.InitSystem(std::make_unique<hp::catalogue::MainSystem>());
+        auto& gallery = bus.InitSystem(std::make_unique<hp::level::GallerySystem>());
+        bus.AsyncInitTasks().clear();
+        bus.RunFrameworkInitHooks();
+        rig.Finish(cache.AsyncInit());
+        rig.Finish(gallery.AsyncInit());
     }
 
-    template <typename T>
-    T Finish(hp::async::Task<T> task) {
-        std::optional<T> result;
-        auto watch = [](hp::async::Task<T> inner, std::optional<T>& out) -> hp::async::Task<void> {
-            out.emplace(co_await std::move(inner));
-        };
-        hp::async::Spawn(watch(std::move(task), result));
-        while (!result) {
-            _loop.WaitForPost(std::chrono::milliseconds(1));
-            _loop.RunFrame();
-        }
-        return std::move(*result);
-    }
-    void Finish(hp::async::Task<void> task) {
-        auto wrapped = [](hp::async::Task<void> inner) -> hp::async::Task<bool> {
-            co_await std::move(inner);
-            co_return true;
-        };
-        Finish(wrapped(std::move(task)));
-    }
-
-    std::unique_ptr<hp::app::MainBus> bus;
+    hp::bench::BusRig rig;
     hp::catalogue::LibraryModel* library = nullptr;
     hp::catalogue::MainSystem* main = nullptr;
-
-private:
-    stdfs::path _root;
-    hp::app::BuildSettings _build;
-    hp::async::SystemClock _clock;
-    hp::async::MainLoop _loop{_clock};
-    std::unique_ptr<hp::store::SettingsStore> _settings;
-    hp::i18n::Localization _texts;
 };
 
 Catalogue& TheCatalogue() {
@@ -194,9 +147,9 @@ BENCHMARK(BM_ReadLevelPage);
 void BM_BuildLevelPage(benchmark::State& state) {
     auto& catalogue = TheCatalogue();
     for (auto _ : state) {
-        auto list = std::make_shared<hp::catalogue::LevelDataList>(*catalogue.bus, catalogue.library->LevelPool(), 1,
-                                                                   "cat", 48);
-        if (catalogue.Finish(list->LoadLevelDataFromJson(Bytes(Page()), false)) != 48) state.SkipWithError("lost");
+        auto list = std::make_shared<hp::catalogue::LevelDataList>(catalogue.rig.Bus(), catalogue.library->LevelPool(),
+                                                                   1, "cat", 48);
+        if (catalogue.rig.Finish(list->LoadLevelDataFromJson(Bytes(Page()), false)) != 48) state.SkipWithError("lost");
     }
 }
 BENCHMARK(BM_BuildLevelPage)->UseRealTime();
@@ -214,7 +167,7 @@ BENCHMARK(BM_ReadLaunch);
 void BM_BuildLaunch(benchmark::State& state) {
     auto& catalogue = TheCatalogue();
     for (auto _ : state)
-        if (!catalogue.Finish(catalogue.main->LoadLaunchDataFromJson(Bytes(Launch())))) state.SkipWithError("lost");
+        if (!catalogue.rig.Finish(catalogue.main->LoadLaunchDataFromJson(Bytes(Launch())))) state.SkipWithError("lost");
 }
 BENCHMARK(BM_BuildLaunch)->UseRealTime();
 

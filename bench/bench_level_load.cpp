@@ -18,11 +18,12 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/AppModel.h"
-#include "app/AppServices.h"
 #include "app/ConfigModel.h"
 #include "app/MainBus.h"
 #include "content/transfer/CacheSystem.h"
@@ -32,13 +33,9 @@
 #include "level/GamingModel.h"
 #include "level/GamingSystem.h"
 #include "level/LevelDetailParser.h"
-#include "platform/async/Clock.h"
 #include "platform/async/MainLoop.h"
-#include "platform/async/Spawn.h"
-#include "platform/fs/ExecutableDirectory.h"
 #include "platform/gfx/GlContext.h"
-#include "platform/i18n/Localization.h"
-#include "platform/store/SettingsStore.h"
+#include "support/BusRig.h"
 #include "support/Ratio.h"
 
 namespace {
@@ -202,7 +199,7 @@ Fixture MakeFixture(const std::string& uuid, int cells, const std::string& passw
 // The game's loader on the offscreen GL context with the real HTTP client, in its own data directory.
 class Loader {
 public:
-    Loader() : _root(WorkDir() / "data") {
+    Loader() {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         hp::gfx::GlContextOptions window;
         window.width = window.height = 64;
@@ -211,31 +208,21 @@ public:
         std::string error;
         _gl = hp::gfx::GlContext::Create(window, &error);
         if (!_gl) Die("no OpenGL ES 3 context: " + error);
-        auto settingsPath = hp::app::BuildSettings::Locate(std::nullopt, hp::fs::ExecutableDirectory());
-        auto build = hp::app::BuildSettings::Load(settingsPath, error);
+        auto build = hp::bench::InstalledBuildSettings(error);
         if (!build) Die("build settings: " + error);
-        _build = std::move(*build);
-        stdfs::create_directories(_root);
-        _settings = std::make_unique<hp::store::SettingsStore>(_root / "settings.db");
-        hp::app::AppServices services;
-        services.loop = &_loop;
-        services.clock = &_clock;
-        services.settings = _settings.get();
-        services.build = &_build;
-        services.localization = &_texts;
-        services.rootPath = _root.string();
-        _bus = std::make_unique<hp::app::MainBus>(services);
-        _bus->InitModel(std::make_unique<hp::app::AppModel>(_build));
-        _config = &_bus->InitModel(std::make_unique<hp::app::ConfigModel>(_build));
-        _model = &_bus->InitModel(std::make_unique<hp::level::GamingModel>());
-        _bus->InitModel(std::make_unique<hp::level::GalleryModel>());
-        _bus->InitSystem(std::make_unique<hp::transfer::NetworkSystem>());
-        _bus->InitSystem(std::make_unique<hp::transfer::CacheSystem>());
-        auto& gallery = _bus->InitSystem(std::make_unique<hp::level::GallerySystem>());
-        _gaming = &_bus->InitSystem(std::make_unique<hp::level::GamingSystem>());
-        _bus->RunFrameworkInitHooks();
-        Finish(gallery.AsyncInit());
-        Finish(_gaming->AsyncInit());
+        _rig.emplace("level-load", std::move(*build));
+        hp::app::MainBus& bus = _rig->Bus();
+        bus.InitModel(std::make_unique<hp::app::AppModel>(_rig->Build()));
+        _config = &bus.InitModel(std::make_unique<hp::app::ConfigModel>(_rig->Build()));
+        _model = &bus.InitModel(std::make_unique<hp::level::GamingModel>());
+        bus.InitModel(std::make_unique<hp::level::GalleryModel>());
+        bus.InitSystem(std::make_unique<hp::transfer::NetworkSystem>());
+        bus.InitSystem(std::make_unique<hp::transfer::CacheSystem>());
+        auto& gallery = bus.InitSystem(std::make_unique<hp::level::GallerySystem>());
+        _gaming = &bus.InitSystem(std::make_unique<hp::level::GamingSystem>());
+        bus.RunFrameworkInitHooks();
+        _rig->Finish(gallery.AsyncInit());
+        _rig->Finish(_gaming->AsyncInit());
     }
 
     std::string Password(const std::string& uuid) const { return _config->GetLevelPassword(uuid); }
@@ -243,8 +230,8 @@ public:
     // Leaves the level, as the player does, and forgets its files, so the next load starts from nothing.
     void Reset() {
         std::error_code ignored;
-        stdfs::remove_all(_root / "Cache", ignored);
-        stdfs::remove_all(_root / "DTemp", ignored);
+        stdfs::remove_all(_rig->Root() / "Cache", ignored);
+        stdfs::remove_all(_rig->Root() / "DTemp", ignored);
         _gaming->ClearLevelMemory(true);
     }
 
@@ -255,35 +242,21 @@ public:
         level->LevelDataUrl = "file://" + fixture.package.string();
         level->LevelColor = hp::level::LevelColorType::Color;
 
+        hp::async::MainLoop& loop = _rig->Loop();
         const auto started = std::chrono::steady_clock::now();
         _gaming->LoadLevelAlways(level);
-        while (_model->LoadStatus == hp::level::LevelLoadStatus::Loading) _loop.RunFrame();
+        while (_model->LoadStatus == hp::level::LevelLoadStatus::Loading) loop.RunFrame();
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
         if (_model->LoadStatus != hp::level::LevelLoadStatus::Completed) Die("the load did not complete");
         if (_model->LevelAreas.Size() != fixture.regions) Die("the load lost regions");
-        while (_loop.HasWaiters()) _loop.RunFrame();
+        while (loop.HasWaiters()) loop.RunFrame();
         return took.count();
     }
 
 private:
-    void Finish(hp::async::Task<void> task) {
-        bool done = false;
-        auto watch = [](hp::async::Task<void> inner, bool& finished) -> hp::async::Task<void> {
-            co_await std::move(inner);
-            finished = true;
-        };
-        hp::async::Spawn(watch(std::move(task), done));
-        while (!done) _loop.RunFrame();
-    }
-
-    stdfs::path _root;
+    // The context goes last: the bus's textures are released on it.
     std::optional<hp::gfx::GlContext> _gl;
-    hp::app::BuildSettings _build;
-    hp::async::SystemClock _clock;
-    hp::async::MainLoop _loop{_clock};
-    std::unique_ptr<hp::store::SettingsStore> _settings;
-    hp::i18n::Localization _texts;
-    std::unique_ptr<hp::app::MainBus> _bus;
+    std::optional<hp::bench::BusRig> _rig;
     hp::app::ConfigModel* _config = nullptr;
     hp::level::GamingModel* _model = nullptr;
     hp::level::GamingSystem* _gaming = nullptr;

@@ -14,7 +14,6 @@
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <stdlib.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -23,7 +22,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,15 +47,11 @@
 #include "level/GallerySystem.h"
 #include "level/GamingModel.h"
 #include "level/GamingSystem.h"
-#include "platform/async/Clock.h"
-#include "platform/async/MainLoop.h"
-#include "platform/async/Spawn.h"
 #include "platform/codec/Image.h"
 #include "platform/fs/ExecutableDirectory.h"
-#include "platform/i18n/Localization.h"
 #include "platform/native/DesktopDeviceInfo.h"
 #include "platform/native/DesktopDisplay.h"
-#include "platform/store/SettingsStore.h"
+#include "platform/native/NativeServices.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Canvas.h"
 #include "screens/library/LevelListController.h"
@@ -65,12 +59,12 @@
 #include "screens/shell/MainCanvasController.h"
 #include "screens/shell/ScreenContext.h"
 #include "screens/tile/LevelItemController.h"
+#include "support/BusRig.h"
 #include "support/HeadlessUi.h"
 #include "support/Ratio.h"
 
 namespace {
 
-namespace stdfs = std::filesystem;
 namespace ui = hp::ui;
 using Clock = std::chrono::steady_clock;
 
@@ -169,8 +163,7 @@ class LibraryRig {
 public:
     LibraryRig() {
         std::string problem;
-        auto build = hp::app::BuildSettings::Load(
-            hp::app::BuildSettings::Locate(std::nullopt, hp::fs::ExecutableDirectory()), problem);
+        auto build = hp::bench::InstalledBuildSettings(problem);
         if (!build) {
             error = "no build settings (build hp_runtime_files): " + problem;
             return;
@@ -179,39 +172,25 @@ public:
             error = "no local socket for the category's last page";
             return;
         }
-        _build = *build;
-        _build.ServerHost = server.Host();
-        _texts.LoadTables(hp::fs::ExecutableDirectory() / ".." / "assets" / "i18n");
-        std::string pattern = (stdfs::temp_directory_path() / "hueprint-bench-library-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            error = "no temporary directory";
-            return;
-        }
-        _root = pattern;
-        _settings = std::make_unique<hp::store::SettingsStore>(_root / "settings.db");
+        build->ServerHost = server.Host();
         _display.SetScreenSize(kScreenWidth, kScreenHeight);
+        hp::native::NativeServices native;
+        native.display = &_display;
+        native.device = &_device;
+        _rig.emplace("library", std::move(*build), native);
+        _rig->Texts().LoadTables(hp::fs::ExecutableDirectory() / ".." / "assets" / "i18n");
         MakeBus();
         MakeCatalogue();
         if (!error.empty()) return;
         StartLibrary();
     }
-    ~LibraryRig() {
-        canvas.reset();
-        const auto deadline = Clock::now() + std::chrono::seconds(2);
-        while (_loop.HasWaiters() && Clock::now() < deadline) {
-            _loop.WaitForPost(std::chrono::milliseconds(1));
-            _loop.RunFrame();
-        }
-        _bus.reset();
-        std::error_code ignored;
-        if (!_root.empty()) stdfs::remove_all(_root, ignored);
-    }
+    ~LibraryRig() { canvas.reset(); }
     LibraryRig(const LibraryRig&) = delete;
     LibraryRig& operator=(const LibraryRig&) = delete;
 
     // What runs between two measured frames: the main loop's turn, then the screens' tweens.
     void BetweenFrames() {
-        _loop.RunFrame();
+        _rig->Loop().RunFrame();
         _tweens.Tick(kFrame);
     }
 
@@ -227,20 +206,11 @@ public:
 
 private:
     void MakeBus() {
-        hp::app::AppServices services;
-        services.loop = &_loop;
-        services.clock = &_clock;
-        services.settings = _settings.get();
-        services.build = &_build;
-        services.native.display = &_display;
-        services.native.device = &_device;
-        services.localization = &_texts;
-        services.rootPath = _root.string();
-        _bus = std::make_unique<hp::app::MainBus>(services);
-        auto& bus = *_bus;
-        bus.InitModel(std::make_unique<hp::app::AppModel>(_build));
-        bus.InitModel(std::make_unique<hp::transfer::ApiModel>(_build));
-        bus.InitModel(std::make_unique<hp::app::ConfigModel>(_build));
+        hp::app::MainBus& bus = _rig->Bus();
+        const hp::app::BuildSettings& build = _rig->Build();
+        bus.InitModel(std::make_unique<hp::app::AppModel>(build));
+        bus.InitModel(std::make_unique<hp::transfer::ApiModel>(build));
+        bus.InitModel(std::make_unique<hp::app::ConfigModel>(build));
         bus.InitModel(std::make_unique<hp::app::ScheduleModel>());
         bus.InitModel(std::make_unique<hp::level::GamingModel>());
         _libraryModel = &bus.InitModel(std::make_unique<hp::catalogue::LibraryModel>());
@@ -255,7 +225,7 @@ private:
         bus.AsyncInitTasks().clear();
         bus.RunFrameworkInitHooks();
         for (hp::app::Component* component : std::vector<hp::app::Component*>{_cache, &tracker, &gallery, &gaming})
-            Finish(component->AsyncInit());
+            _rig->Finish(component->AsyncInit());
         _context.emplace(bus, _tweens);
     }
 
@@ -275,12 +245,12 @@ private:
                                {"image512_link", url},
                                {"cell_titles", "Animals,Nature"},
                                {"compressed_art_v2", "https://127.0.0.1:47800/files/levels/" + uuid + ".zip"}});
-            Finish(_cache->SetThumbCache(uuid + url, png));
+            _rig->Finish(_cache->SetThumbCache(uuid + url, png));
         }
-        auto list =
-            std::make_shared<hp::catalogue::LevelDataList>(*_bus, _libraryModel->LevelPool(), 1, "cat-animals", 48);
+        auto list = std::make_shared<hp::catalogue::LevelDataList>(_rig->Bus(), _libraryModel->LevelPool(), 1,
+                                                                   "cat-animals", 48);
         const std::string text = records.dump();
-        if (Finish(list->LoadLevelDataFromJson(hp::fs::Bytes(text.begin(), text.end()), false)) != kLevels) {
+        if (_rig->Finish(list->LoadLevelDataFromJson(hp::fs::Bytes(text.begin(), text.end()), false)) != kLevels) {
             error = "the category page did not read";
             return;
         }
@@ -293,10 +263,10 @@ private:
         hp::bench::HeadlessUi& shared = hp::bench::SharedHeadlessUi();
         canvas = std::make_unique<ui::Canvas>(*shared.resources, "MainCanvas");
         canvas->SetScreenSize({kScreenWidth, kScreenHeight});
-        canvas->Root().AddComponent<hp::screens::MainCanvasController>(canvas->Scaler(), *_bus);
+        canvas->Root().AddComponent<hp::screens::MainCanvasController>(canvas->Scaler(), _rig->Bus());
         ui::Node& page = hp::screens::LibraryController::Build(canvas->Root(), *_context);
         library = page.GetComponent<hp::screens::LibraryController>();
-        _bus->FrameworkReadyCompletion().Complete(true);
+        _rig->Bus().FrameworkReadyCompletion().Complete(true);
         page.SetActive(true);
         for (int frame = 0; frame < 600 && !library->Started(); ++frame) {
             BetweenFrames();
@@ -307,38 +277,12 @@ private:
         if (!library->Started() || !library->ssvLevelList.ShownItem(0)) error = "the library did not start";
     }
 
-    template <typename T>
-    T Finish(hp::async::Task<T> task) {
-        std::optional<T> result;
-        auto watch = [](hp::async::Task<T> inner, std::optional<T>& out) -> hp::async::Task<void> {
-            out.emplace(co_await std::move(inner));
-        };
-        hp::async::Spawn(watch(std::move(task), result));
-        while (!result) {
-            _loop.WaitForPost(std::chrono::milliseconds(1));
-            _loop.RunFrame();
-        }
-        return std::move(*result);
-    }
-    void Finish(hp::async::Task<void> task) {
-        auto wrapped = [](hp::async::Task<void> inner) -> hp::async::Task<bool> {
-            co_await std::move(inner);
-            co_return true;
-        };
-        Finish(wrapped(std::move(task)));
-    }
-
-    stdfs::path _root;
-    hp::app::BuildSettings _build;
-    hp::async::SystemClock _clock;
-    hp::async::MainLoop _loop{_clock};
-    std::unique_ptr<hp::store::SettingsStore> _settings;
-    hp::i18n::Localization _texts;
     hp::native::DesktopDisplay _display;
     hp::native::DesktopDeviceInfo _device;
-    std::unique_ptr<hp::app::MainBus> _bus;
     hp::tween::TweenManager _tweens;
     std::optional<hp::screens::ScreenContext> _context;  // once the bus exists
+    // The bus goes first, after a moment for what is still under way, and takes its data directory along.
+    std::optional<hp::bench::BusRig> _rig;
     hp::catalogue::LibraryModel* _libraryModel = nullptr;
     hp::transfer::CacheSystem* _cache = nullptr;
 };

@@ -14,39 +14,22 @@
 #include <iterator>
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "ScreenshotSupport.h"
+#include "ShellFixture.h"
 #include "analytics/EventTrackSystem.h"
 #include "app/AppModel.h"
 #include "app/BusEvents.h"
-#include "app/ConfigModel.h"
-#include "app/MainBus.h"
-#include "app/OptimizeSystem.h"
-#include "app/PlayerModel.h"
 #include "app/ScheduleController.h"
-#include "app/ScheduleModel.h"
-#include "app/ScreenSystem.h"
-#include "content/catalogue/LibraryModel.h"
-#include "content/transfer/CacheSystem.h"
-#include "content/transfer/NetworkSystem.h"
 #include "content/transfer/ThumbnailItem.h"
 #include "level/GalleryCodec.h"
-#include "level/GalleryModel.h"
-#include "level/GallerySystem.h"
-#include "level/GamingModel.h"
-#include "level/GamingSystem.h"
-#include "painting/HighlightPatterns.h"
 #include "painting/support/PaintingLevel.h"
+#include "platform/app/SceneObject.h"
 #include "platform/async/Spawn.h"
-#include "platform/codec/Image.h"
-#include "platform/ui/Node.h"
-#include "platform/ui/UiResources.h"
-#include "screens/shell/ShellHost.h"
-#include "support/HeadlessPlatform.h"
-#include "support/TestApp.h"
+#include "platform/gfx/RenderTarget.h"
 
 namespace hp::screens {
 namespace {
@@ -56,6 +39,9 @@ using History = std::vector<std::int32_t>;
 using level::EntryStyle;
 using painting::test::PaintingLevel;
 using painting::test::RegionSpec;
+using test::PhoneAndTablet;
+using test::Screenshots;
+using test::ShellTest;
 
 constexpr const char* kUuid = "gaming-level";
 // Group 1: regions 1 and 2; group 2: region 3.
@@ -82,94 +68,33 @@ struct SavedLevel {
     std::int32_t playedSeconds = 0;
 };
 
-class GamingControllerTest : public ::testing::Test {
+class GamingControllerTest : public ShellTest {
 protected:
     explicit GamingControllerTest(hp::test::HeadlessOptions window = {.width = 540,
                                                                       .height = 1170,
                                                                       .safeArea = "top=36,bottom=24"})
-        : _window(std::move(window)) {}
+        : ShellTest(std::move(window)) {}
 
     void SetUp() override {
-        platform = std::make_unique<hp::test::HeadlessPlatform>(app.driver, _window);
-        auto services = app.Services();
-        services.native.display = &platform->App().Display();
-        bus = std::make_unique<app::MainBus>(services);
-        appModel = &bus->InitModel(std::make_unique<app::AppModel>(app.build));
-        config = &bus->InitModel(std::make_unique<app::ConfigModel>(app.build));
-        bus->InitModel(std::make_unique<app::ScheduleModel>());
-        gaming = &bus->InitModel(std::make_unique<level::GamingModel>());
-        bus->InitModel(std::make_unique<app::PlayerModel>());
-        galleryModel = &bus->InitModel(std::make_unique<level::GalleryModel>());
-        bus->InitModel(std::make_unique<catalogue::LibraryModel>());  // the library page under the painting page
-        bus->InitSystem(std::make_unique<app::ScreenSystem>());
-        network = &bus->InitSystem(std::make_unique<transfer::NetworkSystem>());
-        cache = &bus->InitSystem(std::make_unique<transfer::CacheSystem>());
-        tracker = &bus->InitSystem(std::make_unique<analytics::EventTrackSystem>());
-        bus->InitSystem(std::make_unique<app::OptimizeSystem>());
-        gallery = &bus->InitSystem(std::make_unique<level::GallerySystem>());
-        gamingSystem = &bus->InitSystem(std::make_unique<level::GamingSystem>());
-        bus->AsyncInitTasks().clear();
-        bus->RunFrameworkInitHooks();
-        for (app::Component* component : std::vector<app::Component*>{cache, tracker, gallery, gamingSystem})
-            Run(component->AsyncInit());
-        config->TextureHighlights = painting::MakeHighlightPatterns();
+        ShellTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
         gallery->SetGalleryDataChangedListener([this] { ++gallerySaves; });
-
-        subscriptions.push_back(bus->RegisterEvent<app::ComEventShowUI>([this](const app::ComEventShowUI& event) {
-            shownPages.push_back(event.PageType);
+        _resultAsked = bus->RegisterEvent<app::ComEventShowUI>([this](const app::ComEventShowUI& event) {
             if (event.PageType == app::PageType::Result) resultAskedAt = platform->Clock().MonotonicNow();
-        }));
-        subscriptions.push_back(bus->RegisterEvent<app::ComEventShowMainPage>(
-            [this](const app::ComEventShowMainPage&) { ++mainPageShown; }));
-        subscriptions.push_back(bus->RegisterEvent<app::ComEventHideMainPage>(
-            [this](const app::ComEventHideMainPage&) { ++mainPageHidden; }));
-
-        std::string error;
-        auto resources = ui::UiResources::Create(&error);
-        ASSERT_NE(resources, nullptr) << error;
-        host = &platform->App().Scenes().Add<ShellHost>(platform->App(), *bus, std::move(resources));
+        });
         platform->App().Scenes().Add<ScheduleTicker>(*bus);
-        bus->FrameworkReadyCompletion().Complete(true);
-        ASSERT_TRUE(platform->RunUntil([&] { return host->Shell().Started(); })) << "the shell did not start";
-    }
-
-    void TearDown() override {
-        platform->RunUntil([&] { return !app.driver.loop.HasWaiters(); }, 3s);
-        app::AppModel::ResetDebugModeForTests();
-    }
-
-    void Run(async::Task<void> task) {
-        bool done = false;
-        auto watch = [](async::Task<void> inner, bool* finished) -> async::Task<void> {
-            co_await std::move(inner);
-            *finished = true;
-        };
-        async::Spawn(watch(std::move(task), &done));
-        ASSERT_TRUE(app.driver.RunUntil([&] { return done; })) << "the task did not end";
+        Launch();
     }
 
     // The level as the loader leaves it: its regions, groups, pictures and saved fills, status Completed.
     void PlaceLevel(const SavedLevel& saved = {}) {
         PaintingLevel level = PaintingLevel::Make(kRegions, kColors);
-        for (std::int32_t index : saved.history) {
-            if (!level.areas.Contains(index)) continue;
-            level.Area(index).SetBeingFilled(true);
-            level.Area(index).MyGroup->SetFillCount(level.Area(index).MyGroup->FillCount() + 1);
-        }
-        gaming->TextureStencil = level.MakeStencilTexture();
+        level.Fill(saved.history);
+        std::move(level).MoveInto(*gaming);
         gaming->TextureOutline = std::make_unique<gfx::RenderTarget>(256, 256);
-        gaming->LevelAreas = std::move(level.areas);
-        gaming->LevelGroups = std::move(level.groups);
-        gaming->LevelStencils = std::move(level.stencils);
-        gaming->GamingRenderConfig = level.config;
-        gaming->RendererSize = level.rendererSize;
-        auto data = std::make_shared<level::LevelData>();
-        data->LevelUuid = kUuid;
-        data->LevelThumbUrl = "https://thumbs.example.org/gaming-level.png";
+        auto data = NewLevel(kUuid);
         data->LevelAllCategories = "Animals,For You";
         data->LevelOnlineDate = 1700006400;
-        data->NetworkSystem = network;
-        data->CacheSystem = cache;
         if (!saved.history.empty()) data->LevelSave->LevelPlaybackIndex = saved.history;
         data->LevelSave->LevelRate = saved.rate;
         data->LevelSave->LevelPlayedSeconds = saved.playedSeconds;
@@ -217,12 +142,6 @@ protected:
         const ui::Rect rect = canvas.LocalRect();
         platform->Tap(canvas.LocalToScreenPoint({rect.X + source.NumberX / PaintingLevel::kSize * rect.Width,
                                                  rect.Y + (1 - source.NumberY / PaintingLevel::kSize) * rect.Height}));
-        platform->StepFrames(2);
-    }
-    void TapNode(const std::string& name) {
-        ui::Node* node = host->MainCanvas().Root().FindByName(name);
-        ASSERT_NE(node, nullptr) << name;
-        platform->Tap(node->LocalToScreenPoint(node->LocalRect().Center()));
         platform->StepFrames(2);
     }
     // Waits until the palette has moved on to the region's group, then taps the region.
@@ -280,29 +199,12 @@ protected:
         return std::monostate{};
     }
 
-    hp::test::TestApp app;
-    std::unique_ptr<app::MainBus> bus;
-    std::unique_ptr<hp::test::HeadlessPlatform> platform;
-    app::AppModel* appModel = nullptr;
-    app::ConfigModel* config = nullptr;
-    level::GamingModel* gaming = nullptr;
-    level::GalleryModel* galleryModel = nullptr;
-    transfer::NetworkSystem* network = nullptr;
-    transfer::CacheSystem* cache = nullptr;
-    analytics::EventTrackSystem* tracker = nullptr;
-    level::GallerySystem* gallery = nullptr;
-    level::GamingSystem* gamingSystem = nullptr;
-    ShellHost* host = nullptr;
-    std::vector<app::Subscription> subscriptions;
-    std::vector<app::PageType> shownPages;
     std::optional<async::Monotonic> resultAskedAt;
-    int mainPageShown = 0;
-    int mainPageHidden = 0;
     int gallerySaves = 0;
     bool handedOver = false;
 
 private:
-    hp::test::HeadlessOptions _window;
+    app::Subscription _resultAsked;
 };
 
 TEST_F(GamingControllerTest, OpensByItselfOrBehindTheLoadingPage) {
@@ -393,9 +295,9 @@ TEST_F(GamingControllerTest, TheDebugFillFinishesTheLevelWithTheCompletionEvents
     PlaceLevel({.history = {}, .rate = 0, .playedSeconds = 50});
     Open(EntryStyle::Directly);
 
-    TapNode("ButtonDebug");  // group 1
+    Tap("ButtonDebug");  // group 1
     ASSERT_TRUE(platform->RunUntil([&] { return Board().currentPlan() == gaming->LevelGroups[1].get(); }));
-    TapNode("ButtonDebug");  // group 2, the last
+    Tap("ButtonDebug");  // group 2, the last
     ASSERT_TRUE(platform->RunUntil([&] { return resultAskedAt.has_value(); }));
 
     const std::vector<std::string> expected{"enter_img_load",
@@ -528,63 +430,22 @@ TEST_F(GamingControllerTest, ALevelThatCannotBeOpenedIsMarkedFailedAndReleased) 
 // painted and then zoomed in. They are written only when HUEPRINT_SCREENSHOT_DIR names a folder; otherwise
 // the test is skipped. HUEPRINT_SCREENSHOT_LEVEL may name a level package to show (its file name without
 // ".zip" is its uuid) instead of the test's own rectangles.
-struct Window {
-    int width;
-    int height;
-};
-
-void PrintTo(const Window& window, std::ostream* out) { *out << window.width << "x" << window.height; }
-
-class GamingScreenshotTest : public GamingControllerTest, public ::testing::WithParamInterface<Window> {
+class GamingScreenshotTest : public Screenshots<GamingControllerTest> {
 protected:
-    GamingScreenshotTest()
-        : GamingControllerTest(
-              {.width = GetParam().width, .height = GetParam().height, .safeArea = "top=72,bottom=48"}) {}
-
-    void SetUp() override {
-        const char* folder = std::getenv("HUEPRINT_SCREENSHOT_DIR");
-        if (!folder || !*folder) GTEST_SKIP() << "set HUEPRINT_SCREENSHOT_DIR to write the pictures";
-        screenshotFolder = folder;
-        GamingControllerTest::SetUp();
-    }
+    GamingScreenshotTest() : Screenshots("game") {}
 
     // The package through the real loader, as a tap on its tile would load it.
     void LoadPackage(const std::filesystem::path& package) {
-        auto data = std::make_shared<level::LevelData>();
-        data->LevelUuid = package.stem().string();
+        auto data = NewLevel(package.stem().string());
         data->LevelDataUrl = "file://" + std::filesystem::absolute(package).string();
-        data->LevelThumbUrl = "https://thumbs.example.org/" + package.stem().string() + ".png";
-        data->NetworkSystem = network;
-        data->CacheSystem = cache;
         gaming->CurrentLevelData = data;
         gamingSystem->LoadLevelAlways(data);
         ASSERT_TRUE(platform->RunUntil([&] { return gaming->LoadStatus != level::LevelLoadStatus::Loading; }, 60s));
         ASSERT_EQ(gaming->LoadStatus, level::LevelLoadStatus::Completed) << package;
     }
-
-    void Save(const std::string& what) {
-        codec::Image image;
-        image.rowOrder = codec::RowOrder::BottomFirst;
-        image.width = GetParam().width;
-        image.height = GetParam().height;
-        image.rgba = platform->CaptureFrame();
-        // Blending leaves the framebuffer's alpha below one where shapes were drawn; the screen is opaque.
-        for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
-        std::string error;
-        const auto png = codec::EncodePng(image, &error);
-        ASSERT_FALSE(png.empty()) << error;
-        const auto path =
-            std::filesystem::path(screenshotFolder) /
-            ("game-" + what + "-" + std::to_string(image.width) + "x" + std::to_string(image.height) + ".png");
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    }
-
-    std::string screenshotFolder;
 };
 
 TEST_P(GamingScreenshotTest, WritesThePaintingPagesPictures) {
-    std::filesystem::create_directories(screenshotFolder);
     const char* package = std::getenv("HUEPRINT_SCREENSHOT_LEVEL");
     if (package && *package) {
         LoadPackage(package);
@@ -605,7 +466,7 @@ TEST_P(GamingScreenshotTest, WritesThePaintingPagesPictures) {
     Save("zoomed");
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, GamingScreenshotTest, ::testing::Values(Window{1080, 2340}, Window{2048, 1536}));
+INSTANTIATE_TEST_SUITE_P(Shapes, GamingScreenshotTest, PhoneAndTablet());
 
 }  // namespace
 }  // namespace hp::screens

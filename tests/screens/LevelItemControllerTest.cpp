@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "LibraryFixture.h"
-#include "content/transfer/NetworkSystem.h"
 #include "content/transfer/ThumbnailItem.h"
 
 namespace hp::screens::test {
@@ -25,12 +24,8 @@ protected:
 
     // A level with its thumbnail in the cache; `playback` regions painted and `rate` percent done.
     std::shared_ptr<level::LevelData> MakeLevel(const std::string& uuid, int rate = 0, int playback = 0) {
-        auto level = std::make_shared<level::LevelData>();
-        level->LevelUuid = uuid;
-        level->LevelThumbUrl = ThumbUrl(uuid);
+        auto level = NewLevel(uuid);
         level->LevelAllCategories = "Animals";
-        level->CacheSystem = cache;
-        level->NetworkSystem = &bus->GetSystem<transfer::NetworkSystem>();
         level->LevelSave->LevelRate = rate;
         if (playback > 0) level->LevelSave->LevelPlaybackIndex = std::vector<std::int32_t>(playback, 7);
         SeedThumbnail(uuid, static_cast<int>(uuid.size()));

@@ -3,14 +3,11 @@
 // written only when HUEPRINT_SCREENSHOT_DIR names a folder; otherwise the test is skipped.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "LibraryFixture.h"
-#include "platform/codec/Image.h"
+#include "ScreenshotSupport.h"
 #include "screens/library/LevelListController.h"
 #include "screens/library/LibraryController.h"
 #include "screens/shell/Layout.h"
@@ -21,34 +18,9 @@
 namespace hp::screens::test {
 namespace {
 
-struct Window {
-    int width;
-    int height;
-};
-
-void PrintTo(const Window& window, std::ostream* out) { *out << window.width << "x" << window.height; }
-
-class LibraryScreenshotTest : public LibraryTest, public ::testing::WithParamInterface<Window> {
+class LibraryScreenshotTest : public Screenshots<LibraryTest> {
 protected:
-    LibraryScreenshotTest()
-        : LibraryTest({.width = GetParam().width, .height = GetParam().height, .safeArea = "top=72,bottom=48"}) {}
-
-    void Save(const std::filesystem::path& folder, const std::string& what) {
-        codec::Image image;
-        image.rowOrder = codec::RowOrder::BottomFirst;
-        image.width = GetParam().width;
-        image.height = GetParam().height;
-        image.rgba = platform->CaptureFrame();
-        // Blending leaves the framebuffer's alpha below one where shapes were drawn; the screen is opaque.
-        for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
-        std::string error;
-        const auto png = codec::EncodePng(image, &error);
-        ASSERT_FALSE(png.empty()) << error;
-        const auto path = folder / ("library-" + what + "-" + std::to_string(image.width) + "x" +
-                                    std::to_string(image.height) + ".png");
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    }
+    LibraryScreenshotTest() : Screenshots("library") {}
 
     // A category whose levels carry a few tags, locks and saves, as a real catalogue does.
     catalogue::CategoryData Shelf(std::int32_t id, const std::string& name, int count) {
@@ -78,9 +50,6 @@ protected:
 };
 
 TEST_P(LibraryScreenshotTest, WritesTheLibrarysPictures) {
-    const char* folder = std::getenv("HUEPRINT_SCREENSHOT_DIR");
-    if (!folder || !*folder) GTEST_SKIP() << "set HUEPRINT_SCREENSHOT_DIR to write the pictures";
-    std::filesystem::create_directories(folder);
     thumbnailSide = 512;
     const char* names[] = {"For You", "Animals", "Flowers", "Mandalas", "Ocean", "Patterns", "Food", "Cities"};
     std::vector<catalogue::CategoryData> categories;
@@ -98,7 +67,7 @@ TEST_P(LibraryScreenshotTest, WritesTheLibrarysPictures) {
     ASSERT_TRUE(platform->RunUntil([&] { return controller.Started(); }));
     navigation.SelectButton(app::PageType::Library);
     // The first frame of the grid: the tiles wait for their pictures.
-    Save(folder, "loading");
+    Save("loading");
     Step(500ms);
     ASSERT_TRUE(platform->RunUntil([&] {
         ui::RecyclingStaggeredGrid& grid =
@@ -109,18 +78,18 @@ TEST_P(LibraryScreenshotTest, WritesTheLibrarysPictures) {
         return true;
     })) << "the thumbnails did not load";
     Step(500ms);
-    Save(folder, "top");
+    Save("top");
 
     controller.mainScrollRect.SetContentPosition({0, static_cast<float>(controller.NoneExposeHeight()) + 1});
     auto& grid = controller.ssvLevelList.ShownItem(0)->GetComponent<LevelListController>()->ssvLevelListStaggered;
     grid.Scroll().SetContentPosition({0, 560});
     Step(1500ms);
-    Save(folder, "scrolled");
+    Save("scrolled");
 
     controller.mainScrollRect.SetContentPosition({0, 0});
     controller.SetLevelListFocus(3);
     Step(1500ms);
-    Save(folder, "category");
+    Save("category");
 
     // The end of that category's grid, with its footer above the navigation bar; the list is shown as ended,
     // as its last page from the server would have left it.
@@ -129,10 +98,10 @@ TEST_P(LibraryScreenshotTest, WritesTheLibrarysPictures) {
     other.ssvLevelListStaggered.Scroll().SetContentPosition({0, 4000});
     other.SetIsEnding(true);
     Step(1500ms);
-    Save(folder, "end");
+    Save("end");
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, LibraryScreenshotTest, ::testing::Values(Window{1080, 2340}, Window{2048, 1536}));
+INSTANTIATE_TEST_SUITE_P(Shapes, LibraryScreenshotTest, PhoneAndTablet());
 
 }  // namespace
 }  // namespace hp::screens::test

@@ -11,45 +11,23 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "LibraryPictures.h"
+#include "ScreenshotSupport.h"
+#include "ShellFixture.h"
 #include "analytics/EventTrackSystem.h"
-#include "app/AppModel.h"
 #include "app/AppUtilTextures.h"
 #include "app/BusEvents.h"
-#include "app/ConfigModel.h"
-#include "app/MainBus.h"
-#include "app/OptimizeSystem.h"
-#include "app/PlayerModel.h"
-#include "app/ScheduleModel.h"
-#include "app/ScreenSystem.h"
-#include "content/catalogue/LibraryModel.h"
-#include "content/transfer/ApiModel.h"
-#include "content/transfer/CacheSystem.h"
-#include "content/transfer/NetworkSystem.h"
 #include "content/transfer/ThumbnailItem.h"
-#include "level/GalleryModel.h"
-#include "level/GallerySystem.h"
-#include "level/GamingModel.h"
-#include "level/GamingSystem.h"
-#include "painting/HighlightPatterns.h"
 #include "painting/support/PaintingLevel.h"
-#include "platform/async/Spawn.h"
 #include "platform/codec/Image.h"
 #include "platform/gfx/Camera.h"
-#include "platform/ui/UiResources.h"
+#include "platform/gfx/RenderTarget.h"
 #include "screens/result/ReplayPacer.h"
 #include "screens/result/ResultTexts.h"
-#include "screens/shell/ShellHost.h"
-#include "support/HeadlessPlatform.h"
-#include "support/TestApp.h"
 
 namespace hp::screens::test {
 namespace {
@@ -191,94 +169,30 @@ std::vector<std::int32_t> PaintedOrder() {
     return order;
 }
 
-class ResultControllerTest : public ::testing::Test {
+class ResultControllerTest : public ShellTest {
 protected:
-    explicit ResultControllerTest(hp::test::HeadlessOptions window = {}) : _window(std::move(window)) {}
+    explicit ResultControllerTest(hp::test::HeadlessOptions window = {}) : ShellTest(std::move(window)) {}
 
     void SetUp() override {
-        platform = std::make_unique<hp::test::HeadlessPlatform>(app.driver, _window);
-        auto services = app.Services();
-        services.native.display = &platform->App().Display();
-        bus = std::make_unique<app::MainBus>(services);
-        appModel = &bus->InitModel(std::make_unique<app::AppModel>(app.build));
-        bus->InitModel(std::make_unique<transfer::ApiModel>(app.build));
-        config = &bus->InitModel(std::make_unique<app::ConfigModel>(app.build));
-        bus->InitModel(std::make_unique<app::ScheduleModel>());
-        bus->InitModel(std::make_unique<app::PlayerModel>());
-        gaming = &bus->InitModel(std::make_unique<level::GamingModel>());
-        galleryModel = &bus->InitModel(std::make_unique<level::GalleryModel>());
-        bus->InitModel(std::make_unique<catalogue::LibraryModel>());
-        bus->InitSystem(std::make_unique<app::ScreenSystem>());
-        network = &bus->InitSystem(std::make_unique<transfer::NetworkSystem>());
-        cache = &bus->InitSystem(std::make_unique<transfer::CacheSystem>());
-        tracker = &bus->InitSystem(std::make_unique<analytics::EventTrackSystem>());
-        bus->InitSystem(std::make_unique<app::OptimizeSystem>());
-        gallery = &bus->InitSystem(std::make_unique<level::GallerySystem>());
-        gamingSystem = &bus->InitSystem(std::make_unique<level::GamingSystem>());
-        bus->AsyncInitTasks().clear();
-        bus->RunFrameworkInitHooks();
-        config->TextureHighlights = painting::MakeHighlightPatterns();
-        for (app::Component* component : std::vector<app::Component*>{cache, tracker, gallery, gamingSystem})
-            Run(component->AsyncInit());
-        _subscriptions.push_back(bus->RegisterEvent<app::ComEventShowUI>(
-            [this](const app::ComEventShowUI& event) { shownPages.push_back(event.PageType); }));
-        _subscriptions.push_back(bus->RegisterEvent<app::ComEventShowToast>(
-            [this](const app::ComEventShowToast& event) { toasts.push_back(event.Message); }));
-        _subscriptions.push_back(bus->RegisterEvent<app::ComEventShowMainPage>(
-            [this](const app::ComEventShowMainPage&) { ++mainPageShown; }));
-        std::string error;
-        auto resources = ui::UiResources::Create(&error);
-        ASSERT_NE(resources, nullptr) << error;
-        host = &platform->App().Scenes().Add<ShellHost>(platform->App(), *bus, std::move(resources));
-        bus->FrameworkReadyCompletion().Complete(true);
-        ASSERT_TRUE(platform->RunUntil([&] { return host->Shell().Started(); })) << "the shell did not start";
+        ShellTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        Launch();
     }
-
-    void TearDown() override {
-        platform->RunUntil([&] { return !app.driver.loop.HasWaiters(); }, 3s);
-        app::AppModel::ResetDebugModeForTests();
-    }
-
-    void Run(async::Task<void> task) {
-        bool done = false;
-        auto watch = [](async::Task<void> inner, bool* finished) -> async::Task<void> {
-            co_await std::move(inner);
-            *finished = true;
-        };
-        async::Spawn(watch(std::move(task), &done));
-        ASSERT_TRUE(platform ? platform->RunUntil([&] { return done; }) : app.driver.RunUntil([&] { return done; }));
-    }
-
-    void Step(std::chrono::milliseconds time) {
-        platform->StepFrames(std::max(static_cast<int>(time / 16ms), 1), 16ms);
-    }
-
-    static std::string ThumbUrl(const std::string& uuid) { return "https://thumbs.example.org/" + uuid + ".png"; }
 
     // A completed level as the gallery holds it, its thumbnail in the cache.
     std::shared_ptr<level::LevelData> MakeLevel(const std::string& uuid = "mosaic") {
-        auto level = std::make_shared<level::LevelData>();
-        level->LevelUuid = uuid;
-        level->LevelThumbUrl = ThumbUrl(uuid);
+        auto level = NewLevel(uuid);
         level->LevelAllCategories = "Animals";
-        level->CacheSystem = cache;
-        level->NetworkSystem = network;
         level->LevelSave->LevelRate = 100;
         level->LevelSave->LevelPlaybackIndex = PaintedOrder();
-        Run(cache->SetThumbCache(uuid + ThumbUrl(uuid), MakePicturePng(2, 256)));
+        SeedThumbnail(uuid, 2, 256);
         return level;
     }
 
     // What the loader leaves in the model once the level has loaded.
     void LoadIntoModel(const std::shared_ptr<level::LevelData>& level) {
-        auto mosaic = MakeMosaic();
-        gaming->TextureStencil = mosaic.MakeStencilTexture();
+        MakeMosaic().MoveInto(*gaming);
         gaming->TextureOutline = app::AppUtil::GetRTDefault(MakeOutline());
-        gaming->LevelAreas = std::move(mosaic.areas);
-        gaming->LevelGroups = std::move(mosaic.groups);
-        gaming->LevelStencils = std::move(mosaic.stencils);
-        gaming->GamingRenderConfig = mosaic.config;
-        gaming->RendererSize = mosaic.rendererSize;
         gaming->CurrentLevelData = level;
         gaming->LoadStatus = LevelLoadStatus::Completed;
     }
@@ -312,26 +226,6 @@ protected:
         return dynamic_cast<ResultController*>(host->Shell().GetUIController(PageType::Result));
     }
 
-    ui::Node& Require(const std::string& name) const {
-        ui::Node* node = host->MainCanvas().Root().FindByName(name);
-        if (!node) throw std::runtime_error("no node named " + name);
-        return *node;
-    }
-
-    void Tap(const std::string& name) {
-        ui::Node& node = Require(name);
-        platform->Tap(node.LocalToScreenPoint(node.LocalRect().Center()));
-        platform->StepFrames(1);
-    }
-
-    std::vector<std::string> Popups() const {
-        std::vector<std::string> names;
-        ui::Node& layer = Require("PopupLayer");
-        for (int i = 0; i < layer.ChildCount(); ++i)
-            if (!layer.Child(i).IsDestroyed()) names.push_back(layer.Child(i).Name());
-        return names;
-    }
-
     int Filled() const {
         const auto* renderer = Page() ? Page()->gamingAreasRenderer.Get() : nullptr;
         if (!renderer) return 0;
@@ -339,12 +233,6 @@ protected:
         for (int index = 1; index <= kColumns * kRows; ++index)
             if (const painting::Area* area = renderer->FindArea(index); area && area->filledOn) ++filled;
         return filled;
-    }
-
-    int Count(const std::string& name) const {
-        int count = 0;
-        for (const auto& event : tracker->RecentEvents()) count += event.Name == name ? 1 : 0;
-        return count;
     }
 
     // The parameters of the last event of that name, as text.
@@ -364,27 +252,7 @@ protected:
 
     static constexpr gfx::Color kResultColor{0.2f, 0.6f, 0.4f, 1};
 
-    hp::test::TestApp app;
-    std::unique_ptr<app::MainBus> bus;
-    std::unique_ptr<hp::test::HeadlessPlatform> platform;
-    app::AppModel* appModel = nullptr;
-    app::ConfigModel* config = nullptr;
-    level::GamingModel* gaming = nullptr;
-    level::GalleryModel* galleryModel = nullptr;
-    transfer::NetworkSystem* network = nullptr;
-    transfer::CacheSystem* cache = nullptr;
-    analytics::EventTrackSystem* tracker = nullptr;
-    level::GallerySystem* gallery = nullptr;
-    level::GamingSystem* gamingSystem = nullptr;
-    ShellHost* host = nullptr;
-    std::vector<PageType> shownPages;
-    std::vector<std::string> toasts;
     int paintingClosed = 0;
-    int mainPageShown = 0;
-
-private:
-    hp::test::HeadlessOptions _window;
-    std::vector<app::Subscription> _subscriptions;
 };
 
 TEST_F(ResultControllerTest, AfterPaintingThePageSlidesInThenReplaysEveryRegionInAboutSixSeconds) {
@@ -416,7 +284,7 @@ TEST_F(ResultControllerTest, AfterPaintingThePageSlidesInThenReplaysEveryRegionI
     EXPECT_EQ(Last("display_video"),
               (std::vector<std::pair<std::string, std::string>>{{"time", "6000"}, {"prog", "100"}}));
     EXPECT_EQ(appModel->CurrentReplayCount.Get(), 1);
-    EXPECT_EQ(Count("day1_1anim_view"), 1) << "the first replay of the first day";
+    EXPECT_EQ(CountEvents("day1_1anim_view"), 1) << "the first replay of the first day";
 }
 
 TEST_F(ResultControllerTest, StoppingAReplayReportsHowFarItGotAndBringsTheFinishedPictureBack) {
@@ -436,7 +304,7 @@ TEST_F(ResultControllerTest, StoppingAReplayReportsHowFarItGotAndBringsTheFinish
     EXPECT_EQ(Filled(), 0);
     ASSERT_TRUE(platform->RunUntil([&] { return !Page()->PlaybackIsPlaying(); }));
     EXPECT_EQ(appModel->CurrentReplayCount.Get(), 2);
-    EXPECT_EQ(Count("day1_1anim_view"), 1);
+    EXPECT_EQ(CountEvents("day1_1anim_view"), 1);
 }
 
 TEST_F(ResultControllerTest, ClosingReturnsToTheMainPageAndReleasesTheLevelWithoutReportingTheReplay) {
@@ -444,7 +312,7 @@ TEST_F(ResultControllerTest, ClosingReturnsToTheMainPageAndReleasesTheLevelWitho
     ASSERT_TRUE(platform->RunUntil([&] { return Filled() >= 100; }));
     Tap("ButtonClose");
     Step(700ms);
-    EXPECT_EQ(Count("display_video"), 0);
+    EXPECT_EQ(CountEvents("display_video"), 0);
     EXPECT_EQ(Last("return_img"),
               (std::vector<std::pair<std::string, std::string>>{{"id", "mosaic"}, {"all_sorts", "Animals"}}));
     EXPECT_EQ(mainPageShown, 1);
@@ -467,7 +335,7 @@ TEST_F(ResultControllerTest, TheBackKeyClosesThePageOnlyOnceItHasSlidIn) {
     Step(700ms);
     EXPECT_TRUE(Popups().empty());
     EXPECT_EQ(mainPageShown, 1);
-    EXPECT_EQ(Count("return_img"), 1);
+    EXPECT_EQ(CountEvents("return_img"), 1);
 }
 
 TEST_F(ResultControllerTest, SaveHandsTheFinishedPictureToTheAlbumAndWaitsForTheAnswer) {
@@ -497,7 +365,7 @@ TEST_F(ResultControllerTest, SaveHandsTheFinishedPictureToTheAlbumAndWaitsForThe
     saver.Answer(true);
     EXPECT_EQ(toasts.back(), "Saved to your photos");
     EXPECT_EQ(appModel->CurrentShareAndSaveCount.Get(), 2);
-    EXPECT_EQ(Count("day1_1img_share"), 1) << "only the first save of the first day";
+    EXPECT_EQ(CountEvents("day1_1img_share"), 1) << "only the first save of the first day";
 }
 
 TEST_F(ResultControllerTest, ShareHandsThePictureToTheShareSheetAndOnlyASharedAnswerShowsAToast) {
@@ -543,13 +411,13 @@ TEST_F(ResultControllerTest, RestartAsksFirstThenReopensThePaintingPageAndHides)
     Tap("ButtonCancel");
     Step(400ms);
     EXPECT_EQ(Popups(), std::vector<std::string>{"Result"});
-    EXPECT_EQ(Count("retry_img"), 0);
+    EXPECT_EQ(CountEvents("retry_img"), 0);
 
     Tap("ButtonRestart");
     Step(400ms);
     Tap("ButtonConfirm");
     Step(700ms);
-    EXPECT_EQ(Count("retry_img"), 1);
+    EXPECT_EQ(CountEvents("retry_img"), 1);
     EXPECT_EQ(shownPages.back(), PageType::Game);
     EXPECT_EQ(level->LevelSave->LevelRate, 0) << "the record is cleared";
     EXPECT_TRUE(Popups().empty()) << "the result page has gone";
@@ -568,8 +436,8 @@ TEST_F(ResultControllerTest, DeleteAsksFirstThenForgetsTheLevelAndReturnsToTheMa
     EXPECT_EQ(Popups(), (std::vector<std::string>{"Result", "DeleteConfirm"}));
     Tap("ButtonConfirm");
     ASSERT_TRUE(platform->RunUntil([&] { return Popups().empty(); })) << "the page closes once the level is deleted";
-    EXPECT_EQ(Count("delete_img"), 1);
-    EXPECT_EQ(Count("return_img"), 1);
+    EXPECT_EQ(CountEvents("delete_img"), 1);
+    EXPECT_EQ(CountEvents("return_img"), 1);
     EXPECT_EQ(mainPageShown, 1);
     EXPECT_TRUE(galleryModel->ListCompleted().empty());
     EXPECT_TRUE(galleryModel->LevelInProgress().empty());
@@ -629,62 +497,28 @@ TEST_F(ResultControllerTest, AFailedLoadKeepsTheThumbnailAndLeavesOnlyCloseWorki
 // Pictures of the page for a person to look at, on a phone and a tablet: during the replay, when it has
 // finished, and with the delete confirmation over it. Written only when HUEPRINT_SCREENSHOT_DIR names a
 // folder; otherwise the test is skipped.
-struct Window {
-    int width;
-    int height;
-};
-
-void PrintTo(const Window& window, std::ostream* out) { *out << window.width << "x" << window.height; }
-
-class ResultScreenshotTest : public ResultControllerTest, public ::testing::WithParamInterface<Window> {
+class ResultScreenshotTest : public Screenshots<ResultControllerTest> {
 protected:
-    ResultScreenshotTest()
-        : ResultControllerTest(
-              {.width = GetParam().width, .height = GetParam().height, .safeArea = "top=72,bottom=48"}) {}
-
-    void SetUp() override {
-        if (const char* language = std::getenv("HUEPRINT_SCREENSHOT_LANGUAGE"))
-            app.localization.SetLanguageOverride(std::string_view(language));
-        ResultControllerTest::SetUp();
-    }
-
-    void Save(const std::filesystem::path& folder, const std::string& what) {
-        codec::Image image;
-        image.rowOrder = codec::RowOrder::BottomFirst;
-        image.width = GetParam().width;
-        image.height = GetParam().height;
-        image.rgba = platform->CaptureFrame();
-        for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
-        std::string error;
-        const auto png = codec::EncodePng(image, &error);
-        ASSERT_FALSE(png.empty()) << error;
-        const auto path = folder / ("result-" + what + "-" + std::to_string(image.width) + "x" +
-                                    std::to_string(image.height) + ".png");
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    }
+    ResultScreenshotTest() : Screenshots("result") {}
 };
 
 TEST_P(ResultScreenshotTest, WritesTheResultPagesPictures) {
-    const char* folder = std::getenv("HUEPRINT_SCREENSHOT_DIR");
-    if (!folder || !*folder) GTEST_SKIP() << "set HUEPRINT_SCREENSHOT_DIR to write the pictures";
-    std::filesystem::create_directories(folder);
     auto level = MakeLevel();
     OpenFromTile(level);
     Step(700ms);
-    Save(folder, "loading");
+    Save("loading");
     LoadIntoModel(level);
     ASSERT_TRUE(platform->RunUntil([&] { return FinishedAlpha() == 0 && Filled() >= 300; }));
-    Save(folder, "replay");
+    Save("replay");
     ASSERT_TRUE(platform->RunUntil([&] { return !Page()->PlaybackIsPlaying(); }));
     Step(200ms);
-    Save(folder, "finished");
+    Save("finished");
     Tap("ButtonDelete");
     Step(500ms);
-    Save(folder, "delete");
+    Save("delete");
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, ResultScreenshotTest, ::testing::Values(Window{1080, 2340}, Window{2048, 1536}));
+INSTANTIATE_TEST_SUITE_P(Shapes, ResultScreenshotTest, PhoneAndTablet());
 
 }  // namespace
 }  // namespace hp::screens::test

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -35,11 +34,6 @@ protected:
             return line;
         }
         return {};
-    }
-
-    int Count(const std::string& name) const {
-        const auto names = EventNames();
-        return static_cast<int>(std::count(names.begin(), names.end(), name));
     }
 };
 
@@ -94,8 +88,8 @@ TEST_F(SettingControllerTest, TheStoredHighlightStyleIsSelectedAndATapChoosesAno
 TEST_F(SettingControllerTest, EveryOpeningIsANewDialogThatReportsItselfOnce) {
     for (int opening = 1; opening <= 2; ++opening) {
         Open();
-        EXPECT_EQ(opening, Count("display_settingpage"));
-        EXPECT_EQ(opening, Count("display_highlightpage"));
+        EXPECT_EQ(opening, CountEvents("display_settingpage"));
+        EXPECT_EQ(opening, CountEvents("display_highlightpage"));
         Tap("ButtonClose");
         Step(600ms);
         EXPECT_TRUE(Popups().empty());

@@ -14,7 +14,6 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,13 +28,15 @@
 #include "app/ConfigModel.h"
 #include "app/PlayerModel.h"
 #include "app/ScreenClassification.h"
+#include "common/Screenshot.h"
+#include "common/TweenTicker.h"
+#include "common/WindowSize.h"
 #include "painting/HighlightConfigController.h"
 #include "painting/HighlightPatterns.h"
 #include "painting/PaintingBoard.h"
 #include "platform/app/Application.h"
 #include "platform/app/SyntheticInput.h"
 #include "platform/async/Spawn.h"
-#include "platform/codec/Image.h"
 #include "platform/native/DesktopVibrator.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/UiHost.h"
@@ -63,18 +64,6 @@ constexpr milliseconds kAfterFill{500};
 // A press and its release are this many frames apart, like a quick tap.
 constexpr int kTapFrames = 2;
 
-std::optional<std::pair<int, int>> ParseSize(std::string_view text) {
-    const auto x = text.find('x');
-    if (x == std::string_view::npos) return std::nullopt;
-    int width = 0, height = 0;
-    const auto w = std::from_chars(text.data(), text.data() + x, width);
-    const auto h = std::from_chars(text.data() + x + 1, text.data() + text.size(), height);
-    if (w.ec != std::errc() || w.ptr != text.data() + x || h.ec != std::errc() || h.ptr != text.data() + text.size() ||
-        width < 64 || height < 64 || width > 8192 || height > 8192)
-        return std::nullopt;
-    return std::pair{width, height};
-}
-
 template <typename Number>
 std::optional<Number> ParseNumber(std::string_view text) {
     Number value{};
@@ -97,7 +86,7 @@ std::optional<PaintOptions> ParsePaintOptions(const std::vector<std::string>& ar
         if (name == "--screenshot") {
             options.screenshot = value;
         } else if (name == "--window") {
-            const auto size = ParseSize(value);
+            const auto size = common::ParseWindowSize(value);
             bad |= !size;
             if (size) std::tie(options.width, options.height) = *size;
         } else if (name == "--zoom") {
@@ -115,16 +104,6 @@ std::optional<PaintOptions> ParsePaintOptions(const std::vector<std::string>& ar
     options.level = std::move(*level);
     return options;
 }
-
-// Runs the board's tweens with the frame loop.
-class TweenTicker : public application::SceneObject {
-public:
-    explicit TweenTicker(tween::TweenManager& tweens) : SceneObject("Tweens"), _tweens(tweens) {}
-    void Update(float frameSeconds) override { _tweens.Tick(frameSeconds); }
-
-private:
-    tween::TweenManager& _tweens;
-};
 
 struct StartOutcome {
     bool finished = false;
@@ -175,36 +154,6 @@ std::vector<gfx::Vector2> FillTargets(const painting::PaintingBoard& board, cons
     return targets;
 }
 
-bool WriteScreenshot(application::Application& app, const std::string& path) {
-    application::FrameCapture capture(app);
-    app.RunFrame();
-    if (!capture.Captured()) {
-        Fail("no frame was drawn for the screenshot");
-        return false;
-    }
-    codec::Image image;
-    image.width = capture.Width();
-    image.height = capture.Height();
-    image.rowOrder = codec::RowOrder::BottomFirst;
-    image.rgba = capture.TakePixels();
-    // The screen is opaque; blending leaves the framebuffer's alpha below one where shapes were drawn.
-    for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
-    std::string error;
-    const auto png = codec::EncodePng(image, &error);
-    if (png.empty()) {
-        Fail("cannot encode the screenshot: " + error);
-        return false;
-    }
-    std::ofstream file(path, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    if (!file.flush()) {
-        Fail("cannot write " + path);
-        return false;
-    }
-    std::printf("%s: %d x %d\n", path.c_str(), image.width, image.height);
-    return true;
-}
-
 int PaintLevelPackage(ToolContext& context, const std::vector<std::string>& arguments) {
     const auto options = ParsePaintOptions(arguments);
     if (!options) return kExitUsage;
@@ -250,7 +199,7 @@ int PaintLevelPackage(ToolContext& context, const std::vector<std::string>& argu
         [](const app::ComEventShowToast& toast) { std::printf("toast: %s\n", toast.Message.c_str()); });
 
     tween::TweenManager tweens;
-    app->Scenes().Add<TweenTicker>(tweens);
+    app->Scenes().Add<common::TweenTicker>(tweens);
     auto& host = app->Scenes().Add<ui::UiHost>(*app, *resources);
     app->SetBackHandler([&app] { app->Quit(); });
     ui::Canvas& canvas = host.AddCanvas("Painting");
@@ -299,7 +248,8 @@ int PaintLevelPackage(ToolContext& context, const std::vector<std::string>& argu
             while (running && std::chrono::steady_clock::now() < until) running = frame();
         }
         if (screenshot) {
-            if (running && !WriteScreenshot(*app, options->screenshot)) exitCode = kExitFailed;
+            std::string problem;
+            if (running && !common::WriteScreenshot(*app, options->screenshot, &problem)) exitCode = Fail(problem);
         } else if (running) {
             std::printf(
                 "painting %s: drag to pan, wheel or ctrl-drag to zoom, tap to fill, hold to pick a colour; "

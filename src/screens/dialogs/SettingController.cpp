@@ -7,7 +7,6 @@
 #include "analytics/EventTracker.h"
 #include "app/Commands.h"
 #include "app/DebugLogger.h"
-#include "platform/tween/Ease.h"
 #include "platform/ui/Node.h"
 #include "platform/ui/Theme.h"
 #include "screens/shell/Layout.h"
@@ -236,14 +235,7 @@ async::Task<void> SettingController::Show(Callbacks /*callback*/) {
     ui::Node& page = GetNode();
     if (page.ActiveSelf()) co_return;
     const ui::Handle<SettingController> self(*this);
-    const float width = page.Size().x;
-    page.AnchoredPosition.x = width;
-    page.SetActive(true);
-    tween::TweenManager& tweens = _context.Tweens;
-    auto slide = tweens.CreateSequence()
-                     .Append(motion::MoveX(tweens, page, 0.7f * width, 0.15f).SetEase(tween::Ease::InQuart))
-                     .Append(motion::MoveX(tweens, page, 0, 0.35f).SetEase(tween::Ease::OutQuart));
-    co_await motion::Finished(slide);
+    co_await motion::SlideIn(_context.Tweens, page);
     if (self) _pageShowed = true;
 }
 
@@ -252,12 +244,7 @@ async::Task<void> SettingController::Hide(std::function<void()> /*callback*/) {
     if (!page.ActiveSelf() || _pageHiding || !_pageShowed) co_return;
     const ui::Handle<SettingController> self(*this);
     _pageHiding = true;
-    const float width = page.Size().x;
-    tween::TweenManager& tweens = _context.Tweens;
-    auto slide = tweens.CreateSequence()
-                     .Append(motion::MoveX(tweens, page, 0.3f * width, 0.15f).SetEase(tween::Ease::InQuart))
-                     .Append(motion::MoveX(tweens, page, width, 0.35f).SetEase(tween::Ease::OutQuart));
-    co_await motion::Finished(slide);
+    co_await motion::SlideOut(_context.Tweens, page);
     if (self) self->GetNode().Destroy();
 }
 

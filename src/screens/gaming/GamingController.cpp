@@ -13,7 +13,6 @@
 #include "platform/async/MainLoop.h"
 #include "platform/async/Spawn.h"
 #include "platform/async/WhenAll.h"
-#include "platform/tween/Ease.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Node.h"
 #include "platform/ui/Theme.h"
@@ -33,11 +32,6 @@ constexpr std::string_view kSaveThumbnailFailed = "Save thumbnail failed";
 constexpr std::string_view kDebugFillIcon = "\xee\x88\xba";  // U+E23A, format color fill
 // Nothing is worth a thumbnail before this share of the picture is painted.
 constexpr float kThumbnailMinProgress = 0.01f;
-// The slides: a short run-up, then the long ease into place.
-constexpr float kSlideFirstSeconds = 0.15f;
-constexpr float kSlideSecondSeconds = 0.35f;
-constexpr float kSlideInPause = 0.7f;
-constexpr float kSlideOutPause = 0.3f;
 
 }  // namespace
 
@@ -133,15 +127,7 @@ async::Task<void> GamingController::Show(Callbacks callback) {
 
     std::function<void()> shown = callback.empty() ? nullptr : std::move(callback.front());
     if (_gamingModel.EntryStyle == level::EntryStyle::Directly) {
-        const float width = page.Size().x;
-        page.AnchoredPosition.x = width;
-        page.SetActive(true);
-        tween::TweenManager& tweens = _context.Tweens;
-        auto slide = tweens.CreateSequence()
-                         .Append(motion::MoveX(tweens, page, kSlideInPause * width, kSlideFirstSeconds)
-                                     .SetEase(tween::Ease::InQuart))
-                         .Append(motion::MoveX(tweens, page, 0, kSlideSecondSeconds).SetEase(tween::Ease::OutQuart));
-        co_await motion::Finished(slide);
+        co_await motion::SlideIn(_context.Tweens, page);
         if (!self) co_return;
         if (shown) shown();
         StartDelayInit();
@@ -326,14 +312,7 @@ async::Task<void> GamingController::Hide(std::function<void()> /*callback*/) {
     co_await LevelGame(false);
     if (!self) co_return;
     _gamingModel.DataCleaning = true;
-    const float width = page.Size().x;
-    tween::TweenManager& tweens = _context.Tweens;
-    auto slide =
-        tweens.CreateSequence()
-            .Append(
-                motion::MoveX(tweens, page, kSlideOutPause * width, kSlideFirstSeconds).SetEase(tween::Ease::InQuart))
-            .Append(motion::MoveX(tweens, page, width, kSlideSecondSeconds).SetEase(tween::Ease::OutQuart));
-    co_await motion::Finished(slide);
+    co_await motion::SlideOut(_context.Tweens, page);
     if (!self) co_return;
     _gamingSystem.ClearLevelMemory(true);
     page.Destroy();

@@ -16,7 +16,6 @@
 #include "platform/Assert.h"
 #include "platform/async/MainLoop.h"
 #include "platform/async/Spawn.h"
-#include "platform/tween/Ease.h"
 #include "platform/ui/Node.h"
 #include "screens/result/ReplayPacer.h"
 #include "screens/result/ResultTexts.h"
@@ -88,14 +87,7 @@ async::Task<void> ResultController::Show(Callbacks callback) {
     if (page.ActiveSelf()) co_return;
     const ui::Handle<ResultController> self(*this);
     async::Spawn(TryShowResult(), kLogName);
-    const float width = page.Size().x;
-    page.AnchoredPosition.x = width;
-    page.SetActive(true);
-    tween::TweenManager& tweens = _context.Tweens;
-    auto slide = tweens.CreateSequence()
-                     .Append(motion::MoveX(tweens, page, 0.7f * width, 0.15f).SetEase(tween::Ease::InQuart))
-                     .Append(motion::MoveX(tweens, page, 0, 0.35f).SetEase(tween::Ease::OutQuart));
-    co_await motion::Finished(slide);
+    co_await motion::SlideIn(_context.Tweens, page);
     if (!self) co_return;
     if (!callback.empty() && callback[0]) callback[0]();
     if (callback.size() > 1) _actionHide = std::move(callback[1]);
@@ -107,12 +99,7 @@ async::Task<void> ResultController::Hide(std::function<void()> callback) {
     if (!page.ActiveSelf() || _pageHiding || !_pageShowed) co_return;
     const ui::Handle<ResultController> self(*this);
     _pageHiding = true;
-    const float width = page.Size().x;
-    tween::TweenManager& tweens = _context.Tweens;
-    auto slide = tweens.CreateSequence()
-                     .Append(motion::MoveX(tweens, page, 0.3f * width, 0.15f).SetEase(tween::Ease::InQuart))
-                     .Append(motion::MoveX(tweens, page, width, 0.35f).SetEase(tween::Ease::OutQuart));
-    co_await motion::Finished(slide);
+    co_await motion::SlideOut(_context.Tweens, page);
     if (!self) co_return;
     if (_actionHide) _actionHide();
     DetachLevelPictures();

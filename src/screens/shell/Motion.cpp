@@ -3,8 +3,23 @@
 #include <memory>
 
 #include "platform/async/Completion.h"
+#include "platform/tween/Ease.h"
 
 namespace hp::screens::motion {
+namespace {
+
+constexpr float kSlideFirstSeconds = 0.15f;
+constexpr float kSlideSecondSeconds = 0.35f;
+
+// Two legs along x: quick away from where the page is, then easing to `to`.
+async::Task<void> Slide(tween::TweenManager& tweens, ui::Node& page, float via, float to) {
+    auto slide = tweens.CreateSequence()
+                     .Append(MoveX(tweens, page, via, kSlideFirstSeconds).SetEase(tween::Ease::InQuart))
+                     .Append(MoveX(tweens, page, to, kSlideSecondSeconds).SetEase(tween::Ease::OutQuart));
+    co_await Finished(slide);
+}
+
+}  // namespace
 
 tween::Tween<float> MoveX(tween::TweenManager& tweens, ui::Node& node, float x, float seconds) {
     return tweens.To(
@@ -41,6 +56,18 @@ async::Task<void> Finished(tween::Sequence sequence) {
     auto ended = std::make_shared<async::Completion<>>();
     sequence.OnKill([ended] { ended->Complete(); });
     co_await *ended;
+}
+
+async::Task<void> SlideIn(tween::TweenManager& tweens, ui::Node& page) {
+    const float width = page.Size().x;
+    page.AnchoredPosition.x = width;
+    page.SetActive(true);
+    co_await Slide(tweens, page, 0.7f * width, 0);
+}
+
+async::Task<void> SlideOut(tween::TweenManager& tweens, ui::Node& page) {
+    const float width = page.Size().x;
+    co_await Slide(tweens, page, 0.3f * width, width);
 }
 
 }  // namespace hp::screens::motion

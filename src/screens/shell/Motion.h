@@ -1,12 +1,11 @@
 // Motion: the few animations screens play — moving a node along one axis, scaling it, fading a canvas
-// group, tinting a graphic — as tweens bound to their target's lifetime, and a way for a coroutine to
-// wait until a sequence of them has ended. Stateless helpers over the screen's TweenManager; main thread
-// only.
+// group, tinting a graphic — as tweens bound to their target's lifetime, a way for a coroutine to wait
+// until a sequence of them has ended, and the slide with which full-screen pages come and go. Stateless
+// helpers over the screen's TweenManager; main thread only.
 //
-//   auto slide = tweens.CreateSequence()
-//                    .Append(motion::MoveX(tweens, page, 0.7f * width, 0.15f).SetEase(tween::Ease::InQuart))
-//                    .Append(motion::MoveX(tweens, page, 0, 0.35f).SetEase(tween::Ease::OutQuart));
-//   co_await motion::Finished(slide);
+//   co_await motion::SlideIn(tweens, page);
+//   auto fade = tweens.CreateSequence().Append(motion::Fade(tweens, group, 0, 0.2f));
+//   co_await motion::Finished(fade);
 #pragma once
 
 #include "platform/async/Task.h"
@@ -29,5 +28,11 @@ tween::Tween<gfx::Color> Tint(tween::TweenManager& tweens, ui::Graphic& graphic,
 
 // Completes when the sequence has ended: played out, killed, or dropped because its target went.
 async::Task<void> Finished(tween::Sequence sequence);
+
+// A page's way in: put at the right edge and shown, it moves fast to 70 % of its width, then eases into
+// place, half a second in all. Completes when it has ended; the page may be gone by then.
+async::Task<void> SlideIn(tween::TweenManager& tweens, ui::Node& page);
+// A page's way out, the mirror of SlideIn: a fast start to 30 % of its width, then an ease to the right edge.
+async::Task<void> SlideOut(tween::TweenManager& tweens, ui::Node& page);
 
 }  // namespace hp::screens::motion

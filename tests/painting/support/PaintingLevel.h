@@ -11,10 +11,12 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "app/FillColor.h"
 #include "level/Color32.h"
+#include "level/GamingModel.h"
 #include "level/GamingRenderConfig.h"
 #include "level/LevelAreaData.h"
 #include "level/LevelGroupData.h"
@@ -76,6 +78,26 @@ struct PaintingLevel {
             level.areas.Set(spec.index, std::move(area));
         }
         return level;
+    }
+
+    // The regions of a restored save: each one known to the level filled and counted in its group.
+    void Fill(const std::vector<std::int32_t>& history) {
+        for (std::int32_t index : history) {
+            if (!areas.Contains(index)) continue;
+            Area(index).SetBeingFilled(true);
+            if (auto* group = Area(index).MyGroup) group->SetFillCount(group->FillCount() + 1);
+        }
+    }
+
+    // Hands the level to the model as the loader leaves it: the stencil picture, regions, groups, stencil pixels
+    // and render sizes (the outline picture and the level's record are the caller's). Needs a GL context.
+    void MoveInto(level::GamingModel& model) && {
+        model.TextureStencil = MakeStencilTexture();
+        model.LevelAreas = std::move(areas);
+        model.LevelGroups = std::move(groups);
+        model.LevelStencils = std::move(stencils);
+        model.GamingRenderConfig = config;
+        model.RendererSize = rendererSize;
     }
 
     level::LevelAreaData& Area(std::int32_t index) { return **areas.Find(index); }

@@ -1,5 +1,5 @@
 // Shared pieces of the UI tests: one set of UiResources for the tests on the program's shared GL context
-// (fonts, atlas and shaders are costly to make), a fixture with a canvas whose units are pixels, and
+// (fonts, atlas and shaders are costly to make), fixtures with a canvas whose units are pixels, and
 // pointer events to feed an EventSystem by hand.
 //
 // GL objects belong to the context they were made in, and a HeadlessPlatform has a context of its own:
@@ -32,9 +32,12 @@ inline ui::UiResources* SharedUiResources(std::string* error) {
     return resources.get();
 }
 
-// A 400 × 400 canvas, one unit per pixel, with an event system over it.
-class UiTest : public GlTest {
+// A square canvas of `side` × `side` units, one unit per pixel, on the shared context, with an event system
+// over it. Pointer events carry their movement since that pointer's previous event, as the application's do.
+class CanvasTest : public GlTest {
 protected:
+    explicit CanvasTest(float side) : _side(side) {}
+
     void SetUp() override {
         GlTest::SetUp();
         // A HeadlessPlatform test before this one left its own context current.
@@ -44,12 +47,12 @@ protected:
         ASSERT_NE(resources, nullptr) << "no UI resources: " << error;
         canvas = std::make_unique<ui::Canvas>(*resources);
         canvas->Scaler().ScaleMode = ui::CanvasScaler::Mode::ConstantPixelSize;
-        canvas->SetScreenSize({400, 400});
+        canvas->SetScreenSize({_side, _side});
         events.AddCanvas(*canvas);
     }
 
-    // A node of `size` whose lower-left corner is at `corner` on the canvas.
-    ui::Node& Place(ui::Node& parent, const char* name, gfx::Vector2 corner, gfx::Vector2 size) {
+    // A node of `size` whose lower-left corner is at `corner` of its parent.
+    static ui::Node& Place(ui::Node& parent, const char* name, gfx::Vector2 corner, gfx::Vector2 size) {
         ui::Node& node = parent.AddChild(name);
         node.SetAnchors({0, 0}, {0, 0});
         node.Pivot = {0, 0};
@@ -58,7 +61,7 @@ protected:
         return node;
     }
 
-    void Send(application::PointerPhase phase, gfx::Vector2 position, int id = 0) {
+    void SendPointer(application::PointerPhase phase, int id, gfx::Vector2 position, double time) {
         application::PointerEvent event;
         event.id = id;
         event.phase = phase;
@@ -66,9 +69,32 @@ protected:
         if (phase != application::PointerPhase::Down && last != _last.end())
             event.delta = {position.x - last->second.x, position.y - last->second.y};
         event.position = position;
-        event.time = _time += 0.016;
+        event.time = time;
         _last[id] = position;
         events.OnPointerEvent(event);
+    }
+    // Where the pointer's last event was; the origin before its first.
+    gfx::Vector2 LastPosition(int id) const {
+        const auto last = _last.find(id);
+        return last == _last.end() ? gfx::Vector2{} : last->second;
+    }
+
+    ui::UiResources* resources = nullptr;
+    std::unique_ptr<ui::Canvas> canvas;
+    ui::EventSystem events;
+
+private:
+    float _side;
+    std::map<int, gfx::Vector2> _last;
+};
+
+// A 400 × 400 canvas whose pointer events come 16 ms apart.
+class UiTest : public CanvasTest {
+protected:
+    UiTest() : CanvasTest(400) {}
+
+    void Send(application::PointerPhase phase, gfx::Vector2 position, int id = 0) {
+        SendPointer(phase, id, position, _time += 0.016);
     }
     void Down(gfx::Vector2 p, int id = 0) { Send(application::PointerPhase::Down, p, id); }
     void Move(gfx::Vector2 p, int id = 0) { Send(application::PointerPhase::Move, p, id); }
@@ -78,12 +104,7 @@ protected:
         Up(p);
     }
 
-    ui::UiResources* resources = nullptr;
-    std::unique_ptr<ui::Canvas> canvas;
-    ui::EventSystem events;
-
 private:
-    std::map<int, gfx::Vector2> _last;
     double _time = 0;
 };
 
