@@ -1,12 +1,15 @@
 #include "main/AutomationRunner.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
-#include <nlohmann/json.hpp>
 
 #include "platform/async/MainLoop.h"
 #include "platform/codec/Image.h"
 #include "platform/log/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/Text.h"
 
 namespace hp::main {
@@ -34,6 +37,8 @@ ui::Rect ScreenRect(const ui::Node& node) {
     return {rect.X * scale, rect.Y * scale, rect.Width * scale, rect.Height * scale};
 }
 
+// What a player could see and touch: the node's centre lies on the screen and inside every mask above it,
+// and its canvas groups have not faded it out.
 bool Visible(const ui::Node& node) {
     if (!node.ActiveInHierarchy() || node.IsDestroyed()) return false;
     const ui::Canvas* canvas = node.GetCanvas();
@@ -41,8 +46,14 @@ bool Visible(const ui::Node& node) {
     const ui::Rect rect = ScreenRect(node);
     const gfx::Vector2 screen = canvas->ScreenSize();
     const gfx::Vector2 center = rect.Center();
-    return rect.Width > 0 && rect.Height > 0 && center.x >= 0 && center.y >= 0 && center.x <= screen.x &&
-           center.y <= screen.y;
+    if (rect.Width <= 0 || rect.Height <= 0 || center.x < 0 || center.y < 0 || center.x > screen.x ||
+        center.y > screen.y)
+        return false;
+    for (const ui::Node* at = node.Parent(); at; at = at->Parent()) {
+        const auto* mask = at->GetComponent<ui::RectMask>();
+        if (mask && mask->Enabled() && !ScreenRect(*at).Contains(center)) return false;
+    }
+    return DrawnAlpha(node) > 0;
 }
 
 void CollectNamed(ui::Node& node, const std::string& name, std::vector<ui::Node*>& out) {
@@ -51,7 +62,24 @@ void CollectNamed(ui::Node& node, const std::string& name, std::vector<ui::Node*
     for (int i = 0; i < node.ChildCount(); ++i) CollectNamed(node.Child(i), name, out);
 }
 
+// Reading order: top row first, left to right within a row. Pixels count from the bottom.
+void SortForReading(std::vector<ui::Node*>& nodes) {
+    std::stable_sort(nodes.begin(), nodes.end(), [](const ui::Node* a, const ui::Node* b) {
+        const ui::Rect ra = ScreenRect(*a), rb = ScreenRect(*b);
+        const float topA = ra.Y + ra.Height, topB = rb.Y + rb.Height;
+        if (std::abs(topA - topB) > 0.5f) return topA > topB;
+        return ra.X < rb.X;
+    });
+}
+
 }  // namespace
+
+float DrawnAlpha(const ui::Node& node) {
+    float alpha = 1;
+    for (const ui::Node* at = &node; at; at = at->Parent())
+        if (const auto* group = at->GetComponent<ui::CanvasGroup>(); group && group->Enabled()) alpha *= group->Alpha();
+    return alpha;
+}
 
 AutomationRunner::AutomationRunner(application::Application& app, ui::UiHost& ui, AutomationHooks hooks)
     : _app(app), _ui(ui), _hooks(std::move(hooks)), _input(app) {}
@@ -79,7 +107,12 @@ ui::Node* AutomationRunner::FindVisibleNode(const std::string& name, int index) 
     for (const auto& canvas : _ui.Canvases()) canvases.push_back(canvas.get());
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const ui::Canvas* a, const ui::Canvas* b) { return a->SortOrder() < b->SortOrder(); });
-    for (ui::Canvas* canvas : canvases) CollectNamed(canvas->Root(), name, found);
+    for (ui::Canvas* canvas : canvases) {
+        std::vector<ui::Node*> inCanvas;
+        CollectNamed(canvas->Root(), name, inCanvas);
+        SortForReading(inCanvas);
+        found.insert(found.end(), inCanvas.begin(), inCanvas.end());
+    }
     if (index < 0 || index >= static_cast<int>(found.size())) return nullptr;
     return found[static_cast<std::size_t>(index)];
 }
@@ -130,11 +163,27 @@ async::Task<void> AutomationRunner::Pinch(gfx::Vector2 center, float factor, std
     co_await async::NextFrame();
 }
 
+ui::Node* AutomationRunner::AutoTapTarget() const {
+    for (const std::string& name : _autoTap) {
+        for (int index = 0;; ++index) {
+            ui::Node* node = FindVisibleNode(name, index);
+            if (!node) break;
+            const auto* button = node->GetComponent<ui::Button>();
+            if (button && button->IsInteractable()) return node;
+        }
+    }
+    return nullptr;
+}
+
 async::Task<bool> AutomationRunner::WaitFor(std::function<bool()> condition, double timeoutSeconds) {
     const auto deadline =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeoutSeconds));
     while (!condition()) {
         if (Clock::now() >= deadline) co_return false;
+        if (ui::Node* button = AutoTapTarget()) {
+            co_await Tap(CenterOf(*button));
+            continue;
+        }
         co_await async::NextFrame();
     }
     co_return true;
@@ -161,6 +210,9 @@ std::string AutomationRunner::DumpUi(const std::string& file) const {
             if (auto page = _hooks.pageOf(node); !page.empty()) entry["page"] = page;
         }
         if (const auto* text = node.GetComponent<ui::Text>()) entry["text"] = text->GetText();
+        if (_hooks.detailsOf) {
+            if (nlohmann::json details = _hooks.detailsOf(node); details.is_object()) entry.update(details);
+        }
         nlohmann::json children = nlohmann::json::array();
         for (int i = 0; i < node.ChildCount(); ++i)
             if (node.Child(i).ActiveInHierarchy()) children.push_back(dump(node.Child(i)));
@@ -237,6 +289,7 @@ async::Task<std::string> AutomationRunner::RunOne(const AutomationCommand& comma
             const bool ok = co_await WaitFor(std::move(found), number(0, kAutomationDefaultTimeout));
             co_return ok ? std::string() : "node " + name + " did not show";
         }
+        case AutomationVerb::AutoTap: _autoTap.push_back(command.text); co_return std::string();
         case AutomationVerb::Quit: co_return std::string();
     }
     co_return std::string();

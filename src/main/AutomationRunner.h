@@ -1,14 +1,17 @@
 // AutomationRunner: plays an automation script in the running game. Every touch is made as SDL input events
 // (SyntheticInput), so that it goes through the same translation, hit testing and gestures as a player's;
-// positions are canvas units of the main canvas. Nodes are found by name among the active, visible nodes of
-// every canvas. What only the screens know (which page is up, which toasts showed, how to paint the open
-// level) comes in through hooks. Main thread only; owned by the game host for the length of a run.
+// positions are canvas units of the main canvas. Nodes are found by name among those a player could see on
+// every canvas (on screen, inside the masks above them, not faded out). What only the screens know (which
+// page is up, which toasts showed, how to paint the open level) comes in through hooks. Main thread only;
+// owned by the game host for the length of a run.
 #pragma once
 
 #include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "main/AutomationScript.h"
 #include "platform/app/Application.h"
@@ -21,11 +24,17 @@ namespace hp::main {
 
 class AutomationRunner;
 
+// The alpha a node is drawn with through the canvas groups on it and above it.
+float DrawnAlpha(const ui::Node& node);
+
 struct AutomationHooks {
     // Whether the page of that name is shown (wait-page).
     std::function<bool(const std::string& page)> pageShown;
     // The page a node belongs to, for dump-ui; empty when it belongs to none.
     std::function<std::string(const ui::Node& node)> pageOf;
+    // What the screens know about a node beyond the toolkit (a tile's level, a tab's selection), as members
+    // that dump-ui adds to the node's entry; null for nothing.
+    std::function<nlohmann::json(const ui::Node& node)> detailsOf;
     // Every toast text shown since the game started, oldest first (expect-toast).
     std::function<std::vector<std::string>()> toastsShown;
     // paint-all: paints the open level (at most `limit` regions; 0: all) through the runner's input and
@@ -49,7 +58,8 @@ public:
                            bool holdStillBeforeRelease = false);
     async::Task<void> Pinch(gfx::Vector2 center, float factor, std::chrono::milliseconds duration);
 
-    // The index-th active, visible node of that name, in drawing order (lowest canvas first); null if none.
+    // The index-th node of that name that a player could see, canvas by canvas from the lowest, in reading
+    // order within a canvas (top row first, then left to right); null if none.
     ui::Node* FindVisibleNode(const std::string& name, int index = 0) const;
     // A node's centre in canvas units of the main canvas.
     gfx::Vector2 CenterOf(const ui::Node& node) const;
@@ -60,7 +70,10 @@ public:
 
 private:
     async::Task<std::string> RunOne(const AutomationCommand& command);
+    // Frame by frame until the condition holds, tapping the auto-tap buttons that take taps meanwhile.
     async::Task<bool> WaitFor(std::function<bool()> condition, double timeoutSeconds);
+    // The first auto-tap button that is visible and takes taps now, or null.
+    ui::Node* AutoTapTarget() const;
     async::Task<std::string> Screenshot(const std::string& file);
     std::string DumpUi(const std::string& file) const;
     float PixelsPerUnit() const;
@@ -69,7 +82,8 @@ private:
     ui::UiHost& _ui;
     AutomationHooks _hooks;
     application::SyntheticInput _input;
-    std::size_t _toastsChecked = 0;  // expect-toast looks at the toasts shown after the last one it matched
+    std::vector<std::string> _autoTap;  // names of the buttons every wait taps when they take taps
+    std::size_t _toastsChecked = 0;     // expect-toast looks at the toasts shown after the last one it matched
 };
 
 }  // namespace hp::main

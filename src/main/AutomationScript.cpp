@@ -30,6 +30,7 @@ constexpr VerbShape kVerbs[] = {
     {"dump-ui", AutomationVerb::DumpUi, true, 0, 0},
     {"tap-node", AutomationVerb::TapNode, true, 0, 1},
     {"wait-node", AutomationVerb::WaitNode, true, 0, 1},
+    {"auto-tap", AutomationVerb::AutoTap, true, 0, 0},
     {"quit", AutomationVerb::Quit, false, 0, 0},
 };
 

@@ -2,6 +2,7 @@
 // '#' starting a comment — parsed into commands with their line numbers, every argument checked up front
 // so that a typo fails before the game starts rather than halfway through a run. Any thread.
 //
+//   auto-tap ButtonRetry
 //   wait-page Library 20
 //   tap-node LevelItem 0
 //   paint-all
@@ -27,6 +28,7 @@ enum class AutomationVerb {
     DumpUi,       // FILE
     TapNode,      // NAME [INDEX]
     WaitNode,     // NAME [TIMEOUT_S]
+    AutoTap,      // NAME: from here on every wait taps that button whenever it takes taps (a retry, say)
     Quit,
 };
 

@@ -1,8 +1,8 @@
 // AutomationSession: one run of an automation script in the game — the parsed commands, the runner that
-// plays them once the screens exist, the hooks that tell it what the screens show (the page that is up,
-// the toasts shown so far, the painting board of the open level) and the outcome that the program's exit
-// code reports. Made by the program's entry before the scenes, handed to the GameHost, read after the
-// frame loop ends. Main thread only.
+// plays them once the screens exist, the hooks that tell it what the screens show (the page on top once it
+// is ready and at rest, the level a tile shows, the toasts shown so far, the painting board of the open
+// level) and the outcome that the program's exit code reports. Made by the program's entry before the
+// scenes, handed to the GameHost, read after the frame loop ends. Main thread only.
 #pragma once
 
 #include <memory>
