@@ -23,9 +23,10 @@ TEST(AutomationScriptTest, ReadsEveryCommandWithItsArgumentsAndLine) {
         "dump-ui ui.json\n"
         "tap-node LevelItem 3\n"
         "wait-node ButtonSetting 4\n"
+        "auto-tap ButtonRetry\n"
         "quit\n");
     ASSERT_EQ(parse.error, "");
-    ASSERT_EQ(parse.commands.size(), 15u);
+    ASSERT_EQ(parse.commands.size(), 16u);
     struct Expected {
         AutomationVerb verb;
         int line;
@@ -47,7 +48,8 @@ TEST(AutomationScriptTest, ReadsEveryCommandWithItsArgumentsAndLine) {
         {AutomationVerb::DumpUi, 14, "ui.json", {}},
         {AutomationVerb::TapNode, 15, "LevelItem", {3}},
         {AutomationVerb::WaitNode, 16, "ButtonSetting", {4}},
-        {AutomationVerb::Quit, 17, "", {}},
+        {AutomationVerb::AutoTap, 17, "ButtonRetry", {}},
+        {AutomationVerb::Quit, 18, "", {}},
     };
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE("command " + std::to_string(i));

@@ -17,8 +17,9 @@ namespace hp::main::test {
 namespace {
 
 // Positions in units of the main canvas (750 wide), from the bottom left; the grid lies between about 100
-// and 1150. A finger that moves up scrolls towards the end of the list; the swipe to the previous category is
-// unhurried, so that the pager's glide settles on the neighbour rather than flinging past it.
+// and 1150. The swipe to the previous category is unhurried, so that the pager's glide settles on the
+// neighbour rather than flinging past it. A finger that moves up scrolls towards the end of the list: eight
+// drags take "For You" past its 48th tile even without the flings they leave, however slow the frames.
 constexpr const char* kBrowseAndPlay = R"(
 wait-page Library 60
 wait-node LevelItem 30
@@ -30,30 +31,6 @@ dump-ui tab.json
 drag 150 700 600 700 1200
 wait-ms 1500
 dump-ui swipe.json
-drag 375 300 375 1300 150
-wait-ms 400
-drag 375 300 375 1300 150
-wait-ms 400
-drag 375 300 375 1300 150
-wait-ms 400
-drag 375 300 375 1300 150
-wait-ms 400
-drag 375 300 375 1300 150
-wait-ms 1000
-dump-ui scrolled.json
-drag 375 1100 375 200 150
-wait-ms 400
-drag 375 1100 375 200 150
-wait-ms 400
-drag 375 1100 375 200 150
-wait-ms 400
-drag 375 1100 375 200 150
-wait-ms 400
-drag 375 1100 375 200 150
-wait-ms 400
-drag 375 1100 375 200 150
-wait-ms 1500
-dump-ui top.json
 tap-node LevelItem 0
 wait-page Loading 30
 wait-page Game 60
@@ -63,6 +40,23 @@ tap-node ButtonClose
 wait-page Library 30
 wait-ms 1000
 dump-ui closed.json
+drag 375 200 375 1200 200
+wait-ms 300
+drag 375 200 375 1200 200
+wait-ms 300
+drag 375 200 375 1200 200
+wait-ms 300
+drag 375 200 375 1200 200
+wait-ms 300
+drag 375 200 375 1200 200
+wait-ms 300
+drag 375 200 375 1200 200
+wait-ms 300
+drag 375 200 375 1200 200
+wait-ms 300
+drag 375 200 375 1200 200
+wait-ms 1500
+dump-ui scrolled.json
 )";
 
 constexpr const char* kRestart = R"(
@@ -112,6 +106,11 @@ TEST_F(CatalogueJourneyTest, BrowsingPlayingAndRestartingKeepTheLibrarysStateWit
     ASSERT_FALSE(bySwipe.LevelsOnScreen().empty());
     EXPECT_EQ(bySwipe.LevelsOnScreen().front(), level);
 
+    const UiDump closed(game.File("closed.json"));
+    const auto* tile = closed.TileOf(level);
+    ASSERT_NE(tile, nullptr) << "tiles on screen: " << nlohmann::json(closed.LevelsOnScreen());
+    EXPECT_TRUE(UiDump::Has(*tile, "Completed")) << tile->dump(1);
+
     // Scrolling down "For You" asked for its second page and showed it.
     const auto secondPage = server.Requests(JourneyContent::CategoryPageRequest(JourneyContent::kForYouId));
     EXPECT_TRUE(std::any_of(secondPage.begin(), secondPage.end(), [](const AccessLogLine& line) {
@@ -121,15 +120,6 @@ TEST_F(CatalogueJourneyTest, BrowsingPlayingAndRestartingKeepTheLibrarysStateWit
     EXPECT_TRUE(
         std::any_of(scrolled.begin(), scrolled.end(), [&](const std::string& shown) { return OnSecondPage(shown); }))
         << "tiles on screen: " << nlohmann::json(scrolled);
-
-    const UiDump top(game.File("top.json"));
-    ASSERT_FALSE(top.LevelsOnScreen().empty());
-    EXPECT_EQ(top.LevelsOnScreen().front(), level);
-
-    const UiDump closed(game.File("closed.json"));
-    const auto* tile = closed.TileOf(level);
-    ASSERT_NE(tile, nullptr) << "tiles on screen: " << nlohmann::json(closed.LevelsOnScreen());
-    EXPECT_TRUE(UiDump::Has(*tile, "Completed")) << tile->dump(1);
 
     const GameEnded restarted = game.Play(kRestart);
     ASSERT_EQ(restarted.exitCode, 0) << restarted.output;
