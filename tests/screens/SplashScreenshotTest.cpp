@@ -6,24 +6,16 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 
+#include "ScreenshotSupport.h"
 #include "SplashFixture.h"
-#include "platform/codec/Image.h"
 
 namespace hp::screens::test {
 namespace {
 
-struct Window {
-    int width;
-    int height;
-};
-
-void PrintTo(const Window& window, std::ostream* out) { *out << window.width << "x" << window.height; }
-
-class SplashScreenshotTest : public SplashTest, public ::testing::WithParamInterface<Window> {
+class SplashScreenshotTest : public SplashTest, public ::testing::WithParamInterface<ScreenshotShape> {
 protected:
     SplashScreenshotTest()
         : SplashTest({.width = GetParam().width, .height = GetParam().height, .safeArea = "top=72,bottom=48"}) {}
@@ -38,24 +30,13 @@ protected:
     }
 
     void Save(const std::string& what) {
-        codec::Image image;
-        image.rowOrder = codec::RowOrder::BottomFirst;
-        image.width = GetParam().width;
-        image.height = GetParam().height;
-        image.rgba = platform->CaptureFrame();
-        // Blending leaves the framebuffer's alpha below one where shapes were drawn; the screen is opaque.
-        for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
-        std::string error;
-        const auto png = codec::EncodePng(image, &error);
-        ASSERT_FALSE(png.empty()) << error;
-        const auto path =
-            std::filesystem::path(screenshotFolder) /
-            ("splash-" + what + "-" + std::to_string(image.width) + "x" + std::to_string(image.height) + ".png");
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        const ScreenshotShape shape = GetParam();
+        WriteScreenshot(*platform, shape,
+                        screenshotFolder / ("splash-" + what + "-" + std::to_string(shape.width) + "x" +
+                                            std::to_string(shape.height) + ".png"));
     }
 
-    std::string screenshotFolder;
+    std::filesystem::path screenshotFolder;
 };
 
 TEST_P(SplashScreenshotTest, WritesTheSplashsPictures) {
@@ -74,7 +55,8 @@ TEST_P(SplashScreenshotTest, WritesTheSplashsPictures) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, SplashScreenshotTest,
-                         ::testing::Values(Window{1080, 2340}, Window{2048, 1536}, Window{1080, 1920}));
+                         ::testing::Values(ScreenshotShape{1080, 2340}, ScreenshotShape{2048, 1536},
+                                           ScreenshotShape{1080, 1920}));
 
 }  // namespace
 }  // namespace hp::screens::test
