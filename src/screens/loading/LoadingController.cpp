@@ -41,10 +41,6 @@ constexpr float kRetryTop = kFailedMessageTop + kLineHeight + theme::Spacing(4);
 constexpr float kRetryWidth = 320;
 constexpr float kBlockHeight = kRetryTop + kTextButtonHeight;
 
-constexpr float kSlideFirstSeconds = 0.15f;
-constexpr float kSlideSecondSeconds = 0.35f;
-constexpr float kSlideInPause = 0.7f;
-constexpr float kSlideOutPause = 0.3f;
 constexpr float kBlockFadeSeconds = 0.3f;
 constexpr float kZoomSeconds = 0.25f;
 constexpr float kThumbBackgroundFadeSeconds = 0.14f;
@@ -267,16 +263,7 @@ async::Task<void> LoadingController::Show(Callbacks callback) {
     ui::Node& page = GetNode();
     if (page.ActiveSelf()) co_return;
     const ui::Handle<LoadingController> self(*this);
-    const float width = page.Size().x;
-    page.AnchoredPosition.x = width;
-    page.SetActive(true);
-    tween::TweenManager& tweens = _context.Tweens;
-    auto slide =
-        tweens.CreateSequence()
-            .Append(
-                motion::MoveX(tweens, page, kSlideInPause * width, kSlideFirstSeconds).SetEase(tween::Ease::InQuart))
-            .Append(motion::MoveX(tweens, page, 0, kSlideSecondSeconds).SetEase(tween::Ease::OutQuart));
-    co_await motion::Finished(slide);
+    co_await motion::SlideIn(_context.Tweens, page);
     if (!self) co_return;
     _showPageCompleted = true;
     if (!callback.empty() && callback.front()) callback.front()();
@@ -289,14 +276,7 @@ async::Task<void> LoadingController::Hide(std::function<void()> callback) {
     if (!page.ActiveSelf() || _pageHiding || !_pageShowed) co_return;
     const ui::Handle<LoadingController> self(*this);
     _pageHiding = true;
-    const float width = page.Size().x;
-    tween::TweenManager& tweens = _context.Tweens;
-    auto slide =
-        tweens.CreateSequence()
-            .Append(
-                motion::MoveX(tweens, page, kSlideOutPause * width, kSlideFirstSeconds).SetEase(tween::Ease::InQuart))
-            .Append(motion::MoveX(tweens, page, width, kSlideSecondSeconds).SetEase(tween::Ease::OutQuart));
-    co_await motion::Finished(slide);
+    co_await motion::SlideOut(_context.Tweens, page);
     if (!self) co_return;
     if (callback) callback();
     GetNode().Destroy();
