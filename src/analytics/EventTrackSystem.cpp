@@ -5,6 +5,7 @@
 #include "analytics/EventTracker.h"
 #include "app/AppModel.h"
 #include "app/DebugLogger.h"
+#include "app/MainBus.h"
 
 namespace hp::analytics {
 
@@ -30,6 +31,10 @@ std::string LogText(std::string_view eventName, const TrackValues& values) {
 EventTrackSystem::~EventTrackSystem() {
     // The tracker must never hand events to a system that is gone.
     EventTracker::Detach(this);
+}
+
+void EventTrackSystem::OnFrameworkInit() {
+    _activityListener = std::make_unique<ActivityListener>(Bus(), Bus().GetModel<app::AppModel>());
 }
 
 async::Task<void> EventTrackSystem::AsyncInit() {

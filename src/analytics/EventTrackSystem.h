@@ -5,10 +5,12 @@
 
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "analytics/ActivityListener.h"
 #include "analytics/TrackValue.h"
 #include "app/Component.h"
 
@@ -30,6 +32,9 @@ public:
     EventTrackSystem& operator=(const EventTrackSystem&) = delete;
     ~EventTrackSystem() override;
 
+    // Starts listening to the player's actions on the bus.
+    void OnFrameworkInit() override;
+
     // Connects EventTracker to this system; events sent through it before this runs are lost.
     async::Task<void> AsyncInit() override;
 
@@ -40,6 +45,7 @@ public:
 
 private:
     std::deque<TrackedEvent> _recentEvents;
+    std::unique_ptr<ActivityListener> _activityListener;
 };
 
 }  // namespace hp::analytics

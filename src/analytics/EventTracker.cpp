@@ -8,20 +8,29 @@
 
 #include "analytics/EventTrackSystem.h"
 #include "analytics/TrackValue.h"
+#include "app/DebugLogger.h"
 
 namespace hp::analytics {
 
 namespace {
 
 EventTrackSystem* connectedSystem = nullptr;
+bool dropWarned = false;
 
-void Send(std::string_view eventName) {
-    if (connectedSystem) connectedSystem->SendTrackEvent(eventName, std::nullopt);
+void Deliver(std::string_view eventName, std::optional<TrackValues> eventValues) {
+    if (connectedSystem) {
+        connectedSystem->SendTrackEvent(eventName, std::move(eventValues));
+    } else if (!std::exchange(dropWarned, true)) {
+        // Once is enough to find the missing connection; every event after it would repeat the line.
+        app::DebugLogger::LogWarning("The event \"" + std::string(eventName) +
+                                         "\" was dropped because no tracking system is connected; "
+                                         "later drops are not reported.",
+                                     "Tracker");
+    }
 }
 
-void Send(std::string_view eventName, TrackValues eventValues) {
-    if (connectedSystem) connectedSystem->SendTrackEvent(eventName, std::move(eventValues));
-}
+void Send(std::string_view eventName) { Deliver(eventName, std::nullopt); }
+void Send(std::string_view eventName, TrackValues eventValues) { Deliver(eventName, std::move(eventValues)); }
 
 std::string Text(std::string_view text) { return std::string(text); }
 std::string Text(std::int32_t number) { return std::to_string(number); }
@@ -116,7 +125,10 @@ void SendResultAction(std::string_view eventName, std::string_view id, std::stri
 
 }  // namespace
 
-void EventTracker::Init(EventTrackSystem* eventTrackSystem) { connectedSystem = eventTrackSystem; }
+void EventTracker::Init(EventTrackSystem* eventTrackSystem) {
+    connectedSystem = eventTrackSystem;
+    dropWarned = false;
+}
 
 void EventTracker::Detach(const EventTrackSystem* eventTrackSystem) {
     if (connectedSystem == eventTrackSystem) connectedSystem = nullptr;

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "analytics/ActivityEvents.h"
 #include "analytics/EventTracker.h"
 #include "app/AppUtilTextures.h"
 #include "app/BusEvents.h"
@@ -43,7 +44,6 @@ ResultController::ResultController(ui::Node& node, ScreenContext& context, Resul
       _context(context),
       _gamingModel(context.Bus.GetModel<level::GamingModel>()),
       _configModel(context.Bus.GetModel<app::ConfigModel>()),
-      _appModel(context.Bus.GetModel<app::AppModel>()),
       _gamingSystem(context.Bus.GetSystem<level::GamingSystem>()) {
     layout.buttonClose->AddOnClick([this] { OnClickClose(); });
     layout.buttonReplay->AddOnClick([this] { OnClickReplay(); });
@@ -248,9 +248,7 @@ async::Task<void> ResultController::StartPlayback(std::int32_t deltaTime) {
 
     // The unit of the threshold is the milliseconds of the region delay.
     if (pacer.ReplayTime() > 1.5f) {
-        const std::int32_t replays = _appModel.CurrentReplayCount.Add(1);
-        analytics::EventTracker::ResultShowReplay(pacer.ReplayTime(), pacer.Progress());
-        if (_appModel.IsFirst24Hours() && replays == 1) analytics::EventTracker::WatchReplayFirst24Hours();
+        _context.Bus.SendEvent(analytics::ComEventReplayWatched{pacer.ReplayTime(), pacer.Progress()});
     }
     // A newer replay has taken over the picture and the button.
     if (generation != _playbackGeneration) co_return;
@@ -331,8 +329,7 @@ void ResultController::SharingCallback(const std::string& shareResult) {
 }
 
 void ResultController::OnShareOrSave() {
-    const std::int32_t count = _appModel.CurrentShareAndSaveCount.Add(1);
-    if (_appModel.IsFirst24Hours() && count == 1) analytics::EventTracker::ShareDownloadLikeFirst24Hours();
+    _context.Bus.SendEvent(analytics::ComEventResultSharedOrSaved{});
 }
 
 void ResultController::OnClickRestart() {

@@ -18,7 +18,6 @@
 #include <memory>
 #include <string>
 
-#include "app/AppModel.h"
 #include "app/ConfigModel.h"
 #include "level/GamingModel.h"
 #include "level/GamingSystem.h"
@@ -104,7 +103,6 @@ private:
     ScreenContext& _context;
     level::GamingModel& _gamingModel;
     app::ConfigModel& _configModel;
-    app::AppModel& _appModel;
     level::GamingSystem& _gamingSystem;
 
     std::function<void()> _actionHide;

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "analytics/ActivityEvents.h"
 #include "analytics/EventTracker.h"
-#include "app/AppModel.h"
 #include "content/transfer/ThumbnailItem.h"
 #include "level/GamingModel.h"
 #include "level/GamingSystem.h"
@@ -302,18 +302,15 @@ void LevelItemController::OnClick() {
     const std::string from = category;
     const std::int32_t position = index;
     _context.Bus.GetSystem<level::GamingSystem>().OnClickLevelItem(level, page, from, position);
-    auto& appModel = _context.Bus.GetModel<app::AppModel>();
-    const std::int32_t dailyClicks = appModel.DailyClickLevelCount.Add(1);
-    appModel.CurrentClickLevelCount.Add(1);
-    const std::string& uuid = level->Uuid();
-    analytics::EventTracker::ClickLevel(uuid, dailyClicks);
-    analytics::EventTracker::ClickLevelDetail(uuid, level::ShowInPageName(page), position,
-                                              level->LevelAllCategories.value_or(""), from, LockName(level->LevelLock),
-                                              dailyClicks);
-    if (page == level::ShowInPage::Daily) {
-        const std::int32_t dailyPageClicks = appModel.CurrentDailyClickCount.Add(1);
-        if (appModel.IsFirst24Hours() && dailyPageClicks == 1) analytics::EventTracker::ClickDailyFirst24Hours();
-    }
+    _context.Bus.SendEvent(analytics::ComEventLevelTileTapped{
+        .Uuid = level->Uuid(),
+        .PageName = std::string(level::ShowInPageName(page)),
+        .OnDailyPage = page == level::ShowInPage::Daily,
+        .Position = position,
+        .Categories = level->LevelAllCategories.value_or(""),
+        .FromCategory = from,
+        .LockName = std::string(LockName(level->LevelLock)),
+    });
 }
 
 void LevelItemController::EventTrackExposed() {
