@@ -10,6 +10,7 @@
 #include "app/ConfigModel.h"
 #include "app/FileUtil.h"
 #include "app/MainBus.h"
+#include "app/LevelUuid.h"
 #include "content/transfer/CacheSystem.h"
 #include "content/transfer/NetworkSystem.h"
 #include "level/GallerySystem.h"
@@ -171,13 +172,13 @@ async::Task<void> GamingSystem::LoadLevel(std::shared_ptr<LevelData> levelData, 
     load.paths = LevelPackagePaths::For(_configModel->CachePath(), load.uuid, levelData->LevelColor);
     _lastLoadTimes = {};
 
-    load.exist = LevelPackagePaths::IsUsableUuid(load.uuid) && IsFileExist(load.paths.Details);
+    load.exist = app::IsUsableUuid(load.uuid) && IsFileExist(load.paths.Details);
     _debugLogger.Log("level is loading");
     _gamingModel->CurrentLevelData = levelData;
     _gamingModel->Cancelable = true;
     _gamingModel->LocalFile = load.exist;
     _debugLogger.Log(std::string("level local exist:") + (load.exist ? "Yes" : "false"));
-    if (!LevelPackagePaths::IsUsableUuid(load.uuid)) {
+    if (!app::IsUsableUuid(load.uuid)) {
         FailFile("level uuid \"" + load.uuid + "\" cannot name a directory");
         co_return;
     }

@@ -13,6 +13,7 @@
 #include "app/ConfigModel.h"
 #include "app/FileUtil.h"
 #include "app/MainBus.h"
+#include "app/LevelUuid.h"
 #include "content/transfer/ThumbnailItem.h"
 #include "level/GallerySystem.h"
 #include "level/GamingModel.h"
@@ -137,7 +138,7 @@ async::Task<void> GamingSystem::DeleteLevelAsync(std::shared_ptr<LevelData> leve
 void GamingSystem::DeleteLocalZipFiles() {
     const std::string& uuid = CurrentLevel()->Uuid();
     // A uuid that cannot name a directory never had files, and must not reach outside the cache.
-    if (!LevelPackagePaths::IsUsableUuid(uuid)) return;
+    if (!app::IsUsableUuid(uuid)) return;
     // The coloured picture is named whatever the level's colour type; a level without one has no such file.
     const LevelPackagePaths paths = LevelPackagePaths::For(_configModel->CachePath(), uuid, LevelColorType::Color);
     for (const std::string* path : {&paths.Details, &paths.Outline, &paths.Stencil, &paths.Colored})

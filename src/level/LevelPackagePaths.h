@@ -27,11 +27,6 @@ struct LevelPackagePaths {
         return paths;
     }
 
-    // A uuid names a directory and files, so it may not be empty, "." or "..", nor hold a separator.
-    static bool IsUsableUuid(const std::string& uuid) {
-        return !uuid.empty() && uuid != "." && uuid != ".." &&
-               uuid.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
-    }
 };
 
 }  // namespace hp::level

@@ -8,6 +8,8 @@
 #include <set>
 #include <unordered_set>
 
+#include "app/LevelUuid.h"
+
 namespace hp::contentserver {
 
 namespace {
@@ -73,11 +75,9 @@ std::string OneOf(const Json& object, const char* name, const std::string& where
 }
 
 // Uuids become file names of the published tree and of the offline content, and parts of URLs.
-void CheckIdentifier(const std::string& value, const std::string& where) {
-    bool plain = !value.empty() && value.size() <= 128 && std::all_of(value.begin(), value.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
-    });
-    if (!plain) Fail(where, "\"" + value + "\" must be 1 to 128 letters, digits, \"-\" or \"_\"");
+void CheckUuid(const std::string& value, const std::string& where) {
+    if (!app::IsUsableUuid(value))
+        Fail(where, "\"" + value + "\" must be 1 to 128 letters, digits, \"-\", \"_\" or \".\", not starting with \".\"");
 }
 
 // Files are served under /files/ by their relative path, so the path must be plain and stay in the folder.
@@ -166,7 +166,7 @@ ContentCatalog::LoadResult ContentCatalog::FromJson(const Json& document, const 
             CatalogCategory category;
             category.Id = Int32(entry, "id", where);
             category.Uuid = Text(entry, "uuid", where);
-            CheckIdentifier(category.Uuid, where + ".uuid");
+            CheckUuid(category.Uuid, where + ".uuid");
             // The offline content keeps each category's first page in a file named after its uuid, beside these.
             if (category.Uuid == "init_data" || category.Uuid == "daily_data" || category.Uuid == "images")
                 Fail(where + ".uuid", "\"" + category.Uuid + "\" is reserved");
@@ -195,7 +195,7 @@ ContentCatalog::LoadResult ContentCatalog::FromJson(const Json& document, const 
                        {"uuid", "size", "color", "tag", "lock", "online", "categories", "package", "thumbnail"});
             CatalogLevel level;
             level.Uuid = Text(entry, "uuid", where);
-            CheckIdentifier(level.Uuid, where + ".uuid");
+            CheckUuid(level.Uuid, where + ".uuid");
             level.Size = OneOf(entry, "size", where, "normal", {"normal", "wallpaper"});
             level.Color = OneOf(entry, "color", where, "normal", {"normal", "colored"});
             level.Tag = Int32(entry, "tag", where, 1);

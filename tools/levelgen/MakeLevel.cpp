@@ -2,6 +2,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "app/LevelUuid.h"
 #include "levelgen/DetailJson.h"
 #include "levelgen/Geometry.h"
 #include "levelgen/LevelLayout.h"
@@ -19,18 +20,7 @@ namespace {
 constexpr int kOutlineQuality = 90;
 constexpr int kColouredQuality = 85;
 constexpr int kThumbnailQuality = 85;
-constexpr std::size_t kMaxUuidLength = 128;
 }  // namespace
-
-bool IsUsableUuid(const std::string& uuid) {
-    if (uuid.empty() || uuid.size() > kMaxUuidLength || uuid.front() == '.') return false;
-    for (char c : uuid) {
-        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                     c == '_' || c == '.';
-        if (!plain) return false;
-    }
-    return true;
-}
 
 std::filesystem::path PackagePath(const std::filesystem::path& outDir, const std::string& uuid) {
     return outDir / (uuid + ".zip");
@@ -103,7 +93,7 @@ Status WriteLevel(const LevelFiles& files, const std::filesystem::path& outDir, 
 }
 
 Outcome<MadeLevel> MakeLevel(const MakeOptions& options, const std::string& password) {
-    if (!IsUsableUuid(options.uuid))
+    if (!app::IsUsableUuid(options.uuid))
         return Outcome<MadeLevel>::Failure(
             "the uuid \"" + options.uuid +
             "\" may hold only letters, digits, '-', '_' and '.', and not start with '.'");

@@ -54,9 +54,6 @@ struct MadeLevel {
     int groups = 0;
 };
 
-// A uuid names files in the package and in the output directory, so it may hold only letters, digits,
-// "-", "_" and ".", and may not start with ".".
-bool IsUsableUuid(const std::string& uuid);
 std::filesystem::path PackagePath(const std::filesystem::path& outDir, const std::string& uuid);
 std::filesystem::path ThumbnailPath(const std::filesystem::path& outDir, const std::string& uuid);
 

@@ -10,6 +10,7 @@
 #include "app/AppUtil.h"
 #include "app/ConfigModel.h"
 #include "app/FileUtil.h"
+#include "app/LevelUuid.h"
 #include "app/MainBus.h"
 #include "app/ScheduleTask.h"
 #include "content/transfer/ApiModel.h"
@@ -27,13 +28,6 @@ namespace {
 constexpr std::string_view kOfflineTag = "Offline Cache";
 constexpr std::string_view kOfflineThumbTag = "offlineCache";
 constexpr std::int32_t kRoomToShrink = 6;
-
-// A packaged category's uuid names a file beside the launch data; anything that could reach another folder
-// or change the meaning of the address is refused.
-bool IsPlainFileName(std::string_view name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    return name.find_first_of(std::string_view("/\\%?#\0", 6)) == std::string_view::npos;
-}
 
 }  // namespace
 
@@ -278,7 +272,7 @@ async::Task<void> CacheSystem::InitOfflineCache() {
     co_await SetAPICache(api.GetApiLaunchKey(), std::move(*launch.bytes));
 
     for (const auto& uuid : uuids) {
-        if (!IsPlainFileName(uuid)) {
+        if (!app::IsUsableUuid(uuid)) {
             app::DebugLogger::LogError("category \"" + uuid + "\" does not name a packaged file; skipped", kOfflineTag);
             continue;
         }
