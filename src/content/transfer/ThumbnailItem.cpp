@@ -10,6 +10,7 @@
 #include "app/MainBus.h"
 #include "content/transfer/CacheSystem.h"
 #include "content/transfer/NetworkSystem.h"
+#include "platform/Assert.h"
 #include "platform/async/MainLoop.h"
 #include "platform/async/Spawn.h"
 #include "platform/ui/Node.h"
@@ -62,6 +63,11 @@ async::Task<void> ThumbnailItem::CheckCache(std::shared_ptr<ThumbnailItem> self,
     self->_initTask.Complete();
 }
 
+ThumbnailLease ThumbnailItem::Lease(std::shared_ptr<ThumbnailItem> item) {
+    if (item) item->_referenced += 1;
+    return ThumbnailLease(std::move(item));
+}
+
 async::Task<std::shared_ptr<gfx::RenderTarget>> ThumbnailItem::GetTexture2D(ui::NodeHandle loading,
                                                                             ui::NodeHandle failed) {
     return Get(shared_from_this(), std::move(loading), std::move(failed));
@@ -69,7 +75,6 @@ async::Task<std::shared_ptr<gfx::RenderTarget>> ThumbnailItem::GetTexture2D(ui::
 
 async::Task<std::shared_ptr<gfx::RenderTarget>> ThumbnailItem::Get(std::shared_ptr<ThumbnailItem> self,
                                                                    ui::NodeHandle loading, ui::NodeHandle failed) {
-    self->_referenced += 1;
     co_await self->_initTask;
     // Several views may have waited for the same load; the first to resume starts the next one and the
     // others wait for that, so a failed load is retried once rather than once per view.
@@ -143,9 +148,22 @@ async::Task<void> ThumbnailItem::Fetch(const ui::NodeHandle& loading, const ui::
     }
 }
 
-void ThumbnailItem::UnReference() {
-    _referenced = std::max(0, _referenced - 1);
+void ThumbnailItem::Unreference() {
+    HP_ASSERT(_referenced > 0, "a thumbnail use was given back twice");
+    _referenced -= 1;
     AbortDownload();
+}
+
+ThumbnailLease& ThumbnailLease::operator=(ThumbnailLease&& other) noexcept {
+    if (this != &other) {
+        Reset();
+        _item = std::move(other._item);
+    }
+    return *this;
+}
+
+void ThumbnailLease::Reset() {
+    if (auto item = std::exchange(_item, nullptr)) item->Unreference();
 }
 
 void ThumbnailItem::AbortDownload() {

@@ -5,9 +5,8 @@
 // Made with Create and held by shared_ptr, so a running load keeps its item alive. Main thread only.
 //
 //   auto thumbnail = ThumbnailItem::Create(url, &cache, &network, false, uuid);
-//   std::shared_ptr<gfx::RenderTarget> picture = co_await thumbnail->GetTexture2D(loading, failed);
-//   ...
-//   thumbnail->UnReference();  // when the view stops showing it
+//   ThumbnailLease shown = ThumbnailItem::Lease(thumbnail);  // held for as long as the view shows it
+//   std::shared_ptr<gfx::RenderTarget> picture = co_await shown->GetTexture2D(loading, failed);
 #pragma once
 
 #include <cstdint>
@@ -16,6 +15,7 @@
 #include <string>
 
 #include "app/RTConfig.h"
+#include "content/transfer/ThumbnailLease.h"
 #include "platform/async/Cancellation.h"
 #include "platform/async/Completion.h"
 #include "platform/async/Task.h"
@@ -40,14 +40,15 @@ public:
     ThumbnailItem(const ThumbnailItem&) = delete;
     ThumbnailItem& operator=(const ThumbnailItem&) = delete;
 
-    // Counts one more view, waits for the cache check and for a running load, then gives the picture,
-    // loading it when it is not in memory. The markers belong to the calling view: `loading` is hidden when
+    // One view's use of the item (none for a null item): the memory bound keeps the picture while it lives.
+    static ThumbnailLease Lease(std::shared_ptr<ThumbnailItem> item);
+
+    // Waits for the cache check and for a running load, then gives the picture, loading it when it is not
+    // in memory. A picture that arrives while no lease is held is dropped. The markers belong to the calling view: `loading` is hidden when
     // the picture arrives or the load fails, `failed` is shown when it fails; a cancelled load touches
     // neither. Null when there is no picture.
     async::Task<std::shared_ptr<gfx::RenderTarget>> GetTexture2D(ui::NodeHandle loading = {},
                                                                  ui::NodeHandle failed = {});
-    // One view fewer (never below 0); cancels a running download.
-    void UnReference();
     void AbortDownload();
     bool IsCancel() const;
 
@@ -66,6 +67,10 @@ public:
     std::string CacheKey() const { return _uuid + _url; }
 
 private:
+    friend class ThumbnailLease;
+    // One view fewer; cancels a running download.
+    void Unreference();
+
     static async::Task<void> CheckCache(std::shared_ptr<ThumbnailItem> self, bool useOfflineCache);
     static async::Task<std::shared_ptr<gfx::RenderTarget>> Get(std::shared_ptr<ThumbnailItem> self,
                                                                ui::NodeHandle loading, ui::NodeHandle failed);

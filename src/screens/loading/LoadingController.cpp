@@ -244,7 +244,8 @@ async::Task<void> LoadingController::ShowThumb() {
     const std::shared_ptr<level::LevelData> level = _gamingModel.CurrentLevelData;
     if (!level) co_return;
     const ui::Handle<LoadingController> self(*this);
-    _thumbnail = level->Thumbnail();
+    _thumbnail = transfer::ThumbnailItem::Lease(level->Thumbnail());
+    if (!_thumbnail) co_return;
     // The task is made in its own statement: its default arguments must not be built inside the co_await.
     auto load = _thumbnail->GetTexture2D();
     std::shared_ptr<gfx::RenderTarget> picture = co_await std::move(load);
@@ -336,9 +337,6 @@ async::Task<void> LoadingController::HideInGame() {
     GetNode().Destroy();
 }
 
-void LoadingController::OnDestroy() {
-    if (_thumbnail) _thumbnail->UnReference();
-    _thumbnail.reset();
-}
+void LoadingController::OnDestroy() { _thumbnail.Reset(); }
 
 }  // namespace hp::screens

@@ -13,6 +13,7 @@
 
 #include "app/AppModel.h"
 #include "level/GamingModel.h"
+#include "content/transfer/ThumbnailLease.h"
 #include "level/GamingSystem.h"
 #include "platform/async/Stopwatch.h"
 #include "platform/async/Task.h"
@@ -25,10 +26,6 @@
 #include "platform/ui/PageResources.h"
 #include "screens/shell/ScreenContext.h"
 #include "screens/shell/UIBaseController.h"
-
-namespace hp::transfer {
-class ThumbnailItem;
-}
 
 namespace hp::screens {
 
@@ -129,7 +126,7 @@ private:
     bool _loadingLongTime = false;
     float _loadingTimer = 0;
     async::Stopwatch _stopwatchShowed;
-    std::shared_ptr<transfer::ThumbnailItem> _thumbnail;  // set once its picture has been asked for
+    transfer::ThumbnailLease _thumbnail;  // taken once its picture has been asked for
     std::shared_ptr<gfx::RenderTarget> _thumbnailPicture;
     // One fade at a time for each of the two blocks.
     tween::Tween<float> _loadingFade;

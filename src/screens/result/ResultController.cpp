@@ -55,9 +55,7 @@ ResultController::ResultController(ui::Node& node, ScreenContext& context, Resul
     SetActionsReady(false);
 }
 
-ResultController::~ResultController() {
-    if (_thumbnail) _thumbnail->UnReference();
-}
+ResultController::~ResultController() = default;
 
 ui::Node& ResultController::Build(ui::Node& parent, ScreenContext& context) {
     ui::Node& page = Stretched(parent, "Result");
@@ -141,8 +139,8 @@ async::Task<void> ResultController::TryShowResult() {
 void ResultController::ShowThumb() {
     const std::shared_ptr<level::LevelData>& level = _gamingModel.CurrentLevelData;
     if (!level || _thumbnail) return;
-    _thumbnail = level->Thumbnail();
-    async::Spawn(LoadThumbnail(_thumbnail), kLogName);
+    _thumbnail = transfer::ThumbnailItem::Lease(level->Thumbnail());
+    if (_thumbnail) async::Spawn(LoadThumbnail(_thumbnail.Item()), kLogName);
 }
 
 async::Task<void> ResultController::LoadThumbnail(std::shared_ptr<transfer::ThumbnailItem> item) {

@@ -20,6 +20,7 @@
 
 #include "app/ConfigModel.h"
 #include "level/GamingModel.h"
+#include "content/transfer/ThumbnailLease.h"
 #include "level/GamingSystem.h"
 #include "painting/GameResultCloner.h"
 #include "painting/GamingAreasRenderer.h"
@@ -107,7 +108,7 @@ private:
 
     std::function<void()> _actionHide;
     std::unique_ptr<painting::GameResultCloner> _cloner;
-    std::shared_ptr<transfer::ThumbnailItem> _thumbnail;  // referenced while this page shows it
+    transfer::ThumbnailLease _thumbnail;  // held while this page shows it
     std::shared_ptr<gfx::RenderTarget> _thumbnailPicture;
     tween::Sequence _finishedFade;
     std::uint32_t _playbackGeneration = 0;  // the newest replay's number

@@ -260,7 +260,7 @@ void LevelItemController::SetThumbnail(std::string key) {
     if (!levelData) return;
     std::shared_ptr<transfer::ThumbnailItem> item = levelData->Thumbnail();
     if (!item) return;
-    ++_thumbnailUses;
+    if (_thumbnail.Item() != item) _thumbnail = transfer::ThumbnailItem::Lease(item);
     async::Spawn(
         LoadThumbnail(ui::Handle<LevelItemController>(*this), std::move(item), loading, failed, std::move(key)),
         "LevelItemController.SetThumbnail");
@@ -360,13 +360,6 @@ void LevelItemController::ShowPicture(std::shared_ptr<gfx::RenderTarget> picture
     // The texture keeps its render target alive for as long as the image shows it.
     image.SetTexture(std::shared_ptr<const gfx::Texture>(_picture, &_picture->ColorTexture()));
     image.SetColor({1, 1, 1, 1});
-}
-
-void LevelItemController::ReleaseThumbnail() {
-    if (_thumbnailUses == 0) return;
-    std::shared_ptr<transfer::ThumbnailItem> item = levelData->Thumbnail();
-    for (; _thumbnailUses > 0; --_thumbnailUses)
-        if (item) item->UnReference();
 }
 
 }  // namespace hp::screens

@@ -20,6 +20,7 @@
 
 #include "app/LevelCodes.h"
 #include "app/MainBus.h"
+#include "content/transfer/ThumbnailLease.h"
 #include "level/LevelData.h"
 #include "level/ShowInPage.h"
 #include "platform/async/Task.h"
@@ -122,8 +123,8 @@ public:
 private:
     void ClearPicture();
     void ShowPicture(std::shared_ptr<gfx::RenderTarget> picture);
-    // Gives back this tile's uses of the bound level's thumbnail.
-    void ReleaseThumbnail();
+    // Gives back this tile's use of the bound level's thumbnail.
+    void ReleaseThumbnail() { _thumbnail.Reset(); }
     static async::Task<void> LoadThumbnail(ui::Handle<LevelItemController> tile,
                                            std::shared_ptr<transfer::ThumbnailItem> item, ui::NodeHandle loading,
                                            ui::NodeHandle failed, std::string key);
@@ -138,9 +139,9 @@ private:
 
     ScreenContext& _context;
     std::shared_ptr<gfx::RenderTarget> _picture;
-    // Each load counts one use of the thumbnail; the tile gives its uses back when it lets the level go or,
-    // while the picture is still loading, when it is disabled.
-    int _thumbnailUses = 0;
+    // The tile's use of its level's thumbnail, given back when it lets the level go or, while the picture
+    // is still loading, when it is disabled.
+    transfer::ThumbnailLease _thumbnail;
     app::Subscription _levelChanged;
 };
 

@@ -249,13 +249,21 @@ protected:
         auto item = ThumbnailItem::Create("", cache, network, false, "level-" + std::to_string(number));
         gfx::RenderTarget picture(4, 4);
         Await(item->ForceUpdateTexture(picture));
+        views.push_back(ThumbnailItem::Lease(item));
         EXPECT_NE(Await(item->GetTexture2D()), nullptr);
         return item;
+    }
+
+    void TearDown() override {
+        views.clear();
+        CacheSystemTest::TearDown();
     }
 
     void RunCheck() {
         ASSERT_TRUE(app.driver.RunUntil([&] { return !app.driver.loop.HasWaiters(); }));
     }
+
+    std::vector<ThumbnailLease> views;  // one per item, in the order they were shown
 };
 
 TEST_F(TextureBoundTest, WhenEveryQueuedTextureIsInUseOneCheckRaisesTheLimitAndReleasesNothing) {
@@ -271,7 +279,7 @@ TEST_F(TextureBoundTest, WhenEveryQueuedTextureIsInUseOneCheckRaisesTheLimitAndR
 TEST_F(TextureBoundTest, WhenTheFirstQueuedTextureIsNoLongerShownOneCheckReleasesExactlyThat) {
     std::vector<std::shared_ptr<ThumbnailItem>> items;
     for (int i = 0; i < 30; ++i) items.push_back(ShownItem(i));
-    items[0]->UnReference();
+    views.erase(views.begin());  // the first item's view goes
     for (auto& item : items) cache->AddThumbTextureCacheQueue(item);
     cache->AddThumbTextureCacheQueue(items[5]);  // already queued: counted once
     RunCheck();

@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -44,6 +45,7 @@ protected:
     }
 
     void TearDown() override {
+        views.clear();
         loading.reset();
         failed.reset();
         CacheTestBus::TearDown();
@@ -61,11 +63,13 @@ protected:
         auto pending = std::make_shared<Pending>();
         auto run = [](async::Task<std::shared_ptr<gfx::RenderTarget>> load,
                       std::shared_ptr<Pending> into) -> async::Task<void> { into->picture = co_await std::move(load); };
+        views.push_back(ThumbnailItem::Lease(item.shared_from_this()));
         async::Spawn(run(item.GetTexture2D(loading->Handle(), failed->Handle()), pending));
         return pending;
     }
 
     std::shared_ptr<gfx::RenderTarget> Show(ThumbnailItem& item) {
+        views.push_back(ThumbnailItem::Lease(item.shared_from_this()));
         return Await(item.GetTexture2D(loading->Handle(), failed->Handle()));
     }
 
@@ -75,8 +79,16 @@ protected:
         return test::PixelAt(picture.ReadPixels(), picture.Width(), picture.Width() / 2, picture.Height() / 2);
     }
 
+    // The oldest view that shows the item stops showing it.
+    void Hide(const ThumbnailItem& item) {
+        auto view = std::find_if(views.begin(), views.end(), [&](const auto& lease) { return lease.Item().get() == &item; });
+        ASSERT_NE(view, views.end()) << "no view shows the item";
+        views.erase(view);
+    }
+
     std::unique_ptr<ui::Node> loading;
     std::unique_ptr<ui::Node> failed;
+    std::vector<ThumbnailLease> views;  // one per view that asked for a picture
 };
 
 TEST_F(ThumbnailItemTest, TwoViewsOfOneLevelShareOneDownloadWhichIsKeptInTheCache) {
@@ -123,7 +135,7 @@ TEST_F(ThumbnailItemTest, AViewThatGoesAwayCancelsTheDownloadWithoutShowingFailu
     auto pending = Start(*item);
     ASSERT_TRUE(app.driver.RunUntil([&] { return server.Paused() == 1; }));
 
-    item->UnReference();
+    Hide(*item);
     ASSERT_TRUE(app.driver.RunUntil([&] { return pending->picture.has_value(); }));
     EXPECT_EQ(*pending->picture, nullptr);
     EXPECT_TRUE(item->IsCancel());
@@ -190,7 +202,7 @@ TEST_F(ThumbnailItemTest, APaintedPictureReplacesTheThumbnailUntilTheLevelIsRest
 
     ASSERT_NE(Show(*item), nullptr);
     // Released by the memory bound once no view shows it, then shown again.
-    item->UnReference();
+    Hide(*item);
     EXPECT_TRUE(item->TryReleaseTexture());
     EXPECT_FALSE(item->TextureReady());
     auto again = Show(*item);
