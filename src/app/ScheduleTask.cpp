@@ -6,13 +6,13 @@
 
 namespace hp::app {
 
-std::shared_ptr<ScheduleTask> ScheduleTask::Create(MainBus& bus, std::int32_t time, bool isLoop,
+ScheduleTask::Handle ScheduleTask::Create(MainBus& bus, std::int32_t time, bool isLoop,
                                                    std::function<void()> action, std::string name,
                                                    std::int32_t counter) {
     std::shared_ptr<ScheduleTask> task(new ScheduleTask(time, isLoop, std::move(action), std::move(name), counter));
     bus.GetModel<ScheduleModel>().ScheduleTasks.push_back(task);
     DebugLogger::Log(task->_name + " Created", "Schedule");
-    return task;
+    return Handle(std::move(task));
 }
 
 bool ScheduleTask::Polling() {

@@ -51,7 +51,7 @@ private:
     std::function<int()> _drawIntroCap;
     LaunchSplash* _splash = nullptr;
     State _state = State::Starting;
-    std::vector<std::shared_ptr<app::ScheduleTask>> _timers;
+    std::vector<app::ScheduleTask::Handle> _timers;
 };
 
 }  // namespace hp::main

@@ -39,9 +39,9 @@ protected:
 
 TEST_F(ScheduleTest, ALoopRunsEveryPeriodFromItsStartCounter) {
     std::vector<int> runs, offsetRuns;
-    ScheduleTask::Create(
+    auto everyTen = ScheduleTask::Create(
         bus, 10, true, [&] { runs.push_back(tick); }, "every ten");
-    ScheduleTask::Create(
+    auto startedAtSeven = ScheduleTask::Create(
         bus, 10, true, [&] { offsetRuns.push_back(tick); }, "started at seven", 7);
     RunTicks(30, runs);
     EXPECT_EQ(runs, (std::vector<int>{10, 20, 30}));
@@ -50,7 +50,7 @@ TEST_F(ScheduleTest, ALoopRunsEveryPeriodFromItsStartCounter) {
 
 TEST_F(ScheduleTest, AOneShotRunsOnceAndLeaves) {
     std::vector<int> runs;
-    ScheduleTask::Create(
+    auto once = ScheduleTask::Create(
         bus, 1, false, [&] { runs.push_back(tick); }, "once");
     RunTicks(3, runs);
     EXPECT_EQ(runs, std::vector<int>{1});
@@ -62,7 +62,7 @@ TEST_F(ScheduleTest, AnAbortedTaskLeavesAtItsNextDueTickWithoutRunning) {
     auto task = ScheduleTask::Create(
         bus, 5, true, [&] { runs.push_back(tick); }, "aborted");
     for (tick = 1; tick <= 5; ++tick) model->PollAll();
-    task->Abort();
+    task.Reset();
     for (tick = 6; tick <= 9; ++tick) model->PollAll();
     EXPECT_EQ(model->ScheduleTasks.size(), 1u) << "still there until its next due tick";
     for (tick = 10; tick <= 20; ++tick) model->PollAll();
@@ -70,12 +70,25 @@ TEST_F(ScheduleTest, AnAbortedTaskLeavesAtItsNextDueTickWithoutRunning) {
     EXPECT_TRUE(model->ScheduleTasks.empty());
 }
 
+TEST_F(ScheduleTest, ATaskWhoseHandleIsGoneNeverRunsAgain) {
+    std::vector<int> runs;
+    {
+        auto owner = ScheduleTask::Create(
+            bus, 2, true, [&] { runs.push_back(tick); }, "owned");
+        RunTicks(2, runs);
+    }
+    for (tick = 3; tick <= 10; ++tick) model->PollAll();
+    EXPECT_EQ(runs, std::vector<int>{2});
+    EXPECT_TRUE(model->ScheduleTasks.empty());
+}
+
 TEST_F(ScheduleTest, ATaskCreatedByAnActionIsPolledInTheSameWalk) {
     std::vector<int> runs;
-    ScheduleTask::Create(
+    ScheduleTask::Handle child;
+    auto parent = ScheduleTask::Create(
         bus, 1, false,
         [&] {
-            ScheduleTask::Create(
+            child = ScheduleTask::Create(
                 bus, 1, false, [&] { runs.push_back(tick); }, "child");
         },
         "parent");
@@ -96,7 +109,6 @@ protected:
             controller.Update(app.driver.clock.FrameDelta());
             ++frames;
         }
-        task->Abort();
         return frames;
     }
 };
@@ -105,7 +117,7 @@ TEST_F(ScheduleControllerTest, TicksOnlyAfterTheLaunchAndAboutOncePerSecond) {
     ScheduleController controller(bus);
     async::Spawn(controller.Start());
     int counted = 0;
-    ScheduleTask::Create(
+    auto beforeLaunch = ScheduleTask::Create(
         bus, 1, true, [&] { ++counted; }, "before launch");
     for (int i = 0; i < 100; ++i) controller.Update(0.1f);
     EXPECT_EQ(counted, 0) << "tasks wait, counting nothing, until the launch succeeded";

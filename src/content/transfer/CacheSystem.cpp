@@ -170,7 +170,6 @@ async::Task<void> CacheSystem::LoadThumbCacheSet() {
 }
 
 void CacheSystem::RegisterSaveTask() {
-    if (_thumbCacheSetSaveTask) _thumbCacheSetSaveTask->Abort();
     _thumbCacheSetSaveTask = app::ScheduleTask::Create(
         Bus(), ThumbCacheSetSavePeriod, true,
         [this] { async::Spawn(ScheduleSaveThumbCacheSet(), "ThumbCacheSetSave"); }, "ThumbCacheSetSave");

@@ -18,6 +18,7 @@
 
 #include "app/Component.h"
 #include "app/DebugLogger.h"
+#include "app/ScheduleTask.h"
 #include "content/transfer/ThumbCacheIndex.h"
 #include "platform/async/Completion.h"
 #include "platform/async/Task.h"
@@ -26,7 +27,6 @@
 namespace hp::app {
 class AppModel;
 class ConfigModel;
-class ScheduleTask;
 }  // namespace hp::app
 
 namespace hp::net {
@@ -128,7 +128,7 @@ private:
     ThumbCacheSet _thumbCacheSet;  // guarded by _thumbCacheSetLock
     bool _thumbCacheSetDirty = false;
     bool _thumbCacheSetSaving = false;
-    std::shared_ptr<app::ScheduleTask> _thumbCacheSetSaveTask;
+    app::ScheduleTask::Handle _thumbCacheSetSaveTask;
     std::deque<std::shared_ptr<ThumbnailItem>> _thumbTextureCacheQueue;
     std::int32_t _thumbTextureCacheMax = 30;
     bool _thumbTextureCacheChecking = false;

@@ -208,10 +208,8 @@ void GamingController::RegisterTasks() {
 }
 
 void GamingController::AbortTasks() {
-    for (auto* task : {&_taskSaveProgress, &_taskGameTimer}) {
-        if (*task) (*task)->Abort();
-        task->reset();
-    }
+    _taskSaveProgress.Reset();
+    _taskGameTimer.Reset();
 }
 
 void GamingController::RefreshItemTips() { _board.SetItemTipsCount(_playerModel.ItemTipsCountDisplay()); }

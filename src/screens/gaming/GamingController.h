@@ -102,8 +102,8 @@ private:
     ui::Button& _buttonClose;
     ui::Button& _buttonDebug;
     std::unique_ptr<painting::GameResultCloner> _cloner;
-    std::shared_ptr<app::ScheduleTask> _taskGameTimer;
-    std::shared_ptr<app::ScheduleTask> _taskSaveProgress;
+    app::ScheduleTask::Handle _taskGameTimer;
+    app::ScheduleTask::Handle _taskSaveProgress;
     bool _opening = false;
     bool _delayInitStarted = false;
     bool _progressDirty = false;
