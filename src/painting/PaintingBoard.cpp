@@ -29,6 +29,12 @@ constexpr float kBadgeInset = 12;
 constexpr float kProgressWidth = 360;
 constexpr float kProgressHeight = 16;
 constexpr float kResetFadeSeconds = 0.2f;
+// Even zoomed out the largest regions keep their numbers: the detail level never drops below this.
+constexpr float kMinDetailLevel = 0.15f;
+// The outline is drawn as it is up to the first scale and fully smoothed from the second, where its
+// pixels would otherwise show as steps.
+constexpr float kSmoothingStartScale = 1.5f;
+constexpr float kSmoothingFullScale = 4.5f;
 // The zoom distance from the default at which the reset-view button shows.
 constexpr float kResetShowDistance = 0.05f;
 constexpr std::string_view kResetViewIcon = "\xee\x95\xab";  // U+E56B, zoom out map
@@ -304,11 +310,14 @@ void PaintingBoard::OnZoomChanged(const GamingScrollCallbackZoomChanged& zoom) {
 
 float PaintingBoard::DetailLevel(float normalizedScale) {
     const float a = std::clamp(1 - (1 - normalizedScale) * (1 - normalizedScale), 0.0f, 1.0f);
-    return std::min(a, 0.85f) + 0.15f;
+    return std::min(a, 1 - kMinDetailLevel) + kMinDetailLevel;
 }
 
 void PaintingBoard::UpdateSmoothState(float scale) {
-    if (_outline) _outline->SetScaleFactor(std::clamp((scale - 1.5f) / 3, 0.0f, 1.0f));
+    if (_outline) {
+        const float smoothing = (scale - kSmoothingStartScale) / (kSmoothingFullScale - kSmoothingStartScale);
+        _outline->SetScaleFactor(std::clamp(smoothing, 0.0f, 1.0f));
+    }
     const float distance = std::abs(scale - _bus.GetModel<app::AppModel>().GamingScaleDefault);
     const bool show = distance > kResetShowDistance;
     if (show == _showReset) return;

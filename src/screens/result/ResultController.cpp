@@ -30,6 +30,9 @@ namespace {
 constexpr const char* kLogName = "ResultController";
 // The actions before the picture is ready: as faint as a disabled control.
 constexpr float kActionsDimmed = 0.4f;
+// Replay time is counted in the milliseconds of the region delay, so nearly every replay that paints at
+// all counts as watched; only one stopped at once does not.
+constexpr float kWatchedReplayTime = 1.5f;
 
 // The texture of a target that someone else owns and releases; the page lets go of it first.
 std::shared_ptr<const gfx::Texture> Borrowed(const gfx::RenderTarget& target) {
@@ -244,8 +247,7 @@ async::Task<void> ResultController::StartPlayback(std::int32_t deltaTime) {
     }
     if (_playbackForceStop) co_return;
 
-    // The unit of the threshold is the milliseconds of the region delay.
-    if (pacer.ReplayTime() > 1.5f) {
+    if (pacer.ReplayTime() > kWatchedReplayTime) {
         _context.Bus.SendEvent(analytics::ComEventReplayWatched{pacer.ReplayTime(), pacer.Progress()});
     }
     // A newer replay has taken over the picture and the button.

@@ -165,39 +165,39 @@ void LevelItemController::ShowItem(std::shared_ptr<level::LevelData> levelData_,
     if (ui::Node* marker = loading.Get()) marker->SetActive(true);
     if (ui::Node* marker = failed.Get()) marker->SetActive(false);
 
-    if (levelData) ReleaseThumbnail();
+    if (_levelData) ReleaseThumbnail();
     _levelChanged = {};
 
-    levelData = std::move(levelData_);
-    showInPage = page;
-    category = std::move(category_);
-    index = index_;
-    isShowing = std::move(isShowing_);
+    _levelData = std::move(levelData_);
+    _showInPage = page;
+    _category = std::move(category_);
+    _index = index_;
+    _isShowing = std::move(isShowing_);
 
-    if (levelData) {
+    if (_levelData) {
         auto onChanged = [this] { UpdateOnLevelDataChanged(); };
-        switch (showInPage) {
+        switch (_showInPage) {
             case level::ShowInPage::My:
-                _levelChanged = levelData->OnChangedForGallery.Add(std::move(onChanged));
+                _levelChanged = _levelData->OnChangedForGallery.Add(std::move(onChanged));
                 UpdateDisplayInLibrary();
                 break;
             case level::ShowInPage::Daily:
-                _levelChanged = levelData->OnChangedForDaily.Add(std::move(onChanged));
+                _levelChanged = _levelData->OnChangedForDaily.Add(std::move(onChanged));
                 UpdateDisplayInDaily();
                 break;
             case level::ShowInPage::Library:
-                _levelChanged = levelData->OnChangedForLibrary.Add(std::move(onChanged));
+                _levelChanged = _levelData->OnChangedForLibrary.Add(std::move(onChanged));
                 UpdateDisplayInLibrary();
                 break;
         }
     }
-    timerExposed = 0;
-    timerUpdate = 0;
+    _timerExposed = 0;
+    _timerUpdate = 0;
 }
 
 void LevelItemController::UpdateDisplayInLibrary() {
-    SetThumbnail(levelData->Uuid());
-    SetTagsTexture(showInPage == level::ShowInPage::My ? app::LevelTagType::None : levelData->LevelTag);
+    SetThumbnail(_levelData->Uuid());
+    SetTagsTexture(_showInPage == level::ShowInPage::My ? app::LevelTagType::None : _levelData->LevelTag);
     UpdateUnlockStatus();
     UpdateProgress();
     dateText.SetText("");
@@ -205,19 +205,19 @@ void LevelItemController::UpdateDisplayInLibrary() {
 }
 
 void LevelItemController::UpdateDisplayInDaily() {
-    SetThumbnail(levelData->Uuid());
+    SetThumbnail(_levelData->Uuid());
     UpdateProgress();
     UpdateDate();
 }
 
 void LevelItemController::UpdateUnlockStatus() {
-    const level::LevelSaveData* save = levelData->LevelSave.get();
-    const bool locked = levelData->LevelLock == app::LevelLockType::AD && !(save && save->LevelUnlocked);
+    const level::LevelSaveData* save = _levelData->LevelSave.get();
+    const bool locked = _levelData->LevelLock == app::LevelLockType::AD && !(save && save->LevelUnlocked);
     imageLock.SetActive(locked);
 }
 
 void LevelItemController::UpdateProgress() {
-    const level::LevelSaveData* save = levelData->LevelSave.get();
+    const level::LevelSaveData* save = _levelData->LevelSave.get();
     if (!save || save->IsNoProgress()) {
         rateText.SetText("");
         rateCompleted.SetActive(false);
@@ -234,11 +234,11 @@ void LevelItemController::UpdateProgress() {
         rateBackground.SetActive(true);
         imageRateProgress.SetFillAmount(static_cast<float>(save->LevelRate) / 100.0f);
     }
-    if (showInPage == level::ShowInPage::My) SetTagsTexture(app::LevelTagType::None);
+    if (_showInPage == level::ShowInPage::My) SetTagsTexture(app::LevelTagType::None);
 }
 
 void LevelItemController::UpdateDate() {
-    dateText.SetText(std::to_string(DayOfMonth(levelData->LevelOnlineDate)));
+    dateText.SetText(std::to_string(DayOfMonth(_levelData->LevelOnlineDate)));
     date.SetActive(true);
 }
 
@@ -257,8 +257,8 @@ void LevelItemController::SetTagsTexture(app::LevelTagType tag) {
 }
 
 void LevelItemController::SetThumbnail(std::string key) {
-    if (!levelData) return;
-    std::shared_ptr<transfer::ThumbnailItem> item = levelData->Thumbnail();
+    if (!_levelData) return;
+    std::shared_ptr<transfer::ThumbnailItem> item = _levelData->Thumbnail();
     if (!item) return;
     if (_thumbnail.Item() != item) _thumbnail = transfer::ThumbnailItem::Lease(item);
     async::Spawn(
@@ -271,7 +271,7 @@ async::Task<void> LevelItemController::LoadThumbnail(ui::Handle<LevelItemControl
                                                      ui::NodeHandle loading, ui::NodeHandle failed, std::string key) {
     auto picture = co_await item->GetTexture2D(std::move(loading), std::move(failed));
     LevelItemController* shown = tile.Get();
-    if (!shown || !picture || !shown->levelData || shown->levelData->Uuid() != key) co_return;
+    if (!shown || !picture || !shown->_levelData || shown->_levelData->Uuid() != key) co_return;
     shown->ShowPicture(std::move(picture));
 }
 
@@ -279,11 +279,11 @@ void LevelItemController::ForceUpdateThumbnail() {
     if (ui::Node* marker = loading.Get()) marker->SetActive(true);
     ClearPicture();
     ReleaseThumbnail();
-    SetThumbnail(levelData->Uuid());
+    SetThumbnail(_levelData->Uuid());
 }
 
 void LevelItemController::UpdateOnLevelDataChanged() {
-    if (!levelData) return;
+    if (!_levelData) return;
     UpdateUnlockStatus();
     UpdateProgress();
     ForceUpdateThumbnail();
@@ -294,13 +294,13 @@ void LevelItemController::OnClick() {
     if (gaming.LevelItemClickProtect) return;
     gaming.LevelItemClickProtect = true;
     async::Spawn(ReleaseClickProtect(gaming), "LevelItemClickProtect");
-    if (gaming.DataCleaning || !levelData) return;
+    if (gaming.DataCleaning || !_levelData) return;
 
     // Opening the level may rebind tiles (the gallery takes the level in); report the one that was tapped.
-    const std::shared_ptr<level::LevelData> level = levelData;
-    const level::ShowInPage page = showInPage;
-    const std::string from = category;
-    const std::int32_t position = index;
+    const std::shared_ptr<level::LevelData> level = _levelData;
+    const level::ShowInPage page = _showInPage;
+    const std::string from = _category;
+    const std::int32_t position = _index;
     _context.Bus.GetSystem<level::GamingSystem>().OnClickLevelItem(level, page, from, position);
     _context.Bus.SendEvent(analytics::ComEventLevelTileTapped{
         .Uuid = level->Uuid(),
@@ -314,38 +314,38 @@ void LevelItemController::OnClick() {
 }
 
 void LevelItemController::EventTrackExposed() {
-    analytics::EventTracker::ShowLevelItem(levelData->Uuid(), level::ShowInPageName(showInPage), index,
-                                           levelData->LevelAllCategories.value_or(""), category,
-                                           LockName(levelData->LevelLock));
+    analytics::EventTracker::ShowLevelItem(_levelData->Uuid(), level::ShowInPageName(_showInPage), _index,
+                                           _levelData->LevelAllCategories.value_or(""), _category,
+                                           LockName(_levelData->LevelLock));
 }
 
 void LevelItemController::Update(float frameSeconds) {
-    timerUpdate += frameSeconds;
-    if (timerUpdate < kUpdatePeriod) return;
-    timerUpdate = 0;
-    if (!levelData) return;
-    std::shared_ptr<transfer::ThumbnailItem> item = levelData->Thumbnail();
+    _timerUpdate += frameSeconds;
+    if (_timerUpdate < kUpdatePeriod) return;
+    _timerUpdate = 0;
+    if (!_levelData) return;
+    std::shared_ptr<transfer::ThumbnailItem> item = _levelData->Thumbnail();
     if (!item) return;
-    if (item->IsCancel() && !item->TextureReady()) SetThumbnail(levelData->Uuid());
-    if (!isShowing || !item->TextureReady()) return;
-    const int yMin = 2 - static_cast<int>(std::trunc(myRect.AnchoredPosition.y));
+    if (item->IsCancel() && !item->TextureReady()) SetThumbnail(_levelData->Uuid());
+    if (!_isShowing || !item->TextureReady()) return;
+    const int yMin = kExposureEdgeMargin - static_cast<int>(std::trunc(myRect.AnchoredPosition.y));
     const int yMax = static_cast<int>(std::trunc(static_cast<float>(yMin) + myRect.Size().y));
-    if (!isShowing(yMin, yMax) || levelData->IsExposed) return;
-    timerExposed += kUpdatePeriod;
-    if (timerExposed >= kExposedSeconds) {
+    if (!_isShowing(yMin, yMax) || _levelData->IsExposed) return;
+    _timerExposed += kUpdatePeriod;
+    if (_timerExposed >= kExposedSeconds) {
         EventTrackExposed();
-        levelData->IsExposed = true;
+        _levelData->IsExposed = true;
     }
 }
 
 void LevelItemController::OnDisable() {
-    if (!levelData) return;
-    std::shared_ptr<transfer::ThumbnailItem> item = levelData->Thumbnail();
+    if (!_levelData) return;
+    std::shared_ptr<transfer::ThumbnailItem> item = _levelData->Thumbnail();
     if (item && !item->TextureReady()) ReleaseThumbnail();
 }
 
 void LevelItemController::OnDestroy() {
-    if (levelData) ReleaseThumbnail();
+    if (_levelData) ReleaseThumbnail();
     _levelChanged = {};
 }
 

@@ -55,6 +55,9 @@ public:
     static constexpr float kUpdatePeriod = 0.5f;    // seconds between two periodic checks
     static constexpr float kExposedSeconds = 1.5f;  // of full visibility before the exposure is reported
     static constexpr int kClickProtectMilliseconds = 500;
+    // A tile's top is reported this many units below its edge, so a tile resting exactly at the top of the
+    // visible part of the grid does not yet count as wholly on screen.
+    static constexpr int kExposureEdgeMargin = 2;
 
     // The nodes the layout gives the tile.
     struct Parts {
@@ -97,10 +100,10 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
-    const std::shared_ptr<level::LevelData>& BoundLevel() const { return levelData; }
-    level::ShowInPage Page() const { return showInPage; }
-    std::int32_t Index() const { return index; }
-    float TimerExposed() const { return timerExposed; }
+    const std::shared_ptr<level::LevelData>& BoundLevel() const { return _levelData; }
+    level::ShowInPage Page() const { return _showInPage; }
+    std::int32_t Index() const { return _index; }
+    float TimerExposed() const { return _timerExposed; }
     // The picture shown now, or null while there is none.
     const std::shared_ptr<gfx::RenderTarget>& Picture() const { return _picture; }
 
@@ -129,13 +132,13 @@ private:
                                            std::shared_ptr<transfer::ThumbnailItem> item, ui::NodeHandle loading,
                                            ui::NodeHandle failed, std::string key);
 
-    std::shared_ptr<level::LevelData> levelData;
-    level::ShowInPage showInPage = level::ShowInPage::Library;
-    std::string category;
-    std::int32_t index = 0;
-    VisibilityPredicate isShowing;
-    float timerExposed = 0;
-    float timerUpdate = 0;
+    std::shared_ptr<level::LevelData> _levelData;
+    level::ShowInPage _showInPage = level::ShowInPage::Library;
+    std::string _category;
+    std::int32_t _index = 0;
+    VisibilityPredicate _isShowing;
+    float _timerExposed = 0;
+    float _timerUpdate = 0;
 
     ScreenContext& _context;
     std::shared_ptr<gfx::RenderTarget> _picture;
