@@ -55,6 +55,156 @@ ui::Button& InvisibleButton(ui::Node& node) {
     return button;
 }
 
+// The parts of the page, top to bottom; each builder places its part at `top` and moves `top` past it.
+
+struct HeaderPart {
+    ui::Node& node;
+    ui::Button& close;
+};
+
+// Back to where the dialog came from, and the title.
+HeaderPart BuildHeader(ui::Node& column, ScreenContext& context, float& top) {
+    ui::Node& header = Band(column, "Header", top, kHeaderHeight);
+    Label(Stretched(header, "Title"), context.Text("setting/title"), theme::kTextHeadline, theme::kText, true,
+          ui::TextAnchor::MiddleCenter);
+    auto& close = IconButton(header, "ButtonClose", theme::icon::kBack, theme::kBackground);
+    close.GetNode().SetAnchors({0, 0.5f}, {0, 0.5f});
+    close.GetNode().Pivot = {0, 0.5f};
+    close.GetNode().AnchoredPosition = {kMargin, 0};
+    top += kHeaderHeight + theme::Spacing(2);
+    return {header, close};
+}
+
+struct SwitchesPart {
+    std::array<SettingSwitchController*, 3> toggles{};
+};
+
+// One card of three switch rows with hairlines between them.
+SwitchesPart BuildSwitches(ui::Node& column, ScreenContext& context, float& top) {
+    struct Row {
+        const char* name;
+        const char* term;
+    };
+    constexpr Row kRows[] = {{"Vibration", "setting/vibration"},
+                             {"AutoSwitch", "setting/autoSwitch"},
+                             {"FillAnimation", "setting/fillAnimation"}};
+    SwitchesPart part;
+    ui::Node& switches = Card(column, "Switches", top, kRowHeight * 3);
+    for (std::size_t i = 0; i < part.toggles.size(); ++i) {
+        const float rowTop = kRowHeight * static_cast<float>(i);
+        if (i > 0)
+            Fill(Band(switches, "Hairline", rowTop - theme::kHairlineWidth / 2, theme::kHairlineWidth, kCardPadding),
+                 theme::kHairline);
+        ui::Node& row = Band(switches, std::string("Row") + kRows[i].name, rowTop, kRowHeight, kCardPadding);
+        ui::Node& label = Stretched(row, "Label");
+        label.SetOffsetMax({-(theme::kSwitchWidth + theme::Spacing(2)), 0});
+        Label(label, context.Text(kRows[i].term), theme::kTextSubtitle, theme::kText);
+        part.toggles[i] = &SettingSwitchController::Build(row, std::string("Switch") + kRows[i].name);
+    }
+    top += kRowHeight * 3 + kSectionGap;
+    return part;
+}
+
+struct HighlightPart {
+    ui::Node& title;
+    ui::Node& options;
+};
+
+// The section title and the card that the highlight options fill.
+HighlightPart BuildHighlight(ui::Node& column, ScreenContext& context, float& top) {
+    ui::Node& title = Band(column, "HighlightTitle", top, kSectionTitleHeight, kMargin + theme::Spacing(1));
+    Label(title, context.Text("setting/highlight"), theme::kTextBody, theme::kTextSecondary, true);
+    top += kSectionTitleHeight + theme::Spacing(2);
+    ui::Node& options = Stretched(Card(column, "Highlight", top, kOptionsCardHeight), "Options");
+    top += kOptionsCardHeight + kSectionGap;
+    return {title, options};
+}
+
+struct DebugPanelPart {
+    ui::Node& panel;
+    ui::CanvasGroup& group;
+};
+
+// Shown once debug mode is unlocked.
+DebugPanelPart BuildDebugPanel(ui::Node& column, ScreenContext& context, float& top) {
+    ui::Node& debug = Card(column, "PanelDebug", top, kRowHeight);
+    auto& group = debug.AddComponent<ui::CanvasGroup>();
+    ui::Node& row = Band(debug, "Row", 0, kRowHeight, kCardPadding);
+    Label(row, context.Text("setting/debugMode"), theme::kTextSubtitle, theme::kText);
+    ui::Node& icon = row.AddChild("Icon");
+    icon.SetAnchors({1, 0.5f}, {1, 0.5f});
+    icon.Pivot = {1, 0.5f};
+    icon.SizeDelta = {theme::kIconDialog, theme::kIconDialog};
+    Icon(icon, theme::icon::kCheck, theme::kIconDialog, theme::kSuccess);
+    top += kRowHeight;
+    return {debug, group};
+}
+
+struct FooterPart {
+    ui::Node& node;
+    ui::Button& terms;
+    ui::Button& privacy;
+    ui::Text& versionText;
+    ui::Button& versionButton;
+};
+
+// At the bottom of the column: the two documents side by side, and the version under them.
+FooterPart BuildFooter(ui::Node& column, ScreenContext& context) {
+    ui::Node& footer = column.AddChild("Footer");
+    footer.SetAnchors({0, 0}, {1, 0});
+    footer.Pivot = {0.5f, 0};
+    footer.AnchoredPosition = {0, kFooterBottom};
+    footer.SizeDelta = {0, kLinksHeight + kVersionHeight};
+    ui::Node& links = Band(footer, "Links", 0, kLinksHeight);
+    auto link = [&](const char* name, const char* term, float anchorMin, ui::TextAnchor alignment) -> ui::Button& {
+        ui::Node& node = links.AddChild(name);
+        node.SetAnchors({anchorMin, 0}, {anchorMin + 0.5f, 1});
+        node.SizeDelta = {-2 * theme::Spacing(3), 0};
+        auto& button = node.AddComponent<ui::Button>();
+        button.SetTargetGraphic(&HitArea(node));
+        Label(Stretched(node, "Label"), context.Text(term), theme::kTextBody, theme::kTextSecondary, false, alignment);
+        return button;
+    };
+    ui::Button& terms = link("ButtonTerms", "setting/terms", 0, ui::TextAnchor::MiddleRight);
+    ui::Button& privacy = link("ButtonPrivacy", "setting/privacy", 0.5f, ui::TextAnchor::MiddleLeft);
+    Label(Stretched(links, "Separator"), "\xc2\xb7", theme::kTextBody, theme::kTextSecondary, true,
+          ui::TextAnchor::MiddleCenter);
+    ui::Node& version = Band(footer, "ButtonVersion", kLinksHeight, kVersionHeight);
+    version.SetAnchors({0.5f, 1}, {0.5f, 1});
+    version.SizeDelta = {240, kVersionHeight};
+    auto& versionText =
+        Label(version, "", theme::kTextCaption, theme::kTextSecondary, false, ui::TextAnchor::MiddleCenter);
+    return {footer, terms, privacy, versionText, InvisibleButton(version)};
+}
+
+using DebugToggles = std::array<ui::Button*, SettingController::kDebugToggleCount>;
+
+// Five areas that show nothing: the top corner, the title, the section title and the two bottom corners.
+DebugToggles BuildDebugToggles(ui::Node& header, ui::Node& sectionTitle, ui::Node& column) {
+    struct Area {
+        ui::Node& within;
+        gfx::Vector2 anchor;
+        gfx::Vector2 size;
+    };
+    const Area kAreas[] = {
+        {header, {1, 0.5f}, {kIconButtonSize + kMargin, kHeaderHeight}},
+        {header, {0.5f, 0.5f}, {theme::Spacing(30), kHeaderHeight}},
+        {sectionTitle, {0, 0.5f}, {theme::Spacing(30), kSectionTitleHeight}},
+        {column, {0, 0}, {kDebugAreaSize, kDebugAreaSize}},
+        {column, {1, 0}, {kDebugAreaSize, kDebugAreaSize}},
+    };
+    static_assert(std::size(kAreas) == SettingController::kDebugToggleCount);
+    DebugToggles toggles{};
+    for (std::size_t i = 0; i < toggles.size(); ++i) {
+        ui::Node& node = kAreas[i].within.AddChild("ButtonDebugToggle" + std::to_string(i + 1));
+        node.SetAnchors(kAreas[i].anchor, kAreas[i].anchor);
+        node.Pivot = kAreas[i].anchor;
+        node.SizeDelta = kAreas[i].size;
+        toggles[i] = &InvisibleButton(node);
+    }
+    return toggles;
+}
+
 }  // namespace
 
 SettingController::SettingController(ui::Node& node, ScreenContext& context, Parts parts)
@@ -112,117 +262,32 @@ ui::Node& SettingController::Build(ui::Node& parent, ScreenContext& context) {
     column.SetAnchors({0.5f, 0}, {0.5f, 1});
     column.SizeDelta = {std::min(parent.Size().x, kColumnMaxWidth), 0};
 
-    // The header: back to where the dialog came from, and the title.
-    ui::Node& header = Band(column, "Header", 0, kHeaderHeight);
-    Label(Stretched(header, "Title"), context.Text("setting/title"), theme::kTextHeadline, theme::kText, true,
-          ui::TextAnchor::MiddleCenter);
-    auto& close = IconButton(header, "ButtonClose", theme::icon::kBack, theme::kBackground);
-    close.GetNode().SetAnchors({0, 0.5f}, {0, 0.5f});
-    close.GetNode().Pivot = {0, 0.5f};
-    close.GetNode().AnchoredPosition = {kMargin, 0};
-
-    // The three switches.
-    float top = kHeaderHeight + theme::Spacing(2);
-    struct Row {
-        const char* name;
-        const char* term;
-    };
-    constexpr Row kRows[] = {{"Vibration", "setting/vibration"},
-                             {"AutoSwitch", "setting/autoSwitch"},
-                             {"FillAnimation", "setting/fillAnimation"}};
-    ui::Node& switches = Card(column, "Switches", top, kRowHeight * 3);
-    std::array<SettingSwitchController*, 3> toggles{};
-    for (std::size_t i = 0; i < 3; ++i) {
-        const float rowTop = kRowHeight * static_cast<float>(i);
-        if (i > 0)
-            Fill(Band(switches, "Hairline", rowTop - theme::kHairlineWidth / 2, theme::kHairlineWidth, kCardPadding),
-                 theme::kHairline);
-        ui::Node& row = Band(switches, std::string("Row") + kRows[i].name, rowTop, kRowHeight, kCardPadding);
-        ui::Node& label = Stretched(row, "Label");
-        label.SetOffsetMax({-(theme::kSwitchWidth + theme::Spacing(2)), 0});
-        Label(label, context.Text(kRows[i].term), theme::kTextSubtitle, theme::kText);
-        toggles[i] = &SettingSwitchController::Build(row, std::string("Switch") + kRows[i].name);
-    }
-    top += kRowHeight * 3 + kSectionGap;
-
-    // The highlight style.
-    ui::Node& sectionTitle = Band(column, "HighlightTitle", top, kSectionTitleHeight, kMargin + theme::Spacing(1));
-    Label(sectionTitle, context.Text("setting/highlight"), theme::kTextBody, theme::kTextSecondary, true);
-    top += kSectionTitleHeight + theme::Spacing(2);
-    ui::Node& options = Stretched(Card(column, "Highlight", top, kOptionsCardHeight), "Options");
-    top += kOptionsCardHeight + kSectionGap;
-
-    // The debug panel, shown once debug mode is unlocked.
-    ui::Node& debug = Card(column, "PanelDebug", top, kRowHeight);
-    auto& debugGroup = debug.AddComponent<ui::CanvasGroup>();
-    ui::Node& debugRow = Band(debug, "Row", 0, kRowHeight, kCardPadding);
-    Label(debugRow, context.Text("setting/debugMode"), theme::kTextSubtitle, theme::kText);
-    ui::Node& debugIcon = debugRow.AddChild("Icon");
-    debugIcon.SetAnchors({1, 0.5f}, {1, 0.5f});
-    debugIcon.Pivot = {1, 0.5f};
-    debugIcon.SizeDelta = {theme::kIconDialog, theme::kIconDialog};
-    Icon(debugIcon, theme::icon::kCheck, theme::kIconDialog, theme::kSuccess);
-
-    // The footer: the two documents and the version.
-    ui::Node& footer = column.AddChild("Footer");
-    footer.SetAnchors({0, 0}, {1, 0});
-    footer.Pivot = {0.5f, 0};
-    footer.AnchoredPosition = {0, kFooterBottom};
-    footer.SizeDelta = {0, kLinksHeight + kVersionHeight};
-    ui::Node& links = Band(footer, "Links", 0, kLinksHeight);
-    auto link = [&](const char* name, const char* term, float anchorMin, ui::TextAnchor alignment) -> ui::Button& {
-        ui::Node& node = links.AddChild(name);
-        node.SetAnchors({anchorMin, 0}, {anchorMin + 0.5f, 1});
-        node.SizeDelta = {-2 * theme::Spacing(3), 0};
-        auto& button = node.AddComponent<ui::Button>();
-        button.SetTargetGraphic(&HitArea(node));
-        Label(Stretched(node, "Label"), context.Text(term), theme::kTextBody, theme::kTextSecondary, false, alignment);
-        return button;
-    };
-    ui::Button& terms = link("ButtonTerms", "setting/terms", 0, ui::TextAnchor::MiddleRight);
-    ui::Button& privacy = link("ButtonPrivacy", "setting/privacy", 0.5f, ui::TextAnchor::MiddleLeft);
-    Label(Stretched(links, "Separator"), "\xc2\xb7", theme::kTextBody, theme::kTextSecondary, true,
-          ui::TextAnchor::MiddleCenter);
-    ui::Node& version = Band(footer, "ButtonVersion", kLinksHeight, kVersionHeight);
-    version.SetAnchors({0.5f, 1}, {0.5f, 1});
-    version.SizeDelta = {240, kVersionHeight};
-    auto& versionText =
-        Label(version, "", theme::kTextCaption, theme::kTextSecondary, false, ui::TextAnchor::MiddleCenter);
-    ui::Button& versionButton = InvisibleButton(version);
-
-    // Five areas that show nothing: the top corner, the title, the section title and the two bottom corners.
-    std::array<ui::Button*, kDebugToggleCount> areas{};
-    auto area = [&](int which, ui::Node& within, gfx::Vector2 anchor, gfx::Vector2 size) {
-        ui::Node& node = within.AddChild("ButtonDebugToggle" + std::to_string(which));
-        node.SetAnchors(anchor, anchor);
-        node.Pivot = anchor;
-        node.SizeDelta = size;
-        areas[static_cast<std::size_t>(which - 1)] = &InvisibleButton(node);
-    };
-    area(1, header, {1, 0.5f}, {kIconButtonSize + kMargin, kHeaderHeight});
-    area(2, header, {0.5f, 0.5f}, {theme::Spacing(30), kHeaderHeight});
-    area(3, sectionTitle, {0, 0.5f}, {theme::Spacing(30), kSectionTitleHeight});
-    area(4, column, {0, 0}, {kDebugAreaSize, kDebugAreaSize});
-    area(5, column, {1, 0}, {kDebugAreaSize, kDebugAreaSize});
+    float top = 0;
+    HeaderPart header = BuildHeader(column, context, top);
+    SwitchesPart switches = BuildSwitches(column, context, top);
+    HighlightPart highlight = BuildHighlight(column, context, top);
+    DebugPanelPart debug = BuildDebugPanel(column, context, top);
+    FooterPart footer = BuildFooter(column, context);
+    const DebugToggles toggles = BuildDebugToggles(header.node, highlight.title, column);
     // The corner areas lie under the footer's links, which keep their taps.
-    footer.SetAsLastSibling();
+    footer.node.SetAsLastSibling();
 
     page.AddComponent<SettingController>(
-        context, Parts{.buttonClose = close,
-                       .buttonTeams = terms,
-                       .buttonPrivacy = privacy,
-                       .switchVibration = *toggles[0],
-                       .switchAutoSwitch = *toggles[1],
-                       .switchFillAnimation = *toggles[2],
+        context, Parts{.buttonClose = header.close,
+                       .buttonTeams = footer.terms,
+                       .buttonPrivacy = footer.privacy,
+                       .switchVibration = *switches.toggles[0],
+                       .switchAutoSwitch = *switches.toggles[1],
+                       .switchFillAnimation = *switches.toggles[2],
                        .optionTemplate = [](ui::Node& container, int index, float x) -> SettingOptionController& {
                            return SettingOptionController::Build(container, "Highlight" + std::to_string(index + 1), x);
                        },
-                       .optionContainer = options,
-                       .textVersion = versionText,
-                       .buttonVersion = versionButton,
-                       .buttonDebugToggle = areas,
-                       .panelDebug = debug,
-                       .groupDebug = debugGroup});
+                       .optionContainer = highlight.options,
+                       .textVersion = footer.versionText,
+                       .buttonVersion = footer.versionButton,
+                       .buttonDebugToggle = toggles,
+                       .panelDebug = debug.panel,
+                       .groupDebug = debug.group});
     return page;
 }
 
