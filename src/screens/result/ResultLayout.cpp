@@ -82,13 +82,12 @@ void FitContent(const ResultLayout::Action& action) {
     action.content->SizeDelta.x = theme::kIconDialog + kIconGap + action.label->PreferredWidth();
 }
 
-}  // namespace
+struct HeaderPart {
+    ui::Button& close;
+    ui::Text& count;
+};
 
-ResultLayout& ResultLayout::Build(ui::Node& page, ScreenContext& context) {
-    Fill(page, theme::kSurface);
-    ui::Node& safe = Stretched(page, "SafeArea");
-    safe.AddComponent<SafeAreaController>(context.Bus);
-
+HeaderPart BuildHeader(ui::Node& safe) {
     ui::Node& header = Band(safe, "Header", 0, kHeaderHeight);
     auto& close = IconButton(header, "ButtonClose", theme::icon::kBack, theme::kBackground);
     close.GetNode().SetAnchors({0, 0.5f}, {0, 0.5f});
@@ -97,13 +96,11 @@ ResultLayout& ResultLayout::Build(ui::Node& page, ScreenContext& context) {
     // Clear of the close button on both sides, so that the count stays in the middle of the screen.
     ui::Node& title = Band(header, "TextAreaCount", 0, kHeaderHeight, kMargin + kIconButtonSize + theme::Spacing(2));
     ui::Text& count = Label(title, "", theme::kTextTitle, theme::kText, true, ui::TextAnchor::MiddleCenter);
+    return {close, count};
+}
 
-    ui::Node& body = Stretched(safe, "Body");
-    body.SetOffsetMax({0, -kHeaderHeight});
-    auto& layout = body.AddComponent<ResultLayout>();
-    layout.buttonClose = &close;
-    layout.textAreaCount = &count;
-
+// The white card with the replay canvas (regions under the outline) and the finished picture over it.
+void BuildCard(ui::Node& body, ResultLayout& layout) {
     ui::Node& card = Corner(body, "Card");
     Shadow(card, theme::kRadiusCard);
     Fill(Stretched(card, "Background"), theme::kBackground, theme::kRadiusCard).SetRaycastTarget(false);
@@ -111,10 +108,10 @@ ResultLayout& ResultLayout::Build(ui::Node& page, ScreenContext& context) {
     picture.SetOffsetMin({kMatte, kMatte});
     picture.SetOffsetMax({-kMatte, -kMatte});
     ui::Node& replay = picture.AddChild("Replay");
-    replay.SizeDelta = kRenderSize;
+    replay.SizeDelta = ResultLayout::kRenderSize;
     // The renderer sizes its node to the renderer size itself, from the canvas's centre.
     ui::Node& regions = replay.AddChild("Regions");
-    regions.SizeDelta = kRenderSize;
+    regions.SizeDelta = ResultLayout::kRenderSize;
     ui::Node& outline = Stretched(replay, "Outline");
     if (auto material = painting::MakeOutlineMaterial()) {
         layout.imageOutline = &outline.AddComponent<painting::OutlineImage>(std::move(*material));
@@ -129,10 +126,10 @@ ResultLayout& ResultLayout::Build(ui::Node& page, ScreenContext& context) {
     layout.card = &card;
     layout.replayCanvas = &replay;
     layout.regions = &regions;
+}
 
-    ui::Node& actions = Stretched(body, "Actions");
-    layout.groupActions = &actions.AddComponent<ui::CanvasGroup>();
-
+// The round replay button, whose icon shows what a tap does: stop a running replay or play it again.
+void BuildReplayButton(ui::Node& actions, ResultLayout& layout) {
     ui::Node& replayButton = Corner(actions, "ButtonReplay");
     replayButton.SizeDelta = {kReplaySize, kReplaySize};
     Shadow(replayButton, kReplaySize / 2);
@@ -141,12 +138,16 @@ ResultLayout& ResultLayout::Build(ui::Node& page, ScreenContext& context) {
     discImage.SetShape(ui::ImageShape::Circle());
     layout.buttonReplay = &replayButton.AddComponent<ui::Button>();
     layout.buttonReplay->SetTargetGraphic(&discImage);
-    // While a replay runs the button stops it; otherwise it plays the replay again.
     layout.iconPlaying = &Stretched(replayButton, "IconPlaying");
     Icon(*layout.iconPlaying, kIconStop, theme::kIconBar, theme::kOnAccent);
     layout.iconStop = &Stretched(replayButton, "IconStop");
     Icon(*layout.iconStop, kIconPlay, theme::kIconBar, theme::kOnAccent);
+}
 
+void BuildActions(ui::Node& body, ScreenContext& context, ResultLayout& layout) {
+    ui::Node& actions = Stretched(body, "Actions");
+    layout.groupActions = &actions.AddComponent<ui::CanvasGroup>();
+    BuildReplayButton(actions, layout);
     const gfx::Color none{1, 1, 1, 0};
     layout.save = BuildAction(actions, "ButtonSave", kIconDownload, context.Text("result/save"), theme::kAccent,
                               theme::kOnAccent);
@@ -157,7 +158,24 @@ ResultLayout& ResultLayout::Build(ui::Node& page, ScreenContext& context) {
     layout.remove = BuildAction(actions, "ButtonDelete", theme::icon::kDelete, context.Text("result/delete"), none,
                                 theme::kTextSecondary);
     // The replay button floats over the card's edge, above the other actions.
-    replayButton.SetAsLastSibling();
+    layout.buttonReplay->GetNode().SetAsLastSibling();
+}
+
+}  // namespace
+
+ResultLayout& ResultLayout::Build(ui::Node& page, ScreenContext& context) {
+    Fill(page, theme::kSurface);
+    ui::Node& safe = Stretched(page, "SafeArea");
+    safe.AddComponent<SafeAreaController>(context.Bus);
+    const HeaderPart header = BuildHeader(safe);
+
+    ui::Node& body = Stretched(safe, "Body");
+    body.SetOffsetMax({0, -kHeaderHeight});
+    auto& layout = body.AddComponent<ResultLayout>();
+    layout.buttonClose = &header.close;
+    layout.textAreaCount = &header.count;
+    BuildCard(body, layout);
+    BuildActions(body, context, layout);
     return layout;
 }
 
