@@ -194,6 +194,23 @@ void Connection::Send(HttpAnswer answer, bool keepAlive, bool withBody) {
     _keepAlive = keepAlive;
     _phase = Phase::Writing;
     _deadline = _now + kSendStall;
+    // The head and the start of the file go out in one TLS write, as for a small file the whole answer does.
+    if (_transport.Secure() && _fileLeft > 0 && !FillFromFile()) Finish();
+}
+
+bool Connection::FillFromFile() {
+    _sending.erase(0, _sent);
+    _sent = 0;
+    const std::size_t kept = _sending.size();
+    _sending.resize(kept + static_cast<std::size_t>(std::min<std::uint64_t>(_fileLeft, kTlsFileChunk)));
+    ssize_t read =
+        ::pread(_file.Descriptor(), _sending.data() + kept, _sending.size() - kept, static_cast<off_t>(_fileOffset));
+    // A file that shrank under the answer cannot give the length already promised.
+    if (read <= 0) return false;
+    _sending.resize(kept + static_cast<std::size_t>(read));
+    _fileOffset += static_cast<std::uint64_t>(read);
+    _fileLeft -= static_cast<std::uint64_t>(read);
+    return true;
 }
 
 void Connection::Refuse(int status) { Send(HttpAnswer::Empty(status), false); }
@@ -218,17 +235,10 @@ Connection::Step Connection::Write() {
                 _deadline = _now + kSendStall;
                 continue;
             }
-            _sending.resize(static_cast<std::size_t>(std::min<std::uint64_t>(_fileLeft, kTlsFileChunk)));
-            ssize_t read =
-                ::pread(_file.Descriptor(), _sending.data(), _sending.size(), static_cast<off_t>(_fileOffset));
-            if (read <= 0) {  // the file shrank under the answer; its length is already promised
+            if (!FillFromFile()) {
                 Finish();
                 return Step::Blocked;
             }
-            _sending.resize(static_cast<std::size_t>(read));
-            _sent = 0;
-            _fileOffset += static_cast<std::uint64_t>(read);
-            _fileLeft -= static_cast<std::uint64_t>(read);
             continue;
         }
         break;

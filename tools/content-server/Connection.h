@@ -64,6 +64,8 @@ private:
     Step WaitFor(IoStatus status);
     void StartAnswer();
     void Send(HttpAnswer answer, bool keepAlive, bool withBody = true);
+    // Moves the file's next bytes (TLS) into the bytes to send; false when the file ends early.
+    bool FillFromFile();
     void Refuse(int status);
     void StartLinger();
     void Finish() { _phase = Phase::Finished; }
