@@ -1,7 +1,9 @@
 // The content server on loopback, next to nginx serving the published static tree of the same catalogue in
 // the same run: requests per second (shown as time per request) for a full category page of 48 levels and
-// for a 64 KB ranged read of a package, each over one kept-alive TLS connection of a small libcurl client.
-// Target: within 2 × nginx.
+// for a 64 KB ranged read of a package, each over one kept-alive TLS connection of a small libcurl client;
+// then, when wrk is installed, requests per second for a 30 KB thumbnail and a 1 MB package over 50 and 500
+// kept-alive TLS connections, both servers running the same number of threads or worker processes.
+// Targets: within 2 × nginx for one connection, at least 0.95 × nginx's throughput under load.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -43,6 +45,8 @@ constexpr int kLevels = 200;
 constexpr std::size_t kPackageSize = 1 << 20;
 constexpr const char* kPackage = "/files/packages/lvl-100.zip";
 constexpr const char* kRange = "Range: bytes=65536-131071";
+constexpr const char* kThumbnail = "/files/thumbnails/lvl-100.webp";
+constexpr int kServerThreads = 4;
 
 void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
     std::filesystem::create_directories(path.parent_path());
@@ -105,6 +109,9 @@ struct Rig {
             return;
         }
         dir = pattern;
+        // nginx's worker processes may run as another user than its master; they read the tree.
+        std::filesystem::permissions(dir, std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+                                     std::filesystem::perm_options::add);
         std::string problem;
         auto settings = hp::app::BuildSettings::Load(
             hp::app::BuildSettings::Locate(std::nullopt, hp::fs::ExecutableDirectory()), problem);
@@ -171,8 +178,9 @@ struct Rig {
         std::filesystem::create_directories(folder / "temp");
         const std::string d = folder.string(), tree = (dir / "tree" / "nginx").string(), tls = (dir / "tls").string();
         WriteFile(folder / "nginx.conf",
-                  "daemon off;\nmaster_process off;\npid " + d + "/nginx.pid;\nerror_log " + d +
-                      "/error.log;\nevents { worker_connections 64; }\nhttp {\n  access_log off;\n  sendfile on;\n"
+                  "daemon off;\nworker_processes " + std::to_string(kServerThreads) + ";\npid " + d +
+                      "/nginx.pid;\nerror_log " + d +
+                      "/error.log;\nevents { worker_connections 2048; }\nhttp {\n  access_log off;\n  sendfile on;\n"
                       "  keepalive_requests 100000;\n  client_body_temp_path " +
                       d + "/temp/body;\n  proxy_temp_path " + d + "/temp/proxy;\n  fastcgi_temp_path " + d +
                       "/temp/fastcgi;\n  uwsgi_temp_path " + d + "/temp/uwsgi;\n  scgi_temp_path " + d +
@@ -264,9 +272,64 @@ BENCHMARK(BM_NginxLevelPage);
 BENCHMARK(BM_ServerPackageRange);
 BENCHMARK(BM_NginxPackageRange);
 
+std::optional<std::string> FindWrk() {
+    for (const char* path : {"/usr/bin/wrk", "/usr/local/bin/wrk"})
+        if (::access(path, X_OK) == 0) return std::string(path);
+    return std::nullopt;
+}
+
+// Requests per second that wrk reaches on `url` with `connections` kept-alive connections; nullopt when it
+// failed or saw errors.
+std::optional<double> WrkRate(const std::string& wrk, const std::string& url, int connections) {
+    const std::string command = wrk + " -t" + std::to_string(kServerThreads) + " -c" + std::to_string(connections) +
+                                " -d3s --timeout 10s " + url + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return std::nullopt;
+    std::string output;
+    char chunk[4096];
+    for (std::size_t read; (read = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) output.append(chunk, read);
+    if (::pclose(pipe) != 0 || output.find("Non-2xx") != std::string::npos ||
+        output.find("Socket errors") != std::string::npos) {
+        std::fprintf(stderr, "wrk on %s failed:\n%s", url.c_str(), output.c_str());
+        return std::nullopt;
+    }
+    auto at = output.find("Requests/sec:");
+    if (at == std::string::npos) return std::nullopt;
+    return std::strtod(output.c_str() + at + 13, nullptr);
+}
+
+// The figures under load; returns false when one could not be measured.
+bool RunUnderLoad() {
+    Rig& rig = TheRig();
+    auto wrk = FindWrk();
+    if (!rig.error.empty() || rig.nginxOrigin.empty() || !wrk) {
+        std::fprintf(stderr, "bench content_server under load: not measured (%s)\n",
+                     !rig.error.empty() ? rig.error.c_str() : "nginx and wrk come from scripts/install-deps");
+        return false;
+    }
+    bool measured = true;
+    for (const auto& [name, path] : {std::pair{"thumbnail", kThumbnail}, std::pair{"package", kPackage}}) {
+        for (int connections : {50, 500}) {
+            auto server = WrkRate(*wrk, rig.serverOrigin + path, connections);
+            auto nginx = WrkRate(*wrk, rig.nginxOrigin + path, connections);
+            const std::string figure = std::string("content_server_") + name + "_" + std::to_string(connections);
+            if (!server || !nginx || *nginx <= 0) {
+                std::fprintf(stderr, "bench %s: not measured\n", figure.c_str());
+                measured = false;
+                continue;
+            }
+            std::printf("bench %s: %.0f requests/s | yardstick nginx: %.0f requests/s | ratio %.2f\n", figure.c_str(),
+                        *server, *nginx, *server / *nginx);
+        }
+    }
+    return measured;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    return hp::bench::RunWithYardsticks(
+    int status = hp::bench::RunWithYardsticks(
         argc, argv, {{"BM_ServerLevelPage", "BM_NginxLevelPage"}, {"BM_ServerPackageRange", "BM_NginxPackageRange"}});
+    if (!RunUnderLoad()) status = 1;
+    return status;
 }

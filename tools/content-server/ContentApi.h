@@ -2,7 +2,7 @@
 // to the status and body of its answer. Every request must carry the signature the game makes (403
 // otherwise); numbers must be spelled as the game spells them (400 otherwise); an unknown category has an
 // empty page and an unknown level is 404. Addresses in the answers are built from the request's Host, so
-// they work however the server is reached. Thread-safe: the server calls it from its worker threads.
+// they work however the server is reached. Thread-safe: the server calls it from its event-loop threads.
 #pragma once
 
 #include <memory>

@@ -1,8 +1,9 @@
 // ContentServer: the content server itself — the API endpoints, and the catalogue's files (packages,
 // thumbnails, banner images) under /files/ with Range support — over HTTPS with a certificate and key (plain
-// HTTP only when asked, for debugging), on its own listening thread and cpp-httplib's worker pool. It can slow
-// down every answer and fail a share of them with 503, so the game's retries can be watched. Create, stop and
-// destroy from one thread; the access log is called from the workers, one line at a time.
+// HTTP only when asked, for debugging), served by a few event-loop threads, so slow or idle clients hold
+// connections but no threads. It can slow down every answer and fail a share of them with 503, so the game's
+// retries can be watched. Create, stop and destroy from one thread; the access log is called from the loop
+// threads, one line at a time.
 //
 //   auto started = ContentServer::Start(std::move(catalog), settings, options, [](const std::string& line) {...});
 //   if (!started.server) fail(started.error);
@@ -29,6 +30,9 @@ struct ServerOptions {
     bool InsecureHttp = false;             // plain HTTP, for debugging only
     std::chrono::milliseconds Latency{0};  // added before every answer
     double FailRate = 0;                   // share of requests answered 503, 0 to 1
+    // How long a request's head may take to arrive, from the accept (or, on a kept-alive connection, from the
+    // request's first byte) to its blank line.
+    std::chrono::milliseconds HeaderTimeout{10000};
 };
 
 class ContentServer {
@@ -47,7 +51,7 @@ public:
     int Port() const { return _port; }
     // "https://ADDR:PORT" (or http:// with InsecureHttp), ADDR being the bound address.
     std::string Origin() const;
-    // Stops accepting and waits for the listening thread; also done by the destructor.
+    // Stops serving, closes every connection and waits for the loop threads; also done by the destructor.
     void Stop();
 
 private:

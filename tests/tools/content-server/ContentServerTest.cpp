@@ -1,12 +1,20 @@
 #include "content-server/ContentServer.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "content-publish/LocalAuthority.h"
@@ -26,6 +34,59 @@ using namespace std::chrono_literals;
 using net::RequestResult;
 
 constexpr std::size_t kPackageSize = 4096;
+
+// A bare TCP connection to the server on loopback, for clients that misbehave in ways libcurl will not.
+class RawClient {
+public:
+    explicit RawClient(int port) : _socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected = ::connect(_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawClient() { ::close(_socket); }
+    RawClient(const RawClient&) = delete;
+    RawClient& operator=(const RawClient&) = delete;
+
+    bool Send(std::string_view bytes) { return ::send(_socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) > 0; }
+    // Whether the server has neither answered nor closed: nothing to read yet.
+    bool Waiting() {
+        char byte = 0;
+        return ::recv(_socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) < 0 && errno == EAGAIN;
+    }
+    // What arrives until the server closes or `limit` passes; `closed` says which.
+    std::string ReceiveUntilClosed(std::chrono::milliseconds limit, bool& closed) {
+        std::string received;
+        auto end = std::chrono::steady_clock::now() + limit;
+        closed = false;
+        for (;;) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            pollfd ready{_socket, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) return received;
+            char chunk[4096];
+            ssize_t read = ::recv(_socket, chunk, sizeof chunk, 0);
+            if (read <= 0) {
+                closed = true;
+                return received;
+            }
+            received.append(chunk, static_cast<std::size_t>(read));
+        }
+    }
+    // What has arrived already, without waiting.
+    std::string ReceiveNow() {
+        std::string received;
+        char chunk[4096];
+        for (ssize_t read; (read = ::recv(_socket, chunk, sizeof chunk, MSG_DONTWAIT)) > 0;)
+            received.append(chunk, static_cast<std::size_t>(read));
+        return received;
+    }
+
+    bool connected = false;
+
+private:
+    int _socket;
+};
 
 class ContentServerTest : public ::testing::Test {
 protected:
@@ -132,8 +193,16 @@ TEST_F(ContentServerTest, FilesAnswerRangesWithTheirPartsAndTypes) {
         {"bytes=1000-", 206, bytes.substr(1000), "bytes 1000-4095/4096"},
         {"bytes=10-19", 206, bytes.substr(10, 10), "bytes 10-19/4096"},
         {"bytes=-96", 206, bytes.substr(4000), "bytes 4000-4095/4096"},
+        {"bytes=-5000", 206, bytes, "bytes 0-4095/4096"},
         {"bytes=4096-", 416, "", "bytes */4096"},
+        {"bytes=9000-9999", 416, "", "bytes */4096"},
+        {"bytes=-0", 416, "", "bytes */4096"},
+        // Ranges the server does not take are ignored and the whole file is sent.
+        {"bytes=50-10", 200, bytes, ""},
+        {"items=0-5", 200, bytes, ""},
         {"bytes=0-1,5-6", 200, bytes, ""},
+        {"bytes=9000-,0-1", 200, bytes, ""},
+        {"bytes=abc", 200, bytes, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.range);
@@ -180,6 +249,109 @@ TEST_F(ContentServerTest, ManyKeptAliveConnectionsDoNotLeaveANewOneWaiting) {
         EXPECT_EQ(curl_easy_perform(curl), CURLE_OK) << "connection " << i;
     }
     for (CURL* curl : connections) curl_easy_cleanup(curl);
+}
+
+TEST_F(ContentServerTest, ClientsDrippingTheirHeadsHoldNoOneElseUpAndAreCutOffAtTheirDeadline) {
+    ServerOptions options;
+    options.InsecureHttp = true;
+    options.HeaderTimeout = 1500ms;
+    auto server = StartServer(options);
+    const std::string head = "GET /files/thumbnails/lvl-000.webp HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
+    std::vector<std::unique_ptr<RawClient>> drippers;
+    for (int i = 0; i < 80; ++i) {
+        drippers.push_back(std::make_unique<RawClient>(server->Port()));
+        ASSERT_TRUE(drippers.back()->connected);
+    }
+    const auto started = std::chrono::steady_clock::now();
+    std::atomic<bool> dripping{true};
+    std::thread drip([&] {
+        for (std::size_t sent = 0; dripping; ++sent) {
+            for (auto& dripper : drippers) dripper->Send(std::string(1, sent < head.size() ? head[sent] : 'a'));
+            std::this_thread::sleep_for(100ms);
+        }
+    });
+
+    std::this_thread::sleep_for(300ms);
+    auto honest = test::CurlGet(server->Origin() + "/files/thumbnails/lvl-001.webp");
+    const auto answeredAfter = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(honest.status, 200) << honest.error;
+    EXPECT_EQ(honest.body, test::FakeBytes(300, 1001));
+    EXPECT_LT(answeredAfter, options.HeaderTimeout) << "answered while the drippers still had time";
+    int waiting = 0;
+    for (auto& dripper : drippers) waiting += dripper->Waiting();
+    EXPECT_EQ(waiting, 80) << "every dripper was still connected when the honest client was answered";
+
+    for (auto& dripper : drippers) {
+        bool closed = false;
+        std::string answer = dripper->ReceiveUntilClosed(3s, closed);
+        EXPECT_TRUE(closed) << "a dripper is closed once its deadline has passed, however it keeps sending";
+        EXPECT_TRUE(answer.starts_with("HTTP/1.1 408 Request Timeout\r\n")) << answer;
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - started, options.HeaderTimeout);
+    dripping = false;
+    drip.join();
+}
+
+TEST_F(ContentServerTest, AnEndlessHeadIsRefusedAndCostsBoundedMemory) {
+    ServerOptions options;
+    options.InsecureHttp = true;
+    auto server = StartServer(options);
+    RawClient client(server->Port());
+    ASSERT_TRUE(client.connected);
+    const std::size_t heapBefore = mallinfo2().uordblks;
+    std::size_t largestHeap = heapBefore;
+    const std::string filler(64 * 1024, 'a');
+    std::string answer;
+    std::size_t sent = 0;
+    client.Send("GET /files/thumbnails/lvl-000.webp HTTP/1.1\r\nX-Endless: ");
+    for (; sent < 256 * filler.size() && answer.empty(); sent += filler.size()) {
+        if (!client.Send(filler)) break;
+        answer = client.ReceiveNow();
+        largestHeap = std::max(largestHeap, mallinfo2().uordblks);
+    }
+    bool closed = false;
+    answer += client.ReceiveUntilClosed(3s, closed);
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 431 Request Header Fields Too Large\r\n")) << answer;
+    EXPECT_TRUE(closed);
+    EXPECT_LT(sent, 64 * filler.size()) << "the server stops reading soon after the head passes its limit";
+    EXPECT_LT(largestHeap - heapBefore, 2u << 20) << "bytes of heap taken while " << sent << " bytes were sent";
+}
+
+TEST_F(ContentServerTest, PlainHttpToTheTlsPortIsAnswered400) {
+    auto server = StartServer();
+    std::string plain = server->Origin();
+    plain.replace(0, 5, "http");
+    auto answer = test::CurlGet(plain + "/files/thumbnails/lvl-000.webp");
+    EXPECT_EQ(answer.status, 400) << answer.error;
+    EXPECT_NE(answer.body.find("https://"), std::string::npos) << answer.body;
+    EXPECT_EQ(GameGet(server->Origin() + "/files/thumbnails/lvl-000.webp").Status, 200) << "TLS still works";
+}
+
+TEST_F(ContentServerTest, PipelinedRequestsAreAnsweredInOrder) {
+    ServerOptions options;
+    options.InsecureHttp = true;
+    auto server = StartServer(options);
+    RawClient client(server->Port());
+    ASSERT_TRUE(client.connected);
+    client.Send(
+        "GET /files/thumbnails/lvl-000.webp HTTP/1.1\r\nHost: a\r\n\r\n"
+        "HEAD /files/thumbnails/lvl-001.webp HTTP/1.1\r\nHost: a\r\n\r\n"
+        "GET /files/thumbnails/lvl-002.webp HTTP/1.1\r\nHost: a\r\nRange: bytes=0-9\r\nConnection: close\r\n\r\n");
+    bool closed = false;
+    std::string answers = client.ReceiveUntilClosed(3s, closed);
+    EXPECT_TRUE(closed);
+    const std::string first =
+        "HTTP/1.1 200 OK\r\nAccept-Ranges: bytes\r\nContent-Length: 300\r\n"
+        "Content-Type: image/webp\r\nKeep-Alive: timeout=5, max=1000\r\n\r\n" +
+        test::FakeBytes(300, 1000);
+    const std::string second =
+        "HTTP/1.1 200 OK\r\nAccept-Ranges: bytes\r\nContent-Length: 300\r\n"
+        "Content-Type: image/webp\r\nKeep-Alive: timeout=5, max=1000\r\n\r\n";
+    const std::string third =
+        "HTTP/1.1 206 Partial Content\r\nAccept-Ranges: bytes\r\nConnection: close\r\n"
+        "Content-Length: 10\r\nContent-Range: bytes 0-9/300\r\nContent-Type: image/webp\r\n\r\n" +
+        test::FakeBytes(10, 1002);
+    EXPECT_EQ(answers == first + second + third, true) << answers.size() << " bytes: " << answers.substr(0, 400);
 }
 
 TEST_F(ContentServerTest, AFailRateOfOneAnswersEveryRequest503) {

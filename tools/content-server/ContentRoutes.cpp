@@ -1,0 +1,74 @@
+#include "content-server/ContentRoutes.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <random>
+
+#include "content-server/ByteRange.h"
+#include "content-server/ContentTypes.h"
+
+namespace hp::contentserver {
+
+namespace {
+
+constexpr std::string_view kFilesPrefix = "/files/";
+constexpr std::string_view kPlainText = "text/plain; charset=utf-8";
+
+bool FailNow(double rate) {
+    if (rate <= 0) return false;
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    return std::uniform_real_distribution<double>(0.0, 1.0)(random) < rate;
+}
+
+}  // namespace
+
+ContentRoutes::ContentRoutes(ContentCatalog catalog, const app::BuildSettings& settings, const std::string& scheme,
+                             const std::string& ownHost, double failRate)
+    : _catalog(std::move(catalog)), _failRate(failRate) {
+    for (const auto& file : _catalog.Files())
+        _files.emplace(std::string(kFilesPrefix) + file, _catalog.Directory() / file);
+    _api = std::make_unique<ContentApi>(_catalog, settings, scheme, ownHost);
+}
+
+HttpAnswer ContentRoutes::Answer(const RequestHead& request) {
+    if (FailNow(_failRate)) return HttpAnswer::Text(503, "service unavailable (--fail-rate)\n", kPlainText);
+    if (request.method != "GET" && request.method != "HEAD") return HttpAnswer::Empty(404);
+    if (request.path.starts_with(kFilesPrefix)) {
+        auto it = _files.find(request.path);
+        if (it == _files.end()) return HttpAnswer::Text(404, "no such file\n", kPlainText);
+        return ServeFile(request, it->second);
+    }
+    auto answer = _api->Answer({request.path, request.query, request.Field("host").value_or("")});
+    if (!answer) return HttpAnswer::Text(404, "no such address\n", kPlainText);
+    return HttpAnswer::Text(answer->Status, answer->Body, answer->ContentType);
+}
+
+HttpAnswer ContentRoutes::ServeFile(const RequestHead& request, const std::filesystem::path& path) {
+    OpenFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    if (!file.IsOpen() || ::fstat(file.Descriptor(), &info) != 0)
+        return HttpAnswer::Text(404, "file missing on the server\n", kPlainText);
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    HttpAnswer answer;
+    answer.fields.emplace_back("Accept-Ranges", "bytes");
+    ByteRange range = ResolveRange(request.Field("range").value_or(""), size);
+    if (range.kind == ByteRange::Kind::Unsatisfiable) {
+        answer.status = 416;
+        answer.fields.emplace_back("Content-Range", "bytes */" + std::to_string(size));
+        return answer;
+    }
+    answer.fields.emplace_back("Content-Type", ContentTypeOf(path.string()));
+    if (range.kind == ByteRange::Kind::Part) {
+        answer.status = 206;
+        answer.fields.emplace_back("Content-Range", "bytes " + std::to_string(range.first) + "-" +
+                                                        std::to_string(range.first + range.length - 1) + "/" +
+                                                        std::to_string(size));
+    }
+    answer.file = std::move(file);
+    answer.fileOffset = range.first;
+    answer.fileLength = range.length;
+    return answer;
+}
+
+}  // namespace hp::contentserver
