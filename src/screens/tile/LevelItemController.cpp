@@ -65,6 +65,100 @@ async::Task<void> ReleaseClickProtect(level::GamingModel& gaming) {
     gaming.LevelItemClickProtect = false;
 }
 
+// The parts of a tile, bottom to top.
+
+struct PicturePart {
+    ui::Image& image;
+    ui::Node& loading;
+    ui::Node& failed;
+};
+
+// The thumbnail, its loading and failed markers, and the card's edge over them.
+PicturePart BuildPicture(ui::Node& tile) {
+    ui::Node& thumbnail = Stretched(tile, "Thumbnail");
+    auto& picture = thumbnail.AddComponent<ui::Image>(gfx::Color{1, 1, 1, 0});
+    picture.SetShape(ui::ImageShape::RoundedRect(theme::kRadiusCard));
+    picture.SetRaycastTarget(false);
+
+    ui::Node& loading = Stretched(tile, "Loading");
+    Icon(loading, kIconImage, kMarkerIcon, theme::kHairline);
+    ui::Node& failed = Stretched(tile, "Failed");
+    Icon(failed, kIconBrokenImage, kMarkerIcon, theme::kTextSecondary);
+    failed.SetActive(false);
+
+    // A hairline keeps the card's edge visible where a white picture meets the white page.
+    ui::Node& edge = Stretched(tile, "Edge");
+    auto& edgeRing = edge.AddComponent<ui::Image>(theme::kHairline);
+    edgeRing.SetShape(ui::ImageShape::Ring(theme::kHairlineWidth, theme::kRadiusCard));
+    edgeRing.SetRaycastTarget(false);
+    return {picture, loading, failed};
+}
+
+ui::Node& BuildTagBadge(ui::Node& tile) {
+    ui::Node& tag = Corner(tile, "Tag", {0, 1}, {0, kBadgeHeight});
+    Disc(tag, theme::kAccent);
+    Label(Stretched(tag, "Text"), "", theme::kTextCaption, theme::kOnAccent, true, ui::TextAnchor::MiddleCenter);
+    tag.SetActive(false);
+    return tag;
+}
+
+ui::Node& BuildLockBadge(ui::Node& tile) {
+    ui::Node& lock = Corner(tile, "Lock", {1, 1}, {kBadgeHeight + theme::Spacing(1), kBadgeHeight + theme::Spacing(1)});
+    Disc(lock, theme::kScrim);
+    Icon(Stretched(lock, "Icon"), theme::icon::kLock, kBadgeIcon, theme::kOnAccent);
+    lock.SetActive(false);
+    return lock;
+}
+
+struct DatePart {
+    ui::Node& badge;
+    ui::Text& text;
+};
+
+// The day of the month, on the daily page.
+DatePart BuildDateBadge(ui::Node& tile) {
+    ui::Node& day = Corner(tile, "Date", {0, 1}, {kDateSize, kDateSize});
+    Disc(day, theme::kBackground);
+    auto& text =
+        Label(Stretched(day, "Text"), "", theme::kTextBody, theme::kAccent, true, ui::TextAnchor::MiddleCenter);
+    day.SetActive(false);
+    return {day, text};
+}
+
+struct ProgressPart {
+    ui::Node& ring;
+    ui::Image& fill;
+    ui::Text& percent;
+};
+
+// A ring that fills clockwise from the top around the percentage painted.
+ProgressPart BuildProgressRing(ui::Node& tile) {
+    ui::Node& ring = Corner(tile, "Rate", {1, 0}, {kRingSize, kRingSize});
+    Disc(ring, theme::kBackground);
+    ui::Node& track = Stretched(ring, "Track");
+    auto& trackRing = track.AddComponent<ui::Image>(theme::kHairline);
+    trackRing.SetShape(ui::ImageShape::Ring(kRingThickness));
+    trackRing.SetRaycastTarget(false);
+    ui::Node& progress = Stretched(ring, "Progress");
+    auto& progressRing = progress.AddComponent<ui::Image>(theme::kAccent);
+    progressRing.SetShape(ui::ImageShape::Ring(kRingThickness));
+    progressRing.SetFill(ui::FillMethod::Radial360, ui::FillOrigin::Top);
+    progressRing.SetFillAmount(0);
+    progressRing.SetRaycastTarget(false);
+    auto& percent =
+        Label(Stretched(ring, "Text"), "", theme::kTextCaption, theme::kText, true, ui::TextAnchor::MiddleCenter);
+    ring.SetActive(false);
+    return {ring, progressRing, percent};
+}
+
+ui::Node& BuildCompletedMark(ui::Node& tile) {
+    ui::Node& completed = Corner(tile, "Completed", {1, 0}, {kRingSize, kRingSize});
+    Disc(completed, theme::kSuccess);
+    Icon(Stretched(completed, "Icon"), theme::icon::kCheck, theme::kIconDialog, theme::kOnAccent);
+    completed.SetActive(false);
+    return completed;
+}
+
 }  // namespace
 
 LevelItemController::LevelItemController(ui::Node& node, ScreenContext& context, Parts parts)
@@ -96,66 +190,19 @@ std::unique_ptr<ui::Node> LevelItemController::Build(ScreenContext& context, flo
     // The card shows the surface colour until the picture arrives; only the card takes the pointer.
     Fill(*tile, theme::kSurface, theme::kRadiusCard);
 
-    ui::Node& thumbnail = Stretched(*tile, "Thumbnail");
-    auto& picture = thumbnail.AddComponent<ui::Image>(gfx::Color{1, 1, 1, 0});
-    picture.SetShape(ui::ImageShape::RoundedRect(theme::kRadiusCard));
-    picture.SetRaycastTarget(false);
-
-    ui::Node& loadingMarker = Stretched(*tile, "Loading");
-    Icon(loadingMarker, kIconImage, kMarkerIcon, theme::kHairline);
-    ui::Node& failedMarker = Stretched(*tile, "Failed");
-    Icon(failedMarker, kIconBrokenImage, kMarkerIcon, theme::kTextSecondary);
-    failedMarker.SetActive(false);
-
-    // A hairline keeps the card's edge visible where a white picture meets the white page.
-    ui::Node& edge = Stretched(*tile, "Edge");
-    auto& edgeRing = edge.AddComponent<ui::Image>(theme::kHairline);
-    edgeRing.SetShape(ui::ImageShape::Ring(theme::kHairlineWidth, theme::kRadiusCard));
-    edgeRing.SetRaycastTarget(false);
-
-    ui::Node& tag = Corner(*tile, "Tag", {0, 1}, {0, kBadgeHeight});
-    Disc(tag, theme::kAccent);
-    Label(Stretched(tag, "Text"), "", theme::kTextCaption, theme::kOnAccent, true, ui::TextAnchor::MiddleCenter);
-    tag.SetActive(false);
-
-    ui::Node& lock =
-        Corner(*tile, "Lock", {1, 1}, {kBadgeHeight + theme::Spacing(1), kBadgeHeight + theme::Spacing(1)});
-    Disc(lock, theme::kScrim);
-    Icon(Stretched(lock, "Icon"), theme::icon::kLock, kBadgeIcon, theme::kOnAccent);
-    lock.SetActive(false);
-
-    ui::Node& day = Corner(*tile, "Date", {0, 1}, {kDateSize, kDateSize});
-    Disc(day, theme::kBackground);
-    auto& dayText =
-        Label(Stretched(day, "Text"), "", theme::kTextBody, theme::kAccent, true, ui::TextAnchor::MiddleCenter);
-    day.SetActive(false);
-
-    ui::Node& ring = Corner(*tile, "Rate", {1, 0}, {kRingSize, kRingSize});
-    Disc(ring, theme::kBackground);
-    ui::Node& track = Stretched(ring, "Track");
-    auto& trackRing = track.AddComponent<ui::Image>(theme::kHairline);
-    trackRing.SetShape(ui::ImageShape::Ring(kRingThickness));
-    trackRing.SetRaycastTarget(false);
-    ui::Node& progress = Stretched(ring, "Progress");
-    auto& progressRing = progress.AddComponent<ui::Image>(theme::kAccent);
-    progressRing.SetShape(ui::ImageShape::Ring(kRingThickness));
-    progressRing.SetFill(ui::FillMethod::Radial360, ui::FillOrigin::Top);
-    progressRing.SetFillAmount(0);
-    progressRing.SetRaycastTarget(false);
-    auto& percent =
-        Label(Stretched(ring, "Text"), "", theme::kTextCaption, theme::kText, true, ui::TextAnchor::MiddleCenter);
-    ring.SetActive(false);
-
-    ui::Node& completed = Corner(*tile, "Completed", {1, 0}, {kRingSize, kRingSize});
-    Disc(completed, theme::kSuccess);
-    Icon(Stretched(completed, "Icon"), theme::icon::kCheck, theme::kIconDialog, theme::kOnAccent);
-    completed.SetActive(false);
+    const PicturePart picture = BuildPicture(*tile);
+    ui::Node& tag = BuildTagBadge(*tile);
+    ui::Node& lock = BuildLockBadge(*tile);
+    const DatePart date = BuildDateBadge(*tile);
+    const ProgressPart progress = BuildProgressRing(*tile);
+    ui::Node& completed = BuildCompletedMark(*tile);
 
     auto& button = tile->AddComponent<ui::Button>();
     // The press darkens the picture, which covers the card.
-    button.SetTargetGraphic(&picture);
-    tile->AddComponent<LevelItemController>(context, Parts{button, picture, tag, lock, loadingMarker, failedMarker,
-                                                           completed, ring, progressRing, percent, dayText, day});
+    button.SetTargetGraphic(&picture.image);
+    tile->AddComponent<LevelItemController>(
+        context, Parts{button, picture.image, tag, lock, picture.loading, picture.failed, completed, progress.ring,
+                       progress.fill, progress.percent, date.text, date.badge});
     return tile;
 }
 
