@@ -54,6 +54,79 @@ tween::Tween<float> FadeImage(tween::TweenManager& tweens, ui::Image& image, flo
     return tweens.To(ui::WeakRef(image), &ui::Graphic::Alpha, &ui::Graphic::SetAlpha, alpha, seconds);
 }
 
+// The parts of the page.
+
+// The close button stands where the painting page's own will be.
+ui::Button& BuildCloseButton(ui::Node& safe) {
+    ui::Node& topBar = Band(safe, "TopBar", 0, painting::PaintingBoard::kTopBarHeight);
+    ui::Button& close = IconButton(topBar, "ButtonClose", theme::icon::kBack, theme::kSurface);
+    ui::Node& closeNode = close.GetNode();
+    closeNode.SetAnchors({0, 0.5f}, {0, 0.5f});
+    closeNode.Pivot = {0, 0.5f};
+    closeNode.AnchoredPosition = {theme::Spacing(3), 0};
+    return close;
+}
+
+struct ThumbPart {
+    ui::Node& node;
+    ui::Image& background;
+    ui::Image& picture;
+};
+
+ThumbPart BuildThumb(ui::Node& view) {
+    ui::Node& thumb = view.AddChild("Thumb");
+    thumb.SizeDelta = {kThumbSize, kThumbSize};
+    ui::Image& background = Fill(Stretched(thumb, "ThumbBackground"), theme::kSurface, theme::kRadiusCard);
+    background.SetRaycastTarget(false);
+    auto& picture = Stretched(thumb, "LevelThumb").AddComponent<ui::Image>(gfx::Color{1, 1, 1, 0});
+    picture.SetShape(ui::ImageShape::RoundedRect(theme::kRadiusCard));
+    picture.SetRaycastTarget(false);
+    return {thumb, background, picture};
+}
+
+struct LoadingBlockPart {
+    ui::CanvasGroup& group;
+    ui::CanvasGroup& progressGroup;
+    ui::Node& fill;
+    ui::CanvasGroup& longGroup;
+};
+
+// The progress bar and, under it, the hint that loading takes long.
+LoadingBlockPart BuildLoadingBlock(ui::Node& status, ScreenContext& context) {
+    ui::Node& loading = Stretched(status, "LoadingBlock");
+    auto& group = loading.AddComponent<ui::CanvasGroup>();
+    ui::Node& progress =
+        Box(loading, "Progress", (kBlockWidth - kProgressWidth) / 2, 0, {kProgressWidth, kProgressHeight});
+    auto& progressGroup = progress.AddComponent<ui::CanvasGroup>();
+    Fill(progress, theme::kHairline).SetShape(ui::ImageShape::Circle());
+    ui::Node& fill = Box(progress, "ProgressFill", 0, 0, {kProgressWidth, kProgressHeight});
+    Fill(fill, theme::kAccent).SetShape(ui::ImageShape::Circle());
+    ui::Node& longHint = Band(loading, "LoadingLong", kLongTop, kLineHeight);
+    auto& longGroup = longHint.AddComponent<ui::CanvasGroup>();
+    Label(longHint, context.Text("loading/long"), theme::kTextBody, theme::kTextSecondary, false,
+          ui::TextAnchor::MiddleCenter);
+    return {group, progressGroup, fill, longGroup};
+}
+
+struct FailedBlockPart {
+    ui::CanvasGroup& group;
+    ui::Button& retry;
+};
+
+// The title, the message and the retry button.
+FailedBlockPart BuildFailedBlock(ui::Node& status, ScreenContext& context) {
+    ui::Node& failed = Stretched(status, "Failed");
+    auto& group = failed.AddComponent<ui::CanvasGroup>();
+    Label(Band(failed, "FailedTitle", 0, kFailedTitleHeight), context.Text("loading/failedTitle"), theme::kTextSubtitle,
+          theme::kText, true, ui::TextAnchor::MiddleCenter);
+    Label(Band(failed, "FailedMessage", kFailedMessageTop, kLineHeight), context.Text("loading/failedMessage"),
+          theme::kTextBody, theme::kTextSecondary, false, ui::TextAnchor::MiddleCenter);
+    ui::Button& retry = TextButton(
+        Box(failed, "ButtonRetry", (kBlockWidth - kRetryWidth) / 2, kRetryTop, {kRetryWidth, kTextButtonHeight}),
+        context.Text("loading/retry"), theme::kAccent, theme::kOnAccent);
+    return {group, retry};
+}
+
 }  // namespace
 
 LoadingController::LoadingController(ui::Node& node, ScreenContext& context, const Parts& parts)
@@ -90,67 +163,33 @@ ui::Node& LoadingController::Build(ui::Node& parent, ScreenContext& context) {
     ui::Image& background = Fill(Stretched(page, "Background"), theme::kBackground);
     ui::Node& safe = Stretched(page, "SafeArea");
     safe.AddComponent<SafeAreaController>(context.Bus);
-
-    // The close button stands where the painting page's own will be.
-    ui::Node& topBar = Band(safe, "TopBar", 0, painting::PaintingBoard::kTopBarHeight);
-    ui::Button& close = IconButton(topBar, "ButtonClose", theme::icon::kBack, theme::kSurface);
-    ui::Node& closeNode = close.GetNode();
-    closeNode.SetAnchors({0, 0.5f}, {0, 0.5f});
-    closeNode.Pivot = {0, 0.5f};
-    closeNode.AnchoredPosition = {theme::Spacing(3), 0};
+    ui::Button& close = BuildCloseButton(safe);
 
     ui::Node& view = Stretched(safe, "View");
     view.SetOffsetMin({0, painting::PaintingBoard::kBottomBarHeight});
     view.SetOffsetMax({0, -painting::PaintingBoard::kTopBarHeight});
-    ui::Node& thumb = view.AddChild("Thumb");
-    thumb.SizeDelta = {kThumbSize, kThumbSize};
-    ui::Image& thumbBackground = Fill(Stretched(thumb, "ThumbBackground"), theme::kSurface, theme::kRadiusCard);
-    thumbBackground.SetRaycastTarget(false);
-    auto& levelThumb = Stretched(thumb, "LevelThumb").AddComponent<ui::Image>(gfx::Color{1, 1, 1, 0});
-    levelThumb.SetShape(ui::ImageShape::RoundedRect(theme::kRadiusCard));
-    levelThumb.SetRaycastTarget(false);
+    const ThumbPart thumb = BuildThumb(view);
 
     // Under the thumbnail: the progress with its hint, or in its place the failure block.
     ui::Node& status = view.AddChild("Status");
     status.Pivot = {0.5f, 1};
     status.SizeDelta = {kBlockWidth, kBlockHeight};
     status.AnchoredPosition = {0, -kThumbSize / 2 - kBlockGap};
-
-    ui::Node& loading = Stretched(status, "LoadingBlock");
-    auto& loadingGroup = loading.AddComponent<ui::CanvasGroup>();
-    ui::Node& progress =
-        Box(loading, "Progress", (kBlockWidth - kProgressWidth) / 2, 0, {kProgressWidth, kProgressHeight});
-    auto& progressGroup = progress.AddComponent<ui::CanvasGroup>();
-    Fill(progress, theme::kHairline).SetShape(ui::ImageShape::Circle());
-    ui::Node& fill = Box(progress, "ProgressFill", 0, 0, {kProgressWidth, kProgressHeight});
-    Fill(fill, theme::kAccent).SetShape(ui::ImageShape::Circle());
-    ui::Node& longHint = Band(loading, "LoadingLong", kLongTop, kLineHeight);
-    auto& longGroup = longHint.AddComponent<ui::CanvasGroup>();
-    Label(longHint, context.Text("loading/long"), theme::kTextBody, theme::kTextSecondary, false,
-          ui::TextAnchor::MiddleCenter);
-
-    ui::Node& failed = Stretched(status, "Failed");
-    auto& failedGroup = failed.AddComponent<ui::CanvasGroup>();
-    Label(Band(failed, "FailedTitle", 0, kFailedTitleHeight), context.Text("loading/failedTitle"), theme::kTextSubtitle,
-          theme::kText, true, ui::TextAnchor::MiddleCenter);
-    Label(Band(failed, "FailedMessage", kFailedMessageTop, kLineHeight), context.Text("loading/failedMessage"),
-          theme::kTextBody, theme::kTextSecondary, false, ui::TextAnchor::MiddleCenter);
-    ui::Button& retry = TextButton(
-        Box(failed, "ButtonRetry", (kBlockWidth - kRetryWidth) / 2, kRetryTop, {kRetryWidth, kTextButtonHeight}),
-        context.Text("loading/retry"), theme::kAccent, theme::kOnAccent);
+    const LoadingBlockPart loading = BuildLoadingBlock(status, context);
+    const FailedBlockPart failed = BuildFailedBlock(status, context);
 
     page.AddComponent<LoadingController>(context, Parts{.canvasPage = pageGroup,
-                                                        .canvasLoading = loadingGroup,
-                                                        .canvasProgress = progressGroup,
-                                                        .canvasFailed = failedGroup,
-                                                        .canvasLoadingLong = longGroup,
-                                                        .rectThumb = thumb,
+                                                        .canvasLoading = loading.group,
+                                                        .canvasProgress = loading.progressGroup,
+                                                        .canvasFailed = failed.group,
+                                                        .canvasLoadingLong = loading.longGroup,
+                                                        .rectThumb = thumb.node,
                                                         .imageBackground = background,
-                                                        .imageThumbBackground = thumbBackground,
+                                                        .imageThumbBackground = thumb.background,
                                                         .buttonClose = close,
-                                                        .buttonRetry = retry,
-                                                        .imageLevelThumb = levelThumb,
-                                                        .imageProgress = fill});
+                                                        .buttonRetry = failed.retry,
+                                                        .imageLevelThumb = thumb.picture,
+                                                        .imageProgress = loading.fill});
     return page;
 }
 
