@@ -1,8 +1,10 @@
 #include "app/BuildSettings.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -15,14 +17,16 @@ bool Read(const nlohmann::json& json, const char* name, T& into, std::string& er
     std::string variable = "HUEPRINT_";
     for (const char* c = name; *c; ++c) variable += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
     if (const char* overridden = std::getenv(variable.c_str())) {
-        if constexpr (std::is_same_v<T, int>) {
+        if constexpr (std::is_integral_v<T>) {
             char* end = nullptr;
-            long value = std::strtol(overridden, &end, 10);
-            if (end == overridden || *end != '\0') {
+            errno = 0;
+            long long value = std::strtoll(overridden, &end, 10);
+            if (end == overridden || *end != '\0' || errno == ERANGE || value < std::numeric_limits<T>::min() ||
+                value > std::numeric_limits<T>::max()) {
                 error = variable + " is not a whole number";
                 return false;
             }
-            into = static_cast<int>(value);
+            into = static_cast<T>(value);
         } else {
             into = overridden;
         }
@@ -40,6 +44,13 @@ bool Read(const nlohmann::json& json, const char* name, T& into, std::string& er
         return false;
     }
     return true;
+}
+
+bool ReadLimit(const nlohmann::json& json, const char* name, std::int64_t& into, std::string& error) {
+    if (!Read(json, name, into, error)) return false;
+    if (into >= 1) return true;
+    error = std::string("setting \"") + name + "\" must be at least 1";
+    return false;
 }
 
 }  // namespace
@@ -79,7 +90,10 @@ std::optional<BuildSettings> BuildSettings::Load(const std::filesystem::path& pa
               Read(json, "ProductAnalyticsHost", s.ProductAnalyticsHost, error) &&
               Read(json, "ProductAnalyticsAppId", s.ProductAnalyticsAppId, error) &&
               Read(json, "Base64DefaultTable", s.Base64DefaultTable, error) &&
-              Read(json, "Base64DefaultPad", s.Base64DefaultPad, error);
+              Read(json, "Base64DefaultPad", s.Base64DefaultPad, error) &&
+              ReadLimit(json, "MaxPackageBytes", s.MaxPackageBytes, error) &&
+              ReadLimit(json, "MaxAnswerBytes", s.MaxAnswerBytes, error) &&
+              ReadLimit(json, "MaxThumbnailBytes", s.MaxThumbnailBytes, error);
     if (!ok) {
         error = path.string() + ": " + error;
         return std::nullopt;

@@ -1,10 +1,11 @@
 // BuildSettings: every value the game leaves to the build — keys, the server's address and paths,
 // identifiers, web addresses, product name and version — read from config/hueprint.json, which the level
 // generator and the content server read too, so game, tools and server always agree. No key or password is
-// written in code. Each value can be overridden from the environment as HUEPRINT_<NAME IN CAPITALS>
+// written in code. The size limits of downloads live here too. Each value can be overridden from the environment as HUEPRINT_<NAME IN CAPITALS>
 // (HUEPRINT_SERVERHOST, HUEPRINT_ZIPKEY, ...). Immutable once loaded; any thread may read it.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -37,6 +38,11 @@ struct BuildSettings {
     std::string ProductAnalyticsAppId;  // standard Base64
     std::string Base64DefaultTable;
     std::string Base64DefaultPad;
+    // The most one download may hold, in bytes: a level package, a server answer (launch data, level lists,
+    // the daily list, the offline copies of them) and a thumbnail or banner picture. Each is at least 1.
+    std::int64_t MaxPackageBytes = 0;
+    std::int64_t MaxAnswerBytes = 0;
+    std::int64_t MaxThumbnailBytes = 0;
 
     // Reads the file, then applies the environment overrides. On failure answers nullopt and says why.
     static std::optional<BuildSettings> Load(const std::filesystem::path& path, std::string& error);

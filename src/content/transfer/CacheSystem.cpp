@@ -8,6 +8,7 @@
 
 #include "app/AppModel.h"
 #include "app/AppUtil.h"
+#include "app/BuildSettings.h"
 #include "app/ConfigModel.h"
 #include "app/FileUtil.h"
 #include "app/LevelUuid.h"
@@ -69,10 +70,11 @@ async::Task<void> CacheSystem::SaveCacheFile(std::string path, fs::Bytes data) {
     }
 }
 
-async::Task<CacheSystem::Packaged> CacheSystem::GetPackaged(std::string address) {
+async::Task<CacheSystem::Packaged> CacheSystem::GetPackaged(std::string address, std::int64_t maxBytes) {
     if (!_client) _client = std::make_unique<net::HttpClient>(*Bus().Services().loop);
     net::HttpRequest request;
     request.Url = address;
+    request.MaxBodyBytes = maxBytes;
     net::HttpResponse response = co_await _client->Get(std::move(request));
     Packaged packaged;
     if (response.Completed() && response.Result == net::RequestResult::Success) {
@@ -117,7 +119,7 @@ async::Task<ThumbCacheResult> CacheSystem::TryGetThumbCachePath(std::string real
         co_return ThumbCacheResult{realUrl, false};
     }
     const std::string address = StreamPath() + "/init_data/images/" + app::AppUtil::GetMD5(realUrl) + ".webp";
-    Packaged packaged = co_await GetPackaged(address);
+    Packaged packaged = co_await GetPackaged(address, Bus().Services().build->MaxThumbnailBytes);
     app::DebugLogger::Log((packaged.bytes ? "True " : "False ") + address, kOfflineThumbTag);
     if (!packaged.bytes) co_return ThumbCacheResult{realUrl, false};
     co_await SetThumbCache(key, std::move(*packaged.bytes));
@@ -248,8 +250,9 @@ async::Task<void> CacheSystem::InitOfflineCache() {
     }
     auto& api = Bus().GetModel<ApiModel>();
     const std::string folder = StreamPath() + "/init_data/";
+    const std::int64_t maxBytes = Bus().Services().build->MaxAnswerBytes;
 
-    Packaged launch = co_await GetPackaged(folder + "init_data");
+    Packaged launch = co_await GetPackaged(folder + "init_data", maxBytes);
     if (!launch.bytes) {
         app::DebugLogger::LogError(folder + "init_data: " + launch.error, kOfflineTag);
         co_return;
@@ -276,7 +279,7 @@ async::Task<void> CacheSystem::InitOfflineCache() {
             continue;
         }
         const std::string address = folder + uuid;
-        Packaged page = co_await GetPackaged(address);
+        Packaged page = co_await GetPackaged(address, maxBytes);
         if (!page.bytes) {
             app::DebugLogger::LogError(address + ": " + page.error, kOfflineTag);
             continue;
@@ -285,7 +288,7 @@ async::Task<void> CacheSystem::InitOfflineCache() {
     }
 
     const std::string dailyAddress = folder + "daily_data";
-    Packaged daily = co_await GetPackaged(dailyAddress);
+    Packaged daily = co_await GetPackaged(dailyAddress, maxBytes);
     if (!daily.bytes) {
         app::DebugLogger::LogError(dailyAddress + ": " + daily.error, kOfflineTag);
         co_return;

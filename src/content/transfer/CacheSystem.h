@@ -114,8 +114,9 @@ private:
     app::AppModel& App();
     app::ConfigModel& Config();
     std::string StreamPath() const;
-    // A file of the installed content, read through the HTTP layer like any other address.
-    async::Task<Packaged> GetPackaged(std::string address);
+    // A file of the installed content, read through the HTTP layer like any other address, and refused
+    // when it holds more than `maxBytes`.
+    async::Task<Packaged> GetPackaged(std::string address, std::int64_t maxBytes);
     // Writes a cache file; a failure is logged and otherwise ignored.
     async::Task<void> SaveCacheFile(std::string path, fs::Bytes data);
     bool ThumbCacheContains(std::int32_t hash);

@@ -15,7 +15,6 @@
 #include "app/MainBus.h"
 #include "platform/Assert.h"
 #include "platform/async/MainLoop.h"
-#include "platform/async/Spawn.h"
 #include "platform/codec/Image.h"
 
 namespace hp::transfer {
@@ -28,12 +27,13 @@ constexpr std::int32_t kFirstTextureAttemptSeconds = 3;
 constexpr long kRangeNotSatisfiable = 416;
 
 net::HttpRequest MakeRequest(const GetRequestConfig& config, std::int32_t timeoutSeconds,
-                             std::optional<std::int64_t> rangeStart, bool cancellable) {
+                             std::optional<std::int64_t> rangeStart, bool cancellable, std::int64_t maxBytes) {
     net::HttpRequest request;
     request.Url = config.Url();
     request.Headers = config.Headers;
     request.Timeout = std::chrono::seconds(timeoutSeconds > 0 ? timeoutSeconds : 0);
     request.RangeStart = rangeStart;
+    request.MaxBodyBytes = maxBytes;
     if (cancellable) request.Cancellation = config.CancellationToken;
     return request;
 }
@@ -50,7 +50,7 @@ std::int64_t BodyStart(const net::HttpResponse& response, std::int64_t offset) {
 }
 
 void RecordFailure(GetRequestConfig& config, const net::HttpResponse& response) {
-    config.Result = response.Completed() ? response.Result : RequestResult::ConnectionError;
+    config.Result = response.Completed() || response.TooLarge ? response.Result : RequestResult::ConnectionError;
     config.Error = response.Error;
     config.Message = response.BodyText();
 }
@@ -65,21 +65,26 @@ std::int64_t PreparePart(const std::filesystem::path& part) {
     return static_cast<std::int64_t>(std::filesystem::file_size(part));
 }
 
-// Puts `bytes` at `offset`, dropping whatever lay from there on.
-void WritePart(const std::filesystem::path& part, std::int64_t offset, const fs::Bytes& bytes) {
-    std::filesystem::resize_file(part, static_cast<std::uintmax_t>(offset));
-    std::ofstream out(part, std::ios::binary | std::ios::app);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) throw std::runtime_error("cannot write the part file " + part.string());
+void EmptyPart(const std::filesystem::path& part) { std::filesystem::resize_file(part, 0); }
+
+fs::Bytes ReadPackage(const std::filesystem::path& path) {
+    std::string error;
+    std::optional<fs::Bytes> bytes = fs::ReadWholeFile(path, &error);
+    if (!bytes) throw std::runtime_error("cannot read the downloaded package " + path.string() + ": " + error);
+    return std::move(*bytes);
 }
 
-fs::Bytes ReadPartPrefix(const std::filesystem::path& part, std::int64_t length) {
-    fs::Bytes bytes(static_cast<std::size_t>(length));
-    std::ifstream in(part, std::ios::binary);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(length));
-    if (in.gcount() != length) throw std::runtime_error("the part file " + part.string() + " is shorter than before");
-    return bytes;
+// A download that did not resume leaves its part file empty; a resumed one leaves the package beside it as
+// ".zip" instead. The body was streamed into the part file, so the package is read back from disk.
+fs::Bytes TakePackage(const std::filesystem::path& part, bool resumed) {
+    if (!resumed) {
+        fs::Bytes package = ReadPackage(part);
+        EmptyPart(part);
+        return package;
+    }
+    const std::filesystem::path copy = part.string() + ".zip";
+    std::filesystem::rename(part, copy);
+    return ReadPackage(copy);
 }
 
 }  // namespace
@@ -133,7 +138,8 @@ net::HttpClient& NetworkSystem::Client() {
 
 async::Task<std::optional<fs::Bytes>> NetworkSystem::AsyncGet(GetRequestConfig& config) {
     for (std::int32_t attempt = 0; attempt < config.RetryTimes; ++attempt) {
-        auto response = co_await Client().Get(MakeRequest(config, config.Timeout, std::nullopt, false));
+        auto response = co_await Client().Get(
+            MakeRequest(config, config.Timeout, std::nullopt, false, Bus().Services().build->MaxAnswerBytes));
         if (response.Completed() && response.Result == RequestResult::Success) {
             config.Result = RequestResult::Success;
             co_return std::move(response.Body);
@@ -147,18 +153,24 @@ async::Task<std::optional<fs::Bytes>> NetworkSystem::AsyncGet(GetRequestConfig& 
 
 async::Task<TextureRequestResult> NetworkSystem::AsyncGetTexture(GetRequestConfig& config) {
     TextureRequestResult result;
+    const std::int64_t maxBytes = Bus().Services().build->MaxThumbnailBytes;
     fs::Bytes held;  // what the first attempt received before it failed
     for (std::int32_t attempt = 0; attempt <= config.RetryTimes; ++attempt) {
         std::int32_t timeout = attempt == 0 ? kFirstTextureAttemptSeconds : config.Timeout;
         std::optional<std::int64_t> range;
         if (!held.empty()) range = static_cast<std::int64_t>(held.size());
-        auto response = co_await Client().Get(MakeRequest(config, timeout, range, true));
+        auto response = co_await Client().Get(MakeRequest(config, timeout, range, true, maxBytes));
         if (range && response.Completed() && response.Status == kRangeNotSatisfiable) {
             held.clear();
             range.reset();
-            response = co_await Client().Get(MakeRequest(config, timeout, range, true));
+            response = co_await Client().Get(MakeRequest(config, timeout, range, true, maxBytes));
         }
 
+        if (response.TooLarge) {
+            RecordFailure(config, response);
+            _logger.LogError("picture refused: " + config.Url() + ": " + response.Error);
+            co_return result;
+        }
         if (!response.Completed()) {
             config.Result = RequestResult::ConnectionError;
             if (config.CancellationToken.IsCancellationRequested()) co_return result;
@@ -221,48 +233,45 @@ async::Task<TextureRequestResult> NetworkSystem::AsyncGetTextureByQueue(GetReque
 async::Task<std::optional<fs::Bytes>> NetworkSystem::BreakpointGet(GetRequestConfig& config) {
     HP_ASSERT(config.ResumeKey.has_value(), "BreakpointGet needs a ResumeKey: it names the download's part file");
     const std::filesystem::path part = DownloadTemp() + *config.ResumeKey;
+    const std::int64_t maxBytes = Bus().Services().build->MaxPackageBytes;
     auto& loop = Loop();
+    auto request = [&](std::int64_t length) {
+        net::HttpRequest streamed = MakeRequest(config, config.Timeout, length, true, maxBytes);
+        streamed.BodyFile = part;
+        return Client().Get(std::move(streamed));
+    };
     for (std::int32_t attempt = 0; attempt < config.RetryTimes; ++attempt) {
         auto prepare = [&part] { return PreparePart(part); };
         std::int64_t length = co_await loop.OnWorker(std::move(prepare));
 
-        auto response = co_await Client().Get(MakeRequest(config, config.Timeout, length, true));
+        auto response = co_await request(length);
         if (length > 0 && response.Completed() && response.Status == kRangeNotSatisfiable) {
             // The part file holds as much as the server has, or more: its bytes cannot be trusted.
             _logger.LogWarning("range not satisfiable, downloading " + config.Url() + " again from the start");
-            auto drop = [&part] { WritePart(part, 0, {}); };
+            auto drop = [&part] { EmptyPart(part); };
             co_await loop.OnWorker(std::move(drop));
             length = 0;
-            response = co_await Client().Get(MakeRequest(config, config.Timeout, length, true));
+            response = co_await request(length);
         }
 
+        if (response.TooLarge) {
+            RecordFailure(config, response);
+            _logger.LogError("package refused: " + config.Url() + ": " + response.Error);
+            // Whatever arrived belongs to a package that will never fit: the next attempt starts clean.
+            co_await app::FileUtil::TryDeleteFile(part.string());
+            continue;
+        }
         if (!response.Completed() || response.Result != RequestResult::Success) {
+            // What arrived of the package is in the part file already; an error page never goes there.
             RecordFailure(config, response);
             _logger.LogWarning("download failed (attempt " + std::to_string(attempt + 1) + "): " + config.Url() + ": " +
                                response.Error);
-            if (CarriesContent(response) && !response.Body.empty()) {
-                auto keep = [&part, &response, start = BodyStart(response, length)] {
-                    WritePart(part, start, response.Body);
-                };
-                co_await loop.OnWorker(std::move(keep));
-            }
             continue;
         }
 
         config.Result = RequestResult::Success;
-        if (length == 0) co_return std::move(response.Body);
-
-        fs::Bytes package;
-        if (BodyStart(response, length) == 0) {
-            package = std::move(response.Body);
-        } else {
-            auto read = [&part, length] { return ReadPartPrefix(part, length); };
-            package = co_await loop.OnWorker(std::move(read));
-            package.insert(package.end(), response.Body.begin(), response.Body.end());
-        }
-        co_await app::FileUtil::TrySaveFile(part.string() + ".zip", package);
-        async::Spawn(app::FileUtil::TryDeleteFile(part.string()), "NetworkSystem.DeletePart");
-        co_return package;
+        auto take = [&part, resumed = length > 0] { return TakePackage(part, resumed); };
+        co_return co_await loop.OnWorker(std::move(take));
     }
     co_return std::nullopt;
 }

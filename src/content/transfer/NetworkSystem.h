@@ -2,8 +2,9 @@
 // HTTP client it owns: bytes with retries, a picture made into a texture, the same through two queues that
 // bound how many pictures load at once (network and device files), and a download that resumes from a part
 // file under "/DTemp/" across attempts and runs. A GetRequestConfig describes each request and carries its
-// outcome back. The operations are lazy tasks that start when first awaited, and never throw for network
-// failures. Main thread only; the transfers run on the client's network thread.
+// outcome back. Every answer is bounded by a build setting (MaxAnswerBytes, MaxThumbnailBytes,
+// MaxPackageBytes); one over it is refused as a DataProcessingError and never used. The operations are lazy
+// tasks that start when first awaited, and never throw for network failures. Main thread only; the transfers run on the client's network thread.
 //
 //   GetRequestConfig config;
 //   config.SetUrl(url);
@@ -83,12 +84,14 @@ public:
     // open while the running count is at most the limit, so limit + 1 fetches run at once.
     async::Task<TextureRequestResult> AsyncGetTextureByQueue(GetRequestConfig& config, bool isLocal);
 
-    // Up to RetryTimes attempts, each asking for the bytes after those already in DownloadTemp() + ResumeKey.
-    // A failed attempt adds what it received to that part file; a resumed success joins both, saves them as
-    // the part file's name + ".zip" and deletes the part file. A server that ignores the range (200) gives
-    // the whole package, which replaces the part file's bytes; one that cannot satisfy it (416) gets a fresh
-    // request from 0. Answers the package, or nullopt when every attempt failed. File errors end the task
-    // with their exception.
+    // Up to RetryTimes attempts, each asking for the bytes after those already in DownloadTemp() + ResumeKey
+    // and streaming the answer into that part file as it arrives, so a cut or cancelled attempt leaves there
+    // what it received. A resumed success leaves the package as the part file's name + ".zip" and no part
+    // file; a fresh one leaves the part file empty. A server that ignores the range (200) gives the whole
+    // package, which replaces the part file's bytes; one that cannot satisfy it (416) gets a fresh request
+    // from 0. A package over the build's MaxPackageBytes is refused (DataProcessingError) and its part file
+    // deleted. Answers the package, or nullopt when every attempt failed. File errors while reading the
+    // package back end the task with their exception.
     async::Task<std::optional<fs::Bytes>> BreakpointGet(GetRequestConfig& config);
 
     std::int32_t CurrentParallelNet() const { return _currentParallelNet; }

@@ -1,7 +1,9 @@
 // HttpClient: GET requests over libcurl's multi interface, driven by one network thread that the client
 // owns. Get() is lazy: the transfer starts when its task is first awaited, runs on the network thread, and
 // the awaiter resumes on the main loop with the response. Cancelling the request's token stops the transfer
-// at once (the connection is closed) and resumes the awaiter with the bytes received until then.
+// at once (the connection is closed) and resumes the awaiter with the bytes received until then. Every
+// answer is bounded by its request's MaxBodyBytes, and a request may stream its body into a file instead of
+// memory (HttpRequest says how).
 //
 //   net::HttpClient client(loop, {.ExtraCaBundle = "/etc/hueprint/content-ca.pem"});
 //   net::HttpResponse response = co_await client.Get({.Url = "https://127.0.0.1:8443/api/..."});

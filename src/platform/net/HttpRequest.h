@@ -1,10 +1,12 @@
 // HttpRequest: one GET as the HTTP client sends it — the address, extra headers in the order given, a time
-// limit for the whole transfer, where the body should start, and a token that stops the transfer. A plain
-// value: the caller builds it on the main thread and the client copies it to its network thread.
+// limit for the whole transfer, where the body should start, the most the answer may hold, a file to stream
+// the body into, and a token that stops the transfer. A plain value: the caller builds it on the main thread
+// and the client copies it to its network thread.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,6 +18,8 @@ namespace hp::net {
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
+inline constexpr std::int64_t kDefaultMaxBodyBytes = std::int64_t{16} << 20;
+
 struct HttpRequest {
     // http, https or file; redirects are followed to http and https only.
     std::string Url{};
@@ -26,6 +30,16 @@ struct HttpRequest {
     std::optional<std::int64_t> RangeStart{};
     // Cancelling stops the transfer at once; the response then holds the bytes received until then.
     async::CancellationToken Cancellation{};
+    // The most the resource may hold, in bytes; for an answer that starts at RangeStart (206, or a file
+    // address) the bytes before it count too. A declared Content-Length over it ends the transfer before
+    // any body byte is read; a body without one (chunked, or a server that lies) ends where it would pass
+    // the limit. Either way the response says TooLarge and holds no body.
+    std::int64_t MaxBodyBytes = kDefaultMaxBodyBytes;
+    // When set, the body of a successful answer is written into this file as it arrives, instead of into
+    // the response's Body: a 206 (or a file address) from RangeStart on, the file cut there first; any
+    // other success from the start, replacing the file's bytes. The body of an error status still comes in
+    // Body, and a transfer that is cut or cancelled leaves in the file what had arrived.
+    std::filesystem::path BodyFile{};
 };
 
 }  // namespace hp::net

@@ -1,6 +1,7 @@
 // HttpResponse: how one transfer of the HTTP client ended — the result code the game reasons with, the
 // libcurl code and HTTP status behind it, the bytes received (all of them, also when the transfer was cut,
-// timed out or cancelled) and an error text. A plain value handed to the main thread.
+// timed out or cancelled, unless the request streamed them into its BodyFile or they passed its size limit)
+// and an error text. A plain value handed to the main thread.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,7 @@ enum class RequestResult : std::int32_t {
     Success = 1,
     ConnectionError = 2,      // no answer, refused, cut, timed out, TLS refused, cancelled
     ProtocolError = 3,        // the server answered with an HTTP error status (400 and above)
-    DataProcessingError = 4,  // the answer arrived but could not be taken in (decoding, writing)
+    DataProcessingError = 4,  // the answer arrived but could not be taken in (decoding, writing, too large)
 };
 
 struct HttpResponse {
@@ -27,6 +28,9 @@ struct HttpResponse {
     fs::Bytes Body;
     std::string Error;  // empty on success; otherwise what went wrong, for logs and the caller's Error field
     bool Cancelled = false;
+    // The answer was larger than the request's MaxBodyBytes: the transfer ended with DataProcessingError
+    // and its body was dropped.
+    bool TooLarge = false;
 
     // Whether the transfer ran to its end (whatever the HTTP status), as opposed to failing on the way.
     bool Completed() const { return CurlCode == 0 && !Cancelled; }

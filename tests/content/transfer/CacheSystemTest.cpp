@@ -192,11 +192,13 @@ TEST_F(CacheSystemTest, UnusablePackagedLaunchDataSeedsNothing) {
     struct Case {
         const char* name;
         std::optional<std::string> launch;
+        std::int64_t maxAnswerBytes = 1 << 20;
     };
     const std::vector<Case> cases = {
         {"no launch data", std::nullopt},
         {"not JSON", R"({"pigeon_hole":[{"pigeonhole_stamp":"for-you"})"},
         {"JSON null", "null"},
+        {"larger than an answer may be", R"({"pigeon_hole":[{"pigeonhole_stamp":"for-you"}]})", 16},
     };
     const auto folder = UseContentFolder();
     test::WriteFile(folder / "for-you", "[for you]");
@@ -204,6 +206,7 @@ TEST_F(CacheSystemTest, UnusablePackagedLaunchDataSeedsNothing) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(folder / "init_data");
         if (c.launch) test::WriteFile(folder / "init_data", *c.launch);
+        app.build.MaxAnswerBytes = c.maxAnswerBytes;
         test::LogCapture log;
         Await(cache->InitOfflineCache());
         EXPECT_EQ(Cached(Api().GetApiLaunchKey()), std::nullopt);
@@ -227,6 +230,13 @@ TEST_F(CacheSystemTest, AnOfflineThumbnailComesFromThePackagedPictureAndIsCopied
     auto missing = Await(cache->TryGetThumbCachePath("https://cdn.example/other.webp", "b", true));
     EXPECT_EQ(missing.Url, "https://cdn.example/other.webp");
     EXPECT_FALSE(missing.IsLocal);
+
+    app.build.MaxThumbnailBytes = 8;
+    const std::string large = "https://127.0.0.1:47800/files/levels/c_thumb.webp";
+    test::WriteFile(folder / "images" / (app::AppUtil::GetMD5(large) + ".webp"), "packaged picture");
+    auto refused = Await(cache->TryGetThumbCachePath(large, "c", true));
+    EXPECT_EQ(refused.Url, large) << "a packaged picture over the thumbnail limit is not used";
+    EXPECT_FALSE(refused.IsLocal);
 }
 
 TEST_F(CacheSystemTest, TheLocalCacheSizeCountsEverythingBelowTheCacheFolderInMegabytes) {

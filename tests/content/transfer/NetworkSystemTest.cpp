@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppModel.h"
 #include "app/ConfigModel.h"
 #include "app/MainBus.h"
 #include "platform/async/Spawn.h"
@@ -19,6 +20,7 @@
 #include "platform/net/support/ScriptedServer.h"
 #include "platform/net/support/TlsPeers.h"
 #include "support/GlTestContext.h"
+#include "support/LogCapture.h"
 #include "support/TestApp.h"
 
 namespace hp::transfer {
@@ -452,6 +454,88 @@ TEST_F(NetworkSystemTest, AnErrorPageIsNotAddedToThePartFile) {
     EXPECT_EQ(config.Message, "no package");
     EXPECT_EQ(server.RequestCount(), 2u);
     EXPECT_EQ(ReadText(PartFile("L6download")), package.substr(0, 2000));
+}
+
+TEST_F(NetworkSystemTest, APackageIsWrittenToItsPartFileAsItArrives) {
+    const std::string package = Payload(300000);
+    ScriptedServer server([&](const ServerRequest& request, int) {
+        return PausedAfter(test::ServeContent(package, request), 100000);
+    });
+    auto config = Config(PlainUrl(server), 1, 60);
+    config.ResumeKey = "L8download";
+    test::TaskOutcome<std::optional<fs::Bytes>> outcome;
+    async::Spawn(test::StoreResult(network->BreakpointGet(config), &outcome));
+    ASSERT_TRUE(app.driver.RunUntil([&] {
+        std::error_code ignored;
+        return std::filesystem::file_size(PartFile("L8download"), ignored) == 100000u;
+    })) << "what the server has sent is on disk while the download runs, not held until its end";
+
+    server.Release();
+    ASSERT_TRUE(app.driver.RunUntil([&] { return outcome.done; }));
+    ASSERT_TRUE(outcome.value->has_value());
+    EXPECT_TRUE(Text(**outcome.value) == package);
+    EXPECT_EQ(std::filesystem::file_size(PartFile("L8download")), 0u) << "a fresh download leaves its part file empty";
+}
+
+TEST_F(NetworkSystemTest, APackageOverTheLimitIsRefusedAndItsPartFileRemoved) {
+    const std::string package = Payload(20000);
+    struct Case {
+        const char* name;
+        std::string kept;  // the part file before the download
+        bool chunked;
+    };
+    const std::vector<Case> cases = {
+        {"a fresh download with a Content-Length", "", false},
+        {"a resumed download whose rest passes the limit", package.substr(0, 1000), false},
+        {"a chunked download", "", true},
+    };
+    app::AppModel::SetDebugMode(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::LogCapture log;
+        app.build.MaxPackageBytes = 4096;
+        if (!c.kept.empty()) WritePart("L9download", c.kept);
+        ScriptedServer server([&](const ServerRequest& request, int) {
+            ServerReply reply = test::ServeContent(package, request);
+            reply.Chunked = c.chunked;
+            return reply;
+        });
+        auto refused = Config(PlainUrl(server), 1, 60);
+        refused.ResumeKey = "L9download";
+        EXPECT_FALSE(Await(network->BreakpointGet(refused)).has_value());
+        EXPECT_EQ(refused.Result, RequestResult::DataProcessingError);
+        EXPECT_NE(refused.Error.find("limit of 4096"), std::string::npos) << refused.Error;
+        EXPECT_TRUE(refused.Message.empty());
+        EXPECT_FALSE(std::filesystem::exists(PartFile("L9download")));
+        EXPECT_FALSE(std::filesystem::exists(PartFile("L9download").string() + ".zip"));
+        EXPECT_TRUE(log.Contains("package refused")) << log.Joined();
+
+        app.build.MaxPackageBytes = 1 << 20;
+        auto fits = Config(PlainUrl(server), 1, 60);
+        fits.ResumeKey = "L9download";
+        auto bytes = Await(network->BreakpointGet(fits));
+        EXPECT_TRUE(bytes && Text(*bytes) == package);
+        EXPECT_EQ(Ranges(server).back(), "bytes=0-") << "the next download starts clean";
+    }
+    app::AppModel::ResetDebugModeForTests();
+}
+
+TEST_F(NetworkSystemTest, AnAnswerOrAPictureOverItsLimitIsRefusedWithoutRetrying) {
+    app.build.MaxAnswerBytes = 4096;
+    app.build.MaxThumbnailBytes = 4096;
+    ScriptedServer server([](const ServerRequest&, int) { return ServerReply{.Body = Payload(10000)}; });
+
+    auto answer = Config(PlainUrl(server, "/launch"), 1);
+    EXPECT_FALSE(Await(network->AsyncGet(answer)).has_value());
+    EXPECT_EQ(answer.Result, RequestResult::DataProcessingError);
+    EXPECT_TRUE(answer.Message.empty()) << "the body is never taken in, not even as the failure's text";
+
+    auto picture = Config(PlainUrl(server, "/thumb"), 3);
+    auto result = Await(network->AsyncGetTexture(picture));
+    EXPECT_EQ(picture.Result, RequestResult::DataProcessingError);
+    EXPECT_EQ(result.Texture, nullptr);
+    EXPECT_FALSE(result.RawData.has_value()) << "nothing to store in the thumbnail cache";
+    EXPECT_EQ(server.RequestCount(), 2u) << "a picture over the limit is not asked for again";
 }
 
 TEST_F(NetworkSystemTest, AResumableDownloadOverHttpsFromNginxUsesItsRangeSupport) {

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -31,6 +33,21 @@ std::string Text(const fs::Bytes& bytes) { return std::string(bytes.begin(), byt
 void WriteFile(const std::filesystem::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every position recognisable, so that a shifted or doubled part shows.
+std::string Pattern(std::size_t size) {
+    std::string text;
+    for (std::size_t i = 0; text.size() < size; ++i) text += std::to_string(i) + ",";
+    text.resize(size);
+    return text;
+}
+
+constexpr std::int64_t kLimit = 64 * 1024;
 
 class HttpClientTest : public ::testing::Test {
 protected:
@@ -201,6 +218,147 @@ TEST_F(HttpClientTest, ARedirectToAFileIsRefused) {
     auto response = Get({.Url = server.Url()});
     EXPECT_EQ(response.Result, RequestResult::ConnectionError);
     EXPECT_EQ(Text(response.Body).find("private"), std::string::npos);
+}
+
+TEST_F(HttpClientTest, AnAnswerDeclaredLargerThanTheLimitIsRefusedBeforeItsBody) {
+    struct Case {
+        const char* name;
+        std::optional<std::int64_t> rangeStart;
+        ServerReply reply;
+        bool refused;
+    };
+    const std::string big = Pattern(1 << 20);
+    const std::string atLimit = Pattern(kLimit);
+    // The answer a static file server gives for the bytes of `content` from `start` on.
+    const auto partial = [](const std::string& content, std::size_t start) {
+        ServerRequest request;
+        request.Headers.push_back({"Range", "bytes=" + std::to_string(start) + "-"});
+        return test::ServeContent(content, request);
+    };
+    const std::vector<Case> cases = {
+        {"a whole answer over the limit", std::nullopt, ServerReply{.Body = big}, true},
+        {"a ranged answer whose start and length together pass it", 50000, partial(atLimit + "x", 50000), true},
+        {"an error page over the limit", std::nullopt, test::ErrorReply(500, "Internal Server Error", big), true},
+        {"an answer of exactly the limit", std::nullopt, ServerReply{.Body = atLimit}, false},
+        {"a ranged answer ending at the limit", 30000, partial(atLimit, 30000), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerReply reply = c.reply;
+        // A refused answer waits after its headers: only the client going away ends it.
+        if (c.refused) reply.PauseAfter = 0;
+        ScriptedServer server([&](const ServerRequest&, int) { return reply; });
+        auto response = Get({.Url = server.Url(), .RangeStart = c.rangeStart, .MaxBodyBytes = kLimit});
+        EXPECT_EQ(response.TooLarge, c.refused);
+        if (c.refused) {
+            EXPECT_EQ(response.Result, RequestResult::DataProcessingError);
+            EXPECT_EQ(response.CurlCode, CURLE_FILESIZE_EXCEEDED);
+            EXPECT_TRUE(response.Body.empty()) << response.Body.size() << " bytes held";
+            EXPECT_NE(response.Error.find("limit of 65536"), std::string::npos) << response.Error;
+            EXPECT_TRUE(driver.RunUntil([&] { return server.ClientsGone() == 1; }, 2s))
+                << "the client closed the connection after the headers";
+            EXPECT_EQ(server.BodyBytesSent(), 0u);
+        } else {
+            EXPECT_EQ(response.Result, RequestResult::Success) << response.Error;
+            EXPECT_EQ(Text(response.Body), reply.Body);
+        }
+    }
+}
+
+TEST_F(HttpClientTest, AChunkedAnswerIsCutWhereItPassesTheLimit) {
+    test::TempDir dir;
+    struct Case {
+        const char* name;
+        std::filesystem::path bodyFile;
+    };
+    for (const auto& c : {Case{"kept in memory", {}}, Case{"streamed to a file", dir.Path() / "part"}}) {
+        SCOPED_TRACE(c.name);
+        ServerReply endless{.Body = Pattern(8 << 20), .Chunked = true};
+        // Four times the limit, then a pause that only the client leaving ends.
+        endless.PauseAfter = 4 * kLimit;
+        ScriptedServer server([&](const ServerRequest&, int) { return endless; });
+        auto response = Get({.Url = server.Url(), .MaxBodyBytes = kLimit, .BodyFile = c.bodyFile});
+        EXPECT_TRUE(response.TooLarge);
+        EXPECT_EQ(response.Result, RequestResult::DataProcessingError);
+        EXPECT_TRUE(response.Body.empty());
+        if (!c.bodyFile.empty()) {
+            EXPECT_LE(std::filesystem::file_size(c.bodyFile), static_cast<std::uintmax_t>(kLimit));
+        }
+        EXPECT_TRUE(driver.RunUntil([&] { return server.ClientsGone() == 1; }, 2s));
+        EXPECT_LE(server.BodyBytesSent(), static_cast<std::size_t>(4 * kLimit));
+    }
+
+    const std::string small = Pattern(kLimit);
+    ScriptedServer server([&](const ServerRequest&, int) { return ServerReply{.Body = small, .Chunked = true}; });
+    auto response = Get({.Url = server.Url(), .MaxBodyBytes = kLimit});
+    EXPECT_EQ(response.Result, RequestResult::Success) << response.Error;
+    EXPECT_TRUE(Text(response.Body) == small) << "a chunked answer within the limit arrives whole";
+}
+
+TEST_F(HttpClientTest, ABodyFileReceivesTheAnswerAsItArrivesAndNothingIsHeldInMemory) {
+    test::TempDir dir;
+    const auto part = dir.Path() / "part";
+    const std::string resource = Pattern(1 << 20);
+    const std::size_t held = 1000;
+    WriteFile(part, resource.substr(0, held));
+    ScriptedServer server([&](const ServerRequest& request, int) {
+        ServerReply rest = test::ServeContent(resource, request);
+        rest.PauseAfter = 300000;
+        return rest;
+    });
+    test::TaskOutcome<HttpResponse> outcome;
+    async::Spawn(test::StoreResult(client.Get({.Url = server.Url(), .RangeStart = held, .BodyFile = part}), &outcome));
+    ASSERT_TRUE(driver.RunUntil([&] { return std::filesystem::file_size(part) == held + 300000; }))
+        << "the bytes sent before the pause are on disk while the transfer runs";
+    server.Release();
+    ASSERT_TRUE(driver.RunUntil([&] { return outcome.done; }));
+    EXPECT_EQ(outcome.value->Result, RequestResult::Success) << outcome.value->Error;
+    EXPECT_EQ(outcome.value->Status, 206);
+    EXPECT_TRUE(outcome.value->Body.empty()) << outcome.value->Body.size() << " bytes held in memory";
+    EXPECT_TRUE(ReadFile(part) == resource);
+}
+
+TEST_F(HttpClientTest, ABodyFileTakesSuccessfulAnswersFromWhereTheyStart) {
+    test::TempDir dir;
+    const auto part = dir.Path() / "part";
+    const std::string resource = "0123456789abcdefghij";
+    const std::string kept = resource.substr(0, 10);
+    struct Case {
+        const char* name;
+        std::string before;  // the file's bytes before the transfer; the request asks for those after them
+        std::function<ServerReply(const ServerRequest&)> answer;
+        RequestResult result;
+        std::string file;
+        std::string body;
+    };
+    const std::vector<Case> cases = {
+        {"the rest of the resource", kept, [&](const auto& r) { return test::ServeContent(resource, r); },
+         RequestResult::Success, resource, ""},
+        {"the whole resource, the range ignored", kept + "stale", [&](const auto&) { return ServerReply{.Body = resource}; },
+         RequestResult::Success, resource, ""},
+        {"an empty resource, the range ignored", kept, [](const auto&) { return ServerReply{}; },
+         RequestResult::Success, "", ""},
+        {"an error page", kept, [](const auto&) { return test::ErrorReply(404, "Not Found", "no such level"); },
+         RequestResult::ProtocolError, kept, "no such level"},
+        {"a cut", kept,
+         [&](const auto& r) {
+             ServerReply cut = test::ServeContent(resource, r);
+             cut.CutAfter = 3;
+             return cut;
+         },
+         RequestResult::ConnectionError, resource.substr(0, 13), ""},
+        {"a file shorter than the range asked for", "01234", [&](const auto& r) { return test::ServeContent(resource, r); },
+         RequestResult::DataProcessingError, "01234", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(part, c.before);
+        ScriptedServer server([&](const ServerRequest& request, int) { return c.answer(request); });
+        auto response = Get({.Url = server.Url(), .RangeStart = 10, .BodyFile = part});
+        EXPECT_EQ(response.Result, c.result) << response.Error;
+        EXPECT_EQ(ReadFile(part), c.file);
+        EXPECT_EQ(Text(response.Body), c.body);
+    }
 }
 
 }  // namespace

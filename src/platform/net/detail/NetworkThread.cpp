@@ -24,7 +24,7 @@ void InitCurlOnce() {
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     try {
-        transfer->response.Body.insert(transfer->response.Body.end(), data, data + size * count);
+        if (!transfer->sink->Write(std::string_view(data, size * count), transfer->response.Body)) return 0;
         return size * count;
     } catch (const std::exception&) {
         return 0;  // libcurl ends the transfer with CURLE_WRITE_ERROR
@@ -36,20 +36,22 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     std::string_view line(data, size * count);
     // Every answer of a redirect chain starts with its status line; the last one is the response's.
     if (line.starts_with("HTTP/")) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+        std::string_view status = line;
+        while (!status.empty() && (status.back() == '\r' || status.back() == '\n')) status.remove_suffix(1);
         try {
-            transfer->response.StatusLine.assign(line);
+            transfer->response.StatusLine.assign(status);
         } catch (const std::exception&) {
             return 0;
         }
     }
-    return size * count;
+    return transfer->sink->OnHeaderLine(line) ? size * count : 0;
 }
 
 RequestResult ResultOf(CURLcode code, long status) {
     if (code == CURLE_OK) return status >= 400 ? RequestResult::ProtocolError : RequestResult::Success;
     switch (code) {
         case CURLE_WRITE_ERROR:
+        case CURLE_FILESIZE_EXCEEDED:
         case CURLE_BAD_CONTENT_ENCODING:
         case CURLE_OUT_OF_MEMORY: return RequestResult::DataProcessingError;
         default: return RequestResult::ConnectionError;
@@ -143,6 +145,7 @@ void NetworkThread::Run() {
 }
 
 void NetworkThread::Start(const std::shared_ptr<Transfer>& transfer) {
+    transfer->sink = std::make_unique<BodySink>(transfer->request);
     transfer->easy = curl_easy_init();
     if (transfer->easy == nullptr) {
         Finish(transfer, CURLE_FAILED_INIT, false);
@@ -200,12 +203,21 @@ void NetworkThread::Finish(const std::shared_ptr<Transfer>& transfer, CURLcode c
     HttpResponse& response = transfer->response;
     long status = 0;
     if (transfer->easy != nullptr) curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
+    BodySink* sink = transfer->sink.get();
+    if (code == CURLE_OK && !cancelled && sink != nullptr && !sink->Complete()) code = CURLE_WRITE_ERROR;
+    if (sink != nullptr && sink->TooLarge()) {
+        code = CURLE_FILESIZE_EXCEEDED;
+        response.TooLarge = true;
+        fs::Bytes().swap(response.Body);
+    }
     response.CurlCode = code;
     response.Cancelled = cancelled;
     response.Status = status;
     response.Result = cancelled ? RequestResult::ConnectionError : ResultOf(code, status);
     if (cancelled) {
         response.Error = "Request aborted";
+    } else if (sink != nullptr && !sink->Error().empty()) {
+        response.Error = sink->Error();
     } else if (code != CURLE_OK) {
         response.Error = transfer->errorText[0] != '\0' ? transfer->errorText : curl_easy_strerror(code);
     } else if (response.Result == RequestResult::ProtocolError) {
@@ -228,6 +240,7 @@ void NetworkThread::Release(Transfer& transfer) {
     }
     curl_slist_free_all(transfer.headers);
     transfer.headers = nullptr;
+    if (transfer.sink) transfer.sink->Close();
 }
 
 }  // namespace hp::net::detail

@@ -15,6 +15,7 @@
 
 #include "platform/async/Cancellation.h"
 #include "platform/async/MainLoop.h"
+#include "platform/net/detail/BodySink.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpResponse.h"
 
@@ -29,6 +30,7 @@ struct Transfer {
 
     // Network thread only until the response is posted.
     HttpResponse response;
+    std::unique_ptr<BodySink> sink;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     std::string range;

@@ -1,6 +1,6 @@
 // ScriptedServer: a plain-HTTP test peer on 127.0.0.1 that answers every request the way the test's handler
 // says — whole, cut after some bytes, or paused after some bytes until the test releases it or the client
-// goes away — and records each request it read. Every connection is closed after its answer. Its threads
+// goes away, with a Content-Length or chunked — and records each request it read and the body bytes it sent. Every connection is closed after its answer. Its threads
 // stop by themselves when the server is destroyed, and after two minutes at the latest. Header-only, so
 // that the HTTP client's tests and the network system's tests share it.
 #pragma once
@@ -16,6 +16,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstddef>
+#include <cstdio>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -50,7 +51,8 @@ struct ServerReply {
     int Status = 200;
     std::string Reason = "OK";
     std::vector<std::pair<std::string, std::string>> Headers{};
-    std::string Body{};                       // Content-Length is always its full size
+    std::string Body{};                       // Content-Length is always its full size, unless Chunked
+    bool Chunked = false;                     // no Content-Length: the body goes in chunks of at most 16 KiB
     std::optional<std::size_t> CutAfter{};    // close the connection after this many body bytes
     std::optional<std::size_t> PauseAfter{};  // then wait for Release() or for the client to leave
 };
@@ -142,8 +144,10 @@ public:
         std::lock_guard lock(_mutex);
         return _requests.size();
     }
-    // Paused answers whose client closed the connection.
+    // Answers whose client closed the connection before their end, seen while paused or while sending.
     int ClientsGone() const { return _clientsGone; }
+    // Body bytes handed to the sockets of every answer so far (chunk framing not counted).
+    std::size_t BodyBytesSent() const { return _bodyBytesSent; }
     // Answers paused right now.
     int Paused() const { return _paused; }
     // Lets `count` paused answers (present or future) send the rest of their body.
@@ -194,17 +198,43 @@ private:
         }
 
         std::string out = "HTTP/1.1 " + std::to_string(reply.Status) + " " + reply.Reason + "\r\n";
-        out += "Content-Length: " + std::to_string(reply.Body.size()) + "\r\nConnection: close\r\n";
+        if (reply.Chunked) {
+            out += "Transfer-Encoding: chunked\r\n";
+        } else {
+            out += "Content-Length: " + std::to_string(reply.Body.size()) + "\r\n";
+        }
+        out += "Connection: close\r\n";
         for (const auto& [name, value] : reply.Headers) out += name + ": " + value + "\r\n";
         out += "\r\n";
         if (!Send(socket, out)) return;
 
         std::string_view body = reply.Body;
         std::size_t first = std::min(body.size(), reply.CutAfter.value_or(reply.PauseAfter.value_or(body.size())));
-        if (!Send(socket, body.substr(0, first)) || reply.CutAfter) return;
+        if (!SendBody(socket, body.substr(0, first), reply.Chunked) || reply.CutAfter) return;
         if (reply.PauseAfter && !Pause(socket)) return;
-        Send(socket, body.substr(first));
+        if (!SendBody(socket, body.substr(first), reply.Chunked)) return;
+        if (reply.Chunked && !Send(socket, "0\r\n\r\n")) return;
         ::shutdown(socket, SHUT_WR);
+    }
+
+    bool SendBody(int socket, std::string_view body, bool chunked) {
+        constexpr std::size_t kChunk = 16 * 1024;
+        while (!body.empty()) {
+            std::string_view piece = body.substr(0, chunked ? kChunk : body.size());
+            char size[32];
+            std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
+            if ((chunked && !Send(socket, size)) || !Send(socket, piece)) {
+                ++_clientsGone;
+                return false;
+            }
+            _bodyBytesSent += piece.size();
+            if (chunked && !Send(socket, "\r\n")) {
+                ++_clientsGone;
+                return false;
+            }
+            body.remove_prefix(piece.size());
+        }
+        return true;
     }
 
     // False when the client went away or the server stops during the pause.
@@ -265,6 +295,7 @@ private:
     std::chrono::steady_clock::time_point _deadline;
     std::atomic<bool> _stop{false};
     std::atomic<int> _clientsGone{0};
+    std::atomic<std::size_t> _bodyBytesSent{0};
     std::atomic<int> _paused{0};
     std::atomic<int> _releases{0};
     mutable std::mutex _mutex;
