@@ -1,5 +1,6 @@
 #include "level/GallerySystem.h"
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -148,9 +149,11 @@ void GallerySystem::WriteGalleryFile(const std::string& path, const fs::Bytes& b
             return;
         }
     }
-    if (auto error = fs::WriteFileAtomically(path, bytes); !error.empty())
+    if (auto error = fs::WriteFileKeepingPrevious(path, PreviousGenerationPath(path), bytes); !error.empty())
         app::DebugLogger::LogError("save " + path + " failed: " + error, kLogTag);
 }
+
+std::string GallerySystem::PreviousGenerationPath(const std::string& path) { return path + ".prev"; }
 
 GalleryModel& GallerySystem::Model() const {
     HP_ASSERT(_galleryModel != nullptr, "GallerySystem used before its AsyncInit ran; await the launch first");
@@ -168,30 +171,38 @@ async::Task<void> GallerySystem::AsyncInit() {
 }
 
 async::Task<void> GallerySystem::LoadGalleryData() {
-    auto bytes = co_await app::FileUtil::TryLoadFile(_galleryDataPath);
-    if (!bytes) co_return;
-    auto decoded = GalleryCodec::Deserialize(*bytes);
-    if (!decoded.Ok()) {
-        co_await SetAsideCorruptFile(std::move(decoded.error));
+    // The newest generation first. A missing newest one with a previous one is a write cut off between its
+    // two renames; a generation that cannot be decoded is kept aside, so that no later save overwrites it.
+    const std::array<std::string, 2> generations{_galleryDataPath, PreviousGenerationPath(_galleryDataPath)};
+    bool setAside = false;
+    for (const auto& path : generations) {
+        auto bytes = co_await app::FileUtil::TryLoadFile(path);
+        if (!bytes) continue;
+        auto decoded = GalleryCodec::Deserialize(*bytes);
+        if (!decoded.Ok()) {
+            co_await SetAsideCorruptFile(path, std::move(decoded.error));
+            setAside = true;
+            continue;
+        }
+        if (path != _galleryDataPath) log::Warn("gallery loaded from its previous generation {}", path);
+        if (!decoded.data) co_return;
+        auto& data = *decoded.data;
+        Model().InitGalleryData(std::move(data.LevelInProgress), std::move(data.LevelCompleted),
+                                std::move(data.LevelDataDict), _networkSystem, _cacheSystem);
         co_return;
     }
-    if (!decoded.data) co_return;
-    auto& data = *decoded.data;
-    Model().InitGalleryData(std::move(data.LevelInProgress), std::move(data.LevelCompleted),
-                            std::move(data.LevelDataDict), _networkSystem, _cacheSystem);
+    if (setAside) log::Error("no generation of the gallery file can be decoded; starting with an empty gallery");
 }
 
-async::Task<void> GallerySystem::SetAsideCorruptFile(std::string reason) {
-    const auto base = _galleryDataPath + ".corrupt-" + Timestamp(Bus().Services().clock->LocalNow());
-    auto move = [path = _galleryDataPath, base] { return MoveAside(path, base); };
+async::Task<void> GallerySystem::SetAsideCorruptFile(std::string path, std::string reason) {
+    const auto base = path + ".corrupt-" + Timestamp(Bus().Services().clock->LocalNow());
+    auto move = [path, base] { return MoveAside(path, base); };
     auto result = co_await async::OnWorker(std::move(move));
     if (result.error.empty()) {
-        log::Error("gallery file {} cannot be decoded ({}); kept as {}, starting with an empty gallery",
-                   _galleryDataPath, reason, result.movedTo);
+        log::Error("gallery file {} cannot be decoded ({}); kept as {}", path, reason, result.movedTo);
     } else {
-        log::Error(
-            "gallery file {} cannot be decoded ({}) and could not be kept aside ({}); starting with an empty gallery",
-            _galleryDataPath, reason, result.error);
+        log::Error("gallery file {} cannot be decoded ({}) and could not be kept aside ({})", path, reason,
+                   result.error);
     }
 }
 
