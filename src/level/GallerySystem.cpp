@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -98,6 +99,7 @@ struct GallerySystem::WriteQueue {
                 std::lock_guard lock(queue->mutex);
                 if (!queue->pending) {
                     queue->gallerySaving = false;
+                    queue->stopped.notify_all();
                     return;
                 }
                 bytes = std::move(*queue->pending);
@@ -112,6 +114,12 @@ struct GallerySystem::WriteQueue {
             }
             loop.Post([queue, number] { queue->MarkWritten(number); });
         }
+    }
+
+    // Blocks until the worker has written everything handed in and stopped.
+    void WaitUntilStopped() {
+        std::unique_lock lock(mutex);
+        stopped.wait(lock, [this] { return !gallerySaving; });
     }
 
     // Main thread: completes every caller whose bytes, or newer ones, have been written.
@@ -129,6 +137,7 @@ struct GallerySystem::WriteQueue {
     const FileWriter writer;
 
     std::mutex mutex;
+    std::condition_variable stopped;   // signalled when the worker stops
     std::optional<fs::Bytes> pending;  // the newest bytes no write has taken yet
     std::uint64_t handedIn = 0;        // the number of the newest bytes handed in
     bool gallerySaving = false;        // a worker is writing, and will take `pending` before it stops
@@ -220,6 +229,8 @@ async::Task<void> GallerySystem::SaveGalleryData() {
     if (handed.startWriter) StartWriter();
     co_await *written;
 }
+
+void GallerySystem::WaitForWrites() { _writes->WaitUntilStopped(); }
 
 void GallerySystem::StartWriter() {
     auto& loop = async::MainLoop::Current();

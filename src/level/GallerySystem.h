@@ -53,6 +53,9 @@ public:
     // Encodes the state of this moment and completes once a write holding it has ended (a failed write
     // is logged and completes too); the completion comes with a frame, the write itself needs none.
     async::Task<void> SaveGalleryData();
+    // Blocks until every save asked for so far has been written, or has failed and been logged. For the end
+    // of the run, when no frame will come to complete the saves' tasks.
+    void WaitForWrites();
     // Files the level, tells the gallery page, writes the file.
     async::Task<void> CheckAndSaveLevel(std::shared_ptr<LevelData> levelData);
     void PreAddLevel(const std::shared_ptr<LevelData>& levelData);

@@ -483,6 +483,22 @@ TEST_F(GalleryStoreTest, TheGalleryFallsBackToThePreviousGenerationAndNeverLoses
     }
 }
 
+TEST_F(GalleryStoreTest, WaitingForTheWritesReturnsOnceTheLastSaveIsOnDisk) {
+    auto& gallery = StartRun(Held());
+    gallery.WaitForWrites();  // nothing to wait for
+    auto first = SaveAndLook(gallery, MakeLevel("a", 10, {{1}}));
+    ASSERT_TRUE(held->WaitForStarted(1));
+    auto second = SaveAndLook(gallery, MakeLevel("b", 10, {{1}}));
+    std::thread letThrough([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        held->Allow(2);
+    });
+    gallery.WaitForWrites();
+    EXPECT_EQ(InProgressOnDisk(), (Uuids{"b", "a"})) << "no frame has run, yet the writes are done";
+    letThrough.join();
+    ASSERT_TRUE(app.driver.SettleUntil([&] { return first->done && second->done; }));
+}
+
 TEST_F(GalleryStoreTest, AFileOfAnAbsentGalleryLoadsEmpty) {
     WriteFile(GalleryPath(), test::Bytes("c0"));
     auto& gallery = StartRun();
