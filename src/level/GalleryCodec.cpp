@@ -125,12 +125,14 @@ private:
 };
 
 // Reads one record: nil is an absent record; otherwise an array whose element i is field i, where fields
-// past the known ones are skipped and missing ones keep their defaults.
+// past the known ones are skipped and missing ones keep their defaults, unless fewer than `required` are there.
 template <typename R, typename ReadField>
-std::optional<R> ReadRecord(MsgPackReader& reader, ReadField readField) {
+std::optional<R> ReadRecord(MsgPackReader& reader, ReadField readField, std::uint32_t required = 0) {
     if (reader.TryReadNil()) return std::nullopt;
     R record{};
     const auto count = reader.BeginArray();
+    if (count < required)
+        reader.Fail("a record of " + std::to_string(count) + " of its " + std::to_string(required) + " fields");
     for (std::uint32_t i = 0; i < count; ++i)
         if (!readField(record, i)) reader.Skip();
     reader.EndContainer();
@@ -260,15 +262,21 @@ std::optional<LevelDataMap> ReadLevelMap(MsgPackReader& reader) {
     return levels;
 }
 
+// Unlike the records inside it, the file's own record must hold all three fields: one without its map
+// would be taken for a gallery without levels, and saved over the file at the next save.
 std::optional<UserPlayedData> ReadUserPlayedData(MsgPackReader& reader) {
-    return ReadRecord<UserPlayedData>(reader, [&](UserPlayedData& data, std::uint32_t field) {
-        switch (field) {
-            case 0: data.LevelInProgress = ReadTexts(reader); return true;
-            case 1: data.LevelCompleted = ReadTexts(reader); return true;
-            case 2: data.LevelDataDict = ReadLevelMap(reader); return true;
-            default: return false;
-        }
-    });
+    constexpr std::uint32_t kFields = 3;
+    return ReadRecord<UserPlayedData>(
+        reader,
+        [&](UserPlayedData& data, std::uint32_t field) {
+            switch (field) {
+                case 0: data.LevelInProgress = ReadTexts(reader); return true;
+                case 1: data.LevelCompleted = ReadTexts(reader); return true;
+                case 2: data.LevelDataDict = ReadLevelMap(reader); return true;
+                default: return false;
+            }
+        },
+        kFields);
 }
 
 }  // namespace
@@ -285,7 +293,11 @@ fs::Bytes Serialize(std::nullopt_t) { return fs::Bytes{0xc0}; }
 DecodeResult Deserialize(std::span<const std::uint8_t> bytes) {
     MsgPackReader reader(bytes, kMaxNesting);
     try {
-        return {ReadUserPlayedData(reader), {}};
+        auto data = ReadUserPlayedData(reader);
+        // Bytes after the record mean that a header was damaged and the record ended early.
+        if (const auto left = reader.Remaining(); left != 0)
+            reader.Fail(std::to_string(left) + (left == 1 ? " byte" : " bytes") + " after the gallery record");
+        return {std::move(data), {}};
     } catch (const detail::MsgPackError& error) {
         return {std::nullopt, error.what()};
     }

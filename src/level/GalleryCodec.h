@@ -1,7 +1,8 @@
 // GalleryCodec: the gallery file's bytes. UserPlayedData and the records inside it are MessagePack arrays
 // of their fields in a fixed order, written with the full field count, integers in their shortest form,
 // floats as float 32 and nil for anything absent; reading skips fields it does not know and leaves missing
-// ones at their defaults, so files of other versions stay readable. Stateless; any thread.
+// ones at their defaults, so files of other versions stay readable. The file's own record is the exception:
+// it must hold all three fields and fill the file to its last byte. Stateless; any thread.
 //
 //   auto bytes = GalleryCodec::Serialize(galleryModel.GetUserPlayedData());
 //   auto decoded = GalleryCodec::Deserialize(bytes);
@@ -34,7 +35,7 @@ fs::Bytes Serialize(const UserPlayedData& data);
 // An absent record: nil.
 fs::Bytes Serialize(std::nullopt_t);
 
-// One value from the start of `bytes`; anything after it is ignored.
+// The whole of `bytes` as one gallery record, or nil; anything short of that, or beyond it, is an error.
 DecodeResult Deserialize(std::span<const std::uint8_t> bytes);
 
 }  // namespace hp::level::GalleryCodec

@@ -1,6 +1,8 @@
 #include "level/GallerySystem.h"
 
+#include <array>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -97,6 +99,7 @@ struct GallerySystem::WriteQueue {
                 std::lock_guard lock(queue->mutex);
                 if (!queue->pending) {
                     queue->gallerySaving = false;
+                    queue->stopped.notify_all();
                     return;
                 }
                 bytes = std::move(*queue->pending);
@@ -111,6 +114,12 @@ struct GallerySystem::WriteQueue {
             }
             loop.Post([queue, number] { queue->MarkWritten(number); });
         }
+    }
+
+    // Blocks until the worker has written everything handed in and stopped.
+    void WaitUntilStopped() {
+        std::unique_lock lock(mutex);
+        stopped.wait(lock, [this] { return !gallerySaving; });
     }
 
     // Main thread: completes every caller whose bytes, or newer ones, have been written.
@@ -128,6 +137,7 @@ struct GallerySystem::WriteQueue {
     const FileWriter writer;
 
     std::mutex mutex;
+    std::condition_variable stopped;   // signalled when the worker stops
     std::optional<fs::Bytes> pending;  // the newest bytes no write has taken yet
     std::uint64_t handedIn = 0;        // the number of the newest bytes handed in
     bool gallerySaving = false;        // a worker is writing, and will take `pending` before it stops
@@ -148,9 +158,11 @@ void GallerySystem::WriteGalleryFile(const std::string& path, const fs::Bytes& b
             return;
         }
     }
-    if (auto error = fs::WriteFileAtomically(path, bytes); !error.empty())
+    if (auto error = fs::WriteFileKeepingPrevious(path, PreviousGenerationPath(path), bytes); !error.empty())
         app::DebugLogger::LogError("save " + path + " failed: " + error, kLogTag);
 }
+
+std::string GallerySystem::PreviousGenerationPath(const std::string& path) { return path + ".prev"; }
 
 GalleryModel& GallerySystem::Model() const {
     HP_ASSERT(_galleryModel != nullptr, "GallerySystem used before its AsyncInit ran; await the launch first");
@@ -168,30 +180,38 @@ async::Task<void> GallerySystem::AsyncInit() {
 }
 
 async::Task<void> GallerySystem::LoadGalleryData() {
-    auto bytes = co_await app::FileUtil::TryLoadFile(_galleryDataPath);
-    if (!bytes) co_return;
-    auto decoded = GalleryCodec::Deserialize(*bytes);
-    if (!decoded.Ok()) {
-        co_await SetAsideCorruptFile(std::move(decoded.error));
+    // The newest generation first. A missing newest one with a previous one is a write cut off between its
+    // two renames; a generation that cannot be decoded is kept aside, so that no later save overwrites it.
+    const std::array<std::string, 2> generations{_galleryDataPath, PreviousGenerationPath(_galleryDataPath)};
+    bool setAside = false;
+    for (const auto& path : generations) {
+        auto bytes = co_await app::FileUtil::TryLoadFile(path);
+        if (!bytes) continue;
+        auto decoded = GalleryCodec::Deserialize(*bytes);
+        if (!decoded.Ok()) {
+            co_await SetAsideCorruptFile(path, std::move(decoded.error));
+            setAside = true;
+            continue;
+        }
+        if (path != _galleryDataPath) log::Warn("gallery loaded from its previous generation {}", path);
+        if (!decoded.data) co_return;
+        auto& data = *decoded.data;
+        Model().InitGalleryData(std::move(data.LevelInProgress), std::move(data.LevelCompleted),
+                                std::move(data.LevelDataDict), _networkSystem, _cacheSystem);
         co_return;
     }
-    if (!decoded.data) co_return;
-    auto& data = *decoded.data;
-    Model().InitGalleryData(std::move(data.LevelInProgress), std::move(data.LevelCompleted),
-                            std::move(data.LevelDataDict), _networkSystem, _cacheSystem);
+    if (setAside) log::Error("no generation of the gallery file can be decoded; starting with an empty gallery");
 }
 
-async::Task<void> GallerySystem::SetAsideCorruptFile(std::string reason) {
-    const auto base = _galleryDataPath + ".corrupt-" + Timestamp(Bus().Services().clock->LocalNow());
-    auto move = [path = _galleryDataPath, base] { return MoveAside(path, base); };
+async::Task<void> GallerySystem::SetAsideCorruptFile(std::string path, std::string reason) {
+    const auto base = path + ".corrupt-" + Timestamp(Bus().Services().clock->LocalNow());
+    auto move = [path, base] { return MoveAside(path, base); };
     auto result = co_await async::OnWorker(std::move(move));
     if (result.error.empty()) {
-        log::Error("gallery file {} cannot be decoded ({}); kept as {}, starting with an empty gallery",
-                   _galleryDataPath, reason, result.movedTo);
+        log::Error("gallery file {} cannot be decoded ({}); kept as {}", path, reason, result.movedTo);
     } else {
-        log::Error(
-            "gallery file {} cannot be decoded ({}) and could not be kept aside ({}); starting with an empty gallery",
-            _galleryDataPath, reason, result.error);
+        log::Error("gallery file {} cannot be decoded ({}) and could not be kept aside ({})", path, reason,
+                   result.error);
     }
 }
 
@@ -209,6 +229,8 @@ async::Task<void> GallerySystem::SaveGalleryData() {
     if (handed.startWriter) StartWriter();
     co_await *written;
 }
+
+void GallerySystem::WaitForWrites() { _writes->WaitUntilStopped(); }
 
 void GallerySystem::StartWriter() {
     auto& loop = async::MainLoop::Current();

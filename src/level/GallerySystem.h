@@ -3,8 +3,11 @@
 // the catalogue whether a level already has a record. A save encodes the state at once and hands the bytes
 // to a writer on a worker thread, which goes on to write whatever newer bytes arrived meanwhile; the writes
 // need no frame, so the last save before the game goes to the background reaches the disk even though the
-// main loop stops. A file that cannot be decoded is kept aside under a new name and the game starts with an
-// empty gallery. A system on the bus; main thread, except the lookups marked for any thread.
+// main loop stops. Each write keeps the file it replaces as "Gallery.save.prev", and the load falls back to
+// that generation when the newest is missing or cannot be decoded, so one damaged file costs at most one
+// save. A generation that cannot be decoded is kept aside under a new name; with neither generation usable
+// the game starts with an empty gallery. A system on the bus; main thread, except the lookups marked for
+// any thread.
 #pragma once
 
 #include <cstddef>
@@ -34,8 +37,11 @@ public:
     static constexpr const char* GalleryDataSaveName = "Gallery.save";
 
     // The game's writer: creates the file's directory, then writes atomically (temporary file, fsync,
-    // rename), so the file holds its old bytes or the new, never a mix. Failures are logged. Any thread.
+    // rename), keeping the file it replaces as the previous generation, so that after a crash at least one
+    // generation is whole. Failures are logged. Any thread.
     static void WriteGalleryFile(const std::string& path, const fs::Bytes& bytes);
+    // Where the gallery file at `path` keeps its previous generation.
+    static std::string PreviousGenerationPath(const std::string& path);
 
     GallerySystem();
     explicit GallerySystem(FileWriter writer);
@@ -47,6 +53,9 @@ public:
     // Encodes the state of this moment and completes once a write holding it has ended (a failed write
     // is logged and completes too); the completion comes with a frame, the write itself needs none.
     async::Task<void> SaveGalleryData();
+    // Blocks until every save asked for so far has been written, or has failed and been logged. For the end
+    // of the run, when no frame will come to complete the saves' tasks.
+    void WaitForWrites();
     // Files the level, tells the gallery page, writes the file.
     async::Task<void> CheckAndSaveLevel(std::shared_ptr<LevelData> levelData);
     void PreAddLevel(const std::shared_ptr<LevelData>& levelData);
@@ -71,7 +80,7 @@ private:
 
     GalleryModel& Model() const;
     void StartWriter();
-    async::Task<void> SetAsideCorruptFile(std::string reason);
+    async::Task<void> SetAsideCorruptFile(std::string path, std::string reason);
 
     transfer::NetworkSystem* _networkSystem = nullptr;
     transfer::CacheSystem* _cacheSystem = nullptr;

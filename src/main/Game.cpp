@@ -23,6 +23,7 @@
 #include "level/GamingModel.h"
 #include "level/GamingSystem.h"
 #include "platform/async/Spawn.h"
+#include "platform/store/SettingsStore.h"
 
 namespace hp::main {
 
@@ -67,6 +68,11 @@ Game::Game(app::AppServices services, std::function<int()> drawIntroCap)
     async::Spawn(_launch->AsyncInit(), "launch");
     _bus->RunFrameworkInitHooks();
     async::Spawn(_schedule.Start(), "ScheduleController");
+}
+
+void Game::FinishWrites() {
+    _bus->GetSystem<level::GallerySystem>().WaitForWrites();
+    if (auto* settings = _bus->Services().settings) settings->Flush();
 }
 
 void Game::ClassifyMainCanvas() {

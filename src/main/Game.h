@@ -25,6 +25,9 @@ public:
 
     // The main canvas's part of the launch: classify the screen and report it to AppModel.
     void ClassifyMainCanvas();
+    // The end of the run, after the saves of the last pause were asked for: blocks until the gallery's
+    // writer has put them on disk, then flushes the settings store.
+    void FinishWrites();
 
 private:
     std::unique_ptr<app::MainBus> _bus;

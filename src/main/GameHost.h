@@ -26,6 +26,8 @@ public:
 
     void OnCreate() override;
     void Update(float frameSeconds) override;
+    // The run ends: the pause before it has asked for the saves, which must be on disk before the process goes.
+    void OnApplicationQuit() override { _game->FinishWrites(); }
 
     // The Game, from this object's creation on.
     Game& GetGame() { return *_game; }

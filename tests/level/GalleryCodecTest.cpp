@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -338,6 +340,93 @@ TEST(GalleryCodecTest, BytesThatAreNoGalleryAreRefusedWithTheReason) {
         EXPECT_FALSE(decoded.Ok()) << c.name;
         EXPECT_NE(decoded.error.find(c.error), std::string::npos)
             << c.name << ": expected an error with \"" << c.error << "\", got \"" << decoded.error << "\"";
+    }
+}
+
+// A file whose reading stops early would be adopted nearly empty and then saved over the real one, so
+// anything but one whole gallery record that spans the whole file is refused.
+TEST(GalleryCodecTest, OnlyOneWholeGalleryRecordThatFillsTheFileIsAccepted) {
+    auto changed = [](std::size_t at, std::uint8_t to) {
+        fs::Bytes bytes = kGolden;
+        bytes[at] = to;
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        fs::Bytes bytes;
+        const char* error;
+    };
+    const std::vector<Case> cases{
+        // 93 → 92: the map is left over after the two lists.
+        {"a file record of two fields", changed(0, 0x92), "2 of its 3 fields"},
+        {"a file record of one field", Bytes("91 c0"), "1 of its 3 fields"},
+        {"a file record of no fields", Bytes("90"), "0 of its 3 fields"},
+        {"a byte after the record", Concat({kGolden, Bytes("00")}), "1 byte after the gallery"},
+        {"a second record after the first", Concat({kGolden, kGolden}), "after the gallery"},
+        {"a byte after an absent gallery", Bytes("c0 c0"), "1 byte after the gallery"},
+        // 81 → 80: an empty map, and the level is left over.
+        {"the map's size cut to none", changed(6, 0x80), "after the gallery"},
+        {"the map's size raised", changed(6, 0x82), "unexpected end"},
+        // 9a → 98: the level's tag and save record are read as the next key.
+        {"the level's field count cut", changed(10, 0x98), "after the gallery"},
+        {"the in-progress list cut to none", changed(1, 0x90), "expected an array"},
+        {"the save record's history count raised", changed(56, 0x94), "expected an integer"},
+        {"the last byte changed from nil to an integer", changed(kGolden.size() - 1, 0x00), "expected an array"},
+    };
+    ASSERT_EQ(kGolden[6], 0x81);
+    ASSERT_EQ(kGolden[10], 0x9a);
+    ASSERT_EQ(kGolden[56], 0x93);
+    for (const auto& c : cases) {
+        auto decoded = GalleryCodec::Deserialize(c.bytes);
+        EXPECT_FALSE(decoded.Ok()) << c.name;
+        EXPECT_NE(decoded.error.find(c.error), std::string::npos)
+            << c.name << ": expected an error with \"" << c.error << "\", got \"" << decoded.error << "\"";
+    }
+}
+
+TEST(GalleryCodecTest, EveryFileCutShortIsRefused) {
+    for (std::size_t size = 0; size < kGolden.size(); ++size) {
+        auto decoded = GalleryCodec::Deserialize(std::span(kGolden).first(size));
+        EXPECT_FALSE(decoded.Ok()) << "the first " << size << " of " << kGolden.size() << " bytes were accepted";
+    }
+}
+
+// One changed bit may turn a value into another value that fits (a rate, a letter of a uuid); what it must
+// never do is leave a gallery with fewer levels, list entries or fills than the file holds.
+TEST(GalleryCodecTest, NoSingleFlippedBitDropsALevelOrAFill) {
+    auto shape = [](const UserPlayedData& data) {
+        std::vector<std::size_t> sizes{data.LevelInProgress ? data.LevelInProgress->size() : 0,
+                                       data.LevelCompleted ? data.LevelCompleted->size() : 0,
+                                       data.LevelDataDict ? data.LevelDataDict->Size() : 0};
+        if (data.LevelDataDict)
+            for (const auto& [uuid, level] : *data.LevelDataDict)
+                sizes.push_back(level && level->LevelSave && level->LevelSave->LevelPlaybackIndex
+                                    ? level->LevelSave->LevelPlaybackIndex->size()
+                                    : 0);
+        return sizes;
+    };
+    auto second = GoldenGallery();
+    auto done = std::make_shared<LevelData>();
+    done->LevelUuid = "u2";
+    done->LevelOnlineDate = 1709251200;
+    done->LevelSave->LevelRate = 100;
+    done->LevelSave->LevelPlaybackIndex = std::vector<std::int32_t>{1, 2, 3, 4};
+    second.LevelCompleted = std::vector<std::string>{"u2"};
+    second.LevelDataDict->Set("u2", done);
+
+    for (const auto& gallery : {GoldenGallery(), second}) {
+        const auto file = GalleryCodec::Serialize(gallery);
+        const auto expected = shape(gallery);
+        for (std::size_t at = 0; at < file.size(); ++at) {
+            for (int bit = 0; bit < 8; ++bit) {
+                fs::Bytes flipped = file;
+                flipped[at] ^= static_cast<std::uint8_t>(1 << bit);
+                auto decoded = GalleryCodec::Deserialize(flipped);
+                if (!decoded.Ok()) continue;
+                ASSERT_TRUE(decoded.data.has_value()) << "byte " << at << ", bit " << bit;
+                EXPECT_EQ(shape(*decoded.data), expected) << "byte " << at << ", bit " << bit << ": " << Hex(flipped);
+            }
+        }
     }
 }
 

@@ -229,6 +229,16 @@ protected:
     }
 
     std::string GalleryPath() const { return app.dir / "UserData/Gallery.save"; }
+    std::string PreviousPath() const { return GalleryPath() + ".prev"; }
+
+    static UserPlayedData OneLevelInProgress(const std::string& uuid) {
+        UserPlayedData data;
+        data.LevelInProgress = Uuids{uuid};
+        data.LevelCompleted = Uuids{};
+        data.LevelDataDict.emplace();
+        data.LevelDataDict->Set(uuid, MakeLevel(uuid, 10, {{1}}));
+        return data;
+    }
 
     Uuids InProgressOnDisk() const {
         auto bytes = fs::ReadWholeFile(GalleryPath());
@@ -393,6 +403,100 @@ TEST_F(GalleryStoreTest, AFileThatCannotBeDecodedIsKeptAsideAndTheGalleryStartsE
     Run(gallery.CheckAndSaveLevel(MakeLevel("b", 10, {{1}})));
     EXPECT_EQ(InProgressIn(fs::ReadWholeFile(GalleryPath()).value_or(fs::Bytes{})), Uuids{"b"});
     EXPECT_EQ(fs::ReadWholeFile(aside + "-2"), garbage) << "the kept copy is never overwritten";
+}
+
+// Each save keeps the file it replaces as the previous generation, so that one damaged file costs at most
+// the last save. Rows name what is on disk at the launch: the newest and the previous generation, as a
+// gallery of one level ("a" newest, "b" previous) or damaged bytes, and a write a crash cut off.
+TEST_F(GalleryStoreTest, TheGalleryFallsBackToThePreviousGenerationAndNeverLosesADamagedOne) {
+    const auto newest = GalleryCodec::Serialize(OneLevelInProgress("a"));
+    const auto previous = GalleryCodec::Serialize(OneLevelInProgress("b"));
+    const auto cutOff = GalleryCodec::Serialize(OneLevelInProgress("c"));
+    auto withFirstByte = [](fs::Bytes bytes, std::uint8_t first) {
+        bytes[0] = first;
+        return bytes;
+    };
+    const auto twoFields = withFirstByte(newest, 0x92);
+    const auto truncated = fs::Bytes(newest.begin(), newest.end() - 3);
+    const auto trailing = test::Concat({newest, test::Bytes("c0")});
+    const auto flipped = withFirstByte(newest, 0x83);  // a map where the record goes
+    const fs::Bytes empty;
+
+    // What the previous generation holds after the first save of the new run.
+    enum class Kept { Newest, Previous, Nothing };
+    struct Case {
+        const char* name;
+        std::optional<fs::Bytes> newestFile;
+        std::optional<fs::Bytes> previousFile;
+        std::optional<fs::Bytes> temporaryFile;  // a write that a crash ended before its renames
+        Uuids loads;
+        bool newestAside;
+        bool previousAside;
+        Kept keptAfterSave;
+    };
+    const std::vector<Case> cases{
+        {"both good", newest, previous, std::nullopt, {"a"}, false, false, Kept::Newest},
+        {"newest of two fields", twoFields, previous, std::nullopt, {"b"}, true, false, Kept::Previous},
+        {"newest cut short", truncated, previous, std::nullopt, {"b"}, true, false, Kept::Previous},
+        {"newest with a trailing byte", trailing, previous, std::nullopt, {"b"}, true, false, Kept::Previous},
+        {"newest with a flipped byte", flipped, previous, std::nullopt, {"b"}, true, false, Kept::Previous},
+        {"newest empty", empty, previous, std::nullopt, {"b"}, true, false, Kept::Previous},
+        {"both damaged", truncated, twoFields, std::nullopt, {}, true, true, Kept::Nothing},
+        {"newest good, previous damaged", newest, truncated, std::nullopt, {"a"}, false, false, Kept::Newest},
+        {"only a previous generation", std::nullopt, previous, std::nullopt, {"b"}, false, false, Kept::Previous},
+        // A crash between the steps of a write: the new bytes are complete in the temporary file first,
+        // then the newest becomes the previous, then the temporary becomes the newest.
+        {"crash before the renames", newest, previous, cutOff, {"a"}, false, false, Kept::Newest},
+        {"crash between the renames", std::nullopt, newest, cutOff, {"a"}, false, false, Kept::Previous},
+        {"crash after the renames", cutOff, newest, std::nullopt, {"c"}, false, false, Kept::Newest},
+    };
+    const std::string newestAside = GalleryPath() + ".corrupt-20260301-081500";
+    const std::string previousAside = PreviousPath() + ".corrupt-20260301-081500";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        stdfs::remove_all(app.dir / "UserData");
+        if (c.newestFile) WriteFile(GalleryPath(), *c.newestFile);
+        if (c.previousFile) WriteFile(PreviousPath(), *c.previousFile);
+        if (c.temporaryFile) WriteFile(GalleryPath() + ".tmp-123456", *c.temporaryFile);
+
+        auto& gallery = StartRun();
+        Uuids loaded;
+        for (int i = 0; i < gallery.GetGalleryInProgressCount(); ++i) {
+            const auto level = gallery.GetGalleryInProgressByIndex(i);
+            loaded.push_back(level ? level->Uuid() : "(no level)");
+        }
+        EXPECT_EQ(loaded, c.loads);
+        EXPECT_EQ(fs::ReadWholeFile(newestAside), c.newestAside ? c.newestFile : std::nullopt);
+        EXPECT_EQ(fs::ReadWholeFile(previousAside), c.previousAside ? c.previousFile : std::nullopt);
+
+        Run(gallery.CheckAndSaveLevel(MakeLevel("d", 10, {{1}})));
+        Uuids saved{"d"};
+        saved.insert(saved.end(), c.loads.begin(), c.loads.end());
+        EXPECT_EQ(InProgressOnDisk(), saved);
+        const std::optional<fs::Bytes> kept = c.keptAfterSave == Kept::Newest     ? c.newestFile
+                                              : c.keptAfterSave == Kept::Previous ? c.previousFile
+                                                                                  : std::nullopt;
+        EXPECT_EQ(fs::ReadWholeFile(PreviousPath()), kept);
+        EXPECT_EQ(fs::ReadWholeFile(newestAside), c.newestAside ? c.newestFile : std::nullopt)
+            << "a damaged generation is kept aside, never overwritten";
+        EXPECT_EQ(fs::ReadWholeFile(previousAside), c.previousAside ? c.previousFile : std::nullopt);
+    }
+}
+
+TEST_F(GalleryStoreTest, WaitingForTheWritesReturnsOnceTheLastSaveIsOnDisk) {
+    auto& gallery = StartRun(Held());
+    gallery.WaitForWrites();  // nothing to wait for
+    auto first = SaveAndLook(gallery, MakeLevel("a", 10, {{1}}));
+    ASSERT_TRUE(held->WaitForStarted(1));
+    auto second = SaveAndLook(gallery, MakeLevel("b", 10, {{1}}));
+    std::thread letThrough([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        held->Allow(2);
+    });
+    gallery.WaitForWrites();
+    EXPECT_EQ(InProgressOnDisk(), (Uuids{"b", "a"})) << "no frame has run, yet the writes are done";
+    letThrough.join();
+    ASSERT_TRUE(app.driver.SettleUntil([&] { return first->done && second->done; }));
 }
 
 TEST_F(GalleryStoreTest, AFileOfAnAbsentGalleryLoadsEmpty) {

@@ -1,6 +1,6 @@
 // Ending the game while a level is open: killed outright (SIGKILL) a second after a fill, the gallery file
 // still decodes, it is missing at most the fills of the last ten seconds, and the next run starts from it;
-// closed (the automation's quit is the window's close), it ends cleanly.
+// closed (the automation's quit is the window's close) or sent SIGTERM, it ends cleanly with every fill saved.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -71,7 +71,7 @@ TEST(CrashSafetyJourneyTest, AKillASecondAfterAFillLosesAtMostTheLastTenSecondsA
     EXPECT_EQ(UiDump::TextIn(*ring), std::to_string(rate) + "%") << tile->dump(1);
 }
 
-TEST(CrashSafetyJourneyTest, ClosingTheGameWhileALevelIsOpenEndsItCleanly) {
+TEST(CrashSafetyJourneyTest, ClosingTheGameWhileALevelIsOpenEndsItCleanlyWithEveryFillSaved) {
     hp::test::TempDir dir;
     JourneyContent content(dir.Path() / "content");
     JourneyServer server(content.Dir());
@@ -87,6 +87,32 @@ paint-all 2
 quit
 )");
     EXPECT_EQ(closed.exitCode, 0) << closed.output;
+    const auto gallery = game.Gallery();
+    EXPECT_EQ(gallery["LevelDataDict"][JourneyContent::kShapes]["LevelSave"]["LevelPlaybackIndex"].size(), 2u)
+        << gallery.dump(1);
+}
+
+// SIGTERM, as a session's end or a service manager sends it (Ctrl-C's SIGINT takes the same way), after a
+// fill that no timed save has taken yet: the game saves it, and everything before it, on its way out.
+TEST(CrashSafetyJourneyTest, ASigtermSavesEveryFillBeforeTheGameExits) {
+    hp::test::TempDir dir;
+    JourneyContent content(dir.Path() / "content");
+    JourneyServer server(content.Dir());
+    content.WriteOffline(server.Origin());
+    JourneyGame game(dir.Path() / "game", server.Origin(), content);
+    const std::string level = JourneyContent::kShapes;
+
+    auto running = game.Start(kFillAndWait);
+    ASSERT_TRUE(game.WaitForFile(game.File("filled.png"), 120s)) << running->Output();
+    running->Signal(SIGTERM);
+    ASSERT_TRUE(running->WaitForExit(30s)) << running->Output();
+    // The run ended its own way (the script, cut short, makes the exit code 1), not by the signal.
+    EXPECT_NE(running->ExitCode(), 128 + SIGTERM);
+    EXPECT_NE(running->Output().find("stopped after"), std::string::npos) << running->Output();
+
+    const auto gallery = game.Gallery();
+    EXPECT_EQ(gallery["LevelInProgress"], nlohmann::json::array({level}));
+    EXPECT_EQ(gallery["LevelDataDict"][level]["LevelSave"]["LevelPlaybackIndex"].size(), 3u) << gallery.dump(1);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "painting/support/PaintingLevel.h"
 #include "platform/app/SceneObject.h"
 #include "platform/async/Spawn.h"
+#include "platform/fs/AtomicFile.h"
 #include "platform/gfx/RenderTarget.h"
 
 namespace hp::screens {
@@ -369,6 +370,32 @@ TEST_F(GamingControllerTest, MinimisingTheWindowSavesTheProgressAtOnce) {
     platform->Restore();
     platform->StepFrames(10);
     EXPECT_FALSE(ThumbnailPainted()) << "a pause saves no thumbnail";
+}
+
+// Closing the window (or SIGTERM, which SDL turns into the same SDL_QUIT) between two timed saves: the
+// fills since the last one are saved by the quit itself, with no further frame.
+TEST_F(GamingControllerTest, QuittingSavesTheFillsSinceTheLastSave) {
+    PlaceLevel();
+    Open(EntryStyle::Directly);
+    TapRegion(1);
+    TapRegion(2);
+    ASSERT_EQ(gallerySaves, 0);
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    platform->App().InjectEvent(quit);
+    EXPECT_FALSE(platform->App().RunFrame());
+    EXPECT_EQ(gallerySaves, 1);
+    gallery->WaitForWrites();
+    const auto bytes = fs::ReadWholeFile(gallery->GalleryDataPath());
+    ASSERT_TRUE(bytes.has_value()) << "no gallery file";
+    const auto decoded = level::GalleryCodec::Deserialize(*bytes);
+    ASSERT_TRUE(decoded.Ok() && decoded.data && decoded.data->LevelDataDict) << decoded.error;
+    const auto* entry = decoded.data->LevelDataDict->Find(kUuid);
+    ASSERT_TRUE(entry && *entry && (*entry)->LevelSave);
+    EXPECT_EQ((*entry)->LevelSave->LevelPlaybackIndex, (History{1, 2}));
+    EXPECT_EQ((*entry)->LevelSave->LevelRate, 66);
+    app.driver.StepFrames(2);  // the save's task completes on the loop
 }
 
 TEST_F(GamingControllerTest, LeavingWaitsUntilThePageIsReadyAndThenBuilt) {

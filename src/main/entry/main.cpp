@@ -179,7 +179,8 @@ int main(int argc, char** argv) {
     localization.LoadTables(hp::fs::ExecutableDirectory() / ".." / "assets" / "i18n");
     localization.SetDeviceLocale(device.PreferredLocale());
 
-    // SDL turns SIGINT and SIGTERM into a quit event, so a signal ends the run like closing the window.
+    // SDL turns SIGINT and SIGTERM into a quit event, so a signal ends the run like closing the window, with
+    // the open level saved and on disk before the process exits.
     hp::application::ApplicationOptions window;
     window.title = build->ProductName;
     window.width = options->screenWidth;
@@ -205,6 +206,8 @@ int main(int argc, char** argv) {
     auto scenes = hp::main::AddGameScenes(*app, services, automation ? &*automation : nullptr);
     app->Scenes().LoadScene(scenes.start);
     auto frames = app->Run(options->frames);
+    // A run that ends at its frame limit ends like a quit: the open level is saved and the writes finished.
+    app->FinishRun();
     hp::log::Info("stopped after {} frames", frames);
     if (automation && !automation->Failure().empty()) {
         std::fprintf(stderr, "hueprint: %s: %s\n", options->automation->c_str(), automation->Failure().c_str());

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <exception>
 #include <thread>
+#include <utility>
 
 #include "platform/Assert.h"
 #include "platform/gfx/GlCheck.h"
@@ -80,19 +81,29 @@ WindowMetrics Application::Metrics() const {
 double Application::Now() const { return std::chrono::duration<double>(_loop.GetClock().MonotonicNow()).count(); }
 
 bool Application::RunFrame() {
-    if (_quitRequested) return false;
-    _scenes.BeginFrame();
-    PumpEvents();
-    if (!IsPaused() && !_quitRequested) {
-        _loop.RunFrame();
-        float frameSeconds = _loop.GetClock().FrameDelta();
-        _scenes.Update(frameSeconds);
-        _scenes.LateUpdate(frameSeconds);
-        Render();
-        ++_frames;
+    if (!_quitRequested) {
+        _scenes.BeginFrame();
+        PumpEvents();
+        if (!IsPaused() && !_quitRequested) {
+            _loop.RunFrame();
+            float frameSeconds = _loop.GetClock().FrameDelta();
+            _scenes.Update(frameSeconds);
+            _scenes.LateUpdate(frameSeconds);
+            Render();
+            ++_frames;
+        }
+        _scenes.EndFrame();
     }
-    _scenes.EndFrame();
+    if (_quitRequested) FinishRun();
     return !_quitRequested;
+}
+
+void Application::FinishRun() {
+    if (std::exchange(_runFinished, true)) return;
+    log::Info("quitting");
+    // The last pause: what the game saves on going to the background, it saves now.
+    SetPaused(_minimised, true);
+    _scenes.DispatchQuit();
 }
 
 std::uint64_t Application::Run(std::optional<std::uint64_t> maxFrames) {

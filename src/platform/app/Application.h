@@ -11,6 +11,10 @@
 // While paused (the window minimised, or the app in the background) a frame stops after step 2 and only
 // deferred destruction runs, so nothing counts time that the player does not see.
 //
+// A quit (the window closed, SIGINT or SIGTERM, which SDL turns into SDL_QUIT, or Quit()) ends the run:
+// the application pauses, as it would going to the background, so that everything that saves on a pause
+// saves, and then every scene object hears OnApplicationQuit, where it finishes its writes.
+//
 // Headless mode (tests, CI) uses SDL's offscreen driver with a hidden window; everything else is the same.
 #pragma once
 
@@ -79,8 +83,11 @@ public:
     void Quit() { _quitRequested = true; }
     bool QuitRequested() const { return _quitRequested; }
 
-    // One frame; answers false once the application has been told to quit.
+    // One frame; answers false once the application has been told to quit, after ending the run.
     bool RunFrame();
+    // Ends the run, once: pauses what is not paused yet, then OnApplicationQuit for every scene object.
+    // RunFrame does this on a quit; call it when a run ends for another reason (a frame limit).
+    void FinishRun();
     // Frames until told to quit, or until `maxFrames` frames have been drawn; paced by the display's
     // target frame rate when vsync is off, and waiting for events while paused. Answers the frames drawn.
     std::uint64_t Run(std::optional<std::uint64_t> maxFrames = std::nullopt);
@@ -129,6 +136,7 @@ private:
     bool _inBackground = false;
     bool _focused = false;
     bool _quitRequested = false;
+    bool _runFinished = false;
     std::uint64_t _frames = 0;
 };
 

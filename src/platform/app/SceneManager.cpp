@@ -117,6 +117,12 @@ void SceneManager::DispatchFocus(bool focused) {
     }
 }
 
+void SceneManager::DispatchQuit() {
+    for (auto* object : Objects()) {
+        if (!object->_destroyed) Call(*object, "OnApplicationQuit", [&] { object->OnApplicationQuit(); });
+    }
+}
+
 std::vector<SceneObject*> SceneManager::Objects() const {
     std::vector<SceneObject*> alive;
     for (const auto& object : _objects)

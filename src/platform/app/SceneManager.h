@@ -54,6 +54,7 @@ public:
     void EndFrame();
     void DispatchPause(bool paused);
     void DispatchFocus(bool focused);
+    void DispatchQuit();
 
     // Objects alive now (not destroyed), in creation order.
     std::vector<SceneObject*> Objects() const;

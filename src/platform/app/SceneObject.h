@@ -7,6 +7,8 @@
 //   Start                    once, at the beginning of the first frame after its creation;
 //   Update / LateUpdate      every frame from then on, each with the frame's duration in seconds;
 //   OnApplicationPause/Focus whenever the application is paused or resumed, or gains or loses focus;
+//   OnApplicationQuit        once, when the run ends, after the pause that ends it: no frame follows, so
+//                            whatever must reach the disk is finished here, blocking;
 //   OnDestroy                once, at the end of the frame in which Destroy was called or its scene was
 //                            replaced. A destroyed object gets no other callback after Destroy.
 #pragma once
@@ -32,6 +34,7 @@ public:
     virtual void LateUpdate(float /*frameSeconds*/) {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationFocus(bool /*focused*/) {}
+    virtual void OnApplicationQuit() {}
     virtual void OnDestroy() {}
 
     // Keeps the object alive when the scene manager loads another scene.

@@ -60,10 +60,9 @@ std::string SyncDirectory(const std::filesystem::path& directory) {
     return failed ? Describe("cannot sync the directory", directory, error) : std::string();
 }
 
-}  // namespace
-
-std::string WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> data) {
-    std::filesystem::path temporary;
+// Writes the data to a fresh temporary file beside `path` and makes it durable; on failure nothing is left.
+std::string WriteTemporary(const std::filesystem::path& path, std::span<const std::uint8_t> data,
+                           std::filesystem::path& temporary) {
     int fd = CreateTemporary(path, temporary);
     if (fd < 0) return Describe("cannot create a temporary file for", path, errno);
 
@@ -82,10 +81,38 @@ std::string WriteFileAtomically(const std::filesystem::path& path, std::span<con
         return abandon("cannot sync", error);
     }
     if (::close(fd) != 0) return abandon("cannot close", errno);
-    if (::rename(temporary.c_str(), path.c_str()) != 0) return abandon("cannot rename into place", errno);
+    return {};
+}
 
+std::string MoveIntoPlace(const std::filesystem::path& temporary, const std::filesystem::path& path) {
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        int error = errno;
+        ::unlink(temporary.c_str());
+        return Describe("cannot rename into place", temporary, error);
+    }
     auto directory = path.parent_path();
     return SyncDirectory(directory.empty() ? std::filesystem::path(".") : directory);
+}
+
+}  // namespace
+
+std::string WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> data) {
+    std::filesystem::path temporary;
+    if (auto error = WriteTemporary(path, data, temporary); !error.empty()) return error;
+    return MoveIntoPlace(temporary, path);
+}
+
+std::string WriteFileKeepingPrevious(const std::filesystem::path& path, const std::filesystem::path& previous,
+                                     std::span<const std::uint8_t> data) {
+    std::filesystem::path temporary;
+    if (auto error = WriteTemporary(path, data, temporary); !error.empty()) return error;
+    // A save matters more than its backup: when the old content cannot be kept, it is replaced all the same.
+    std::string notKept;
+    if (::rename(path.c_str(), previous.c_str()) != 0 && errno != ENOENT)
+        notKept = "cannot keep " + path.string() + " as " + previous.string() + " (" + std::strerror(errno) +
+                  "); replaced it without a copy";
+    auto error = MoveIntoPlace(temporary, path);
+    return error.empty() ? notKept : error;
 }
 
 std::optional<Bytes> ReadWholeFile(const std::filesystem::path& path, std::string* error) {

@@ -168,6 +168,12 @@ int SettingsStore::LoadMirror() {
     return code;
 }
 
+void SettingsStore::Flush() {
+    if (!_db) return;
+    const int code = sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (code != SQLITE_OK) log::Error("settings: flushing {} failed: {}", _path.string(), sqlite3_errmsg(_db));
+}
+
 void SettingsStore::CloseDatabase() {
     sqlite3_finalize(_upsert);
     sqlite3_finalize(_delete);

@@ -45,6 +45,10 @@ public:
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
 
+    // Moves every value from the write-ahead log into the database file and syncs it, so that they no longer
+    // depend on the log; for the end of the run. A failure is logged.
+    void Flush();
+
     const std::filesystem::path& Path() const { return _path; }
 
 private:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -27,6 +28,7 @@ public:
     void LateUpdate(float) override { _journal.push_back("LateUpdate"); }
     void OnApplicationPause(bool paused) override { _journal.push_back(paused ? "Pause(true)" : "Pause(false)"); }
     void OnApplicationFocus(bool focused) override { _journal.push_back(focused ? "Focus(true)" : "Focus(false)"); }
+    void OnApplicationQuit() override { _journal.push_back("Quit"); }
     void OnDestroy() override { _journal.push_back("OnDestroy"); }
     std::function<void()> onUpdate;
 
@@ -187,6 +189,60 @@ TEST(ApplicationTest, ClosingTheWindowQuitsBeforeTheNextFrameIsDrawn) {
     platform.App().InjectEvent(quit);
     EXPECT_EQ(0u, platform.App().Run(100));
     EXPECT_TRUE(platform.App().QuitRequested());
+}
+
+// Whatever ends the run, the scene objects get the pause they save on, then the quit, where they finish
+// their writes; once, however often the run is asked to end afterwards.
+TEST(ApplicationTest, EveryWayOfQuittingPausesAndThenQuitsTheSceneOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(test::HeadlessPlatform&)> quit;
+        bool minimisedBefore;
+    };
+    auto event = [](std::uint32_t type) {
+        return [type](test::HeadlessPlatform& platform) {
+            SDL_Event quit{};
+            quit.type = type;
+            platform.App().InjectEvent(quit);
+        };
+    };
+    const std::vector<Case> cases{
+        {"SDL_QUIT, also what SIGINT and SIGTERM become", event(SDL_QUIT), false},
+        {"the system ending the app", event(SDL_APP_TERMINATING), false},
+        {"the window closed", [](test::HeadlessPlatform& p) { p.SendWindowEvent(SDL_WINDOWEVENT_CLOSE); }, false},
+        {"the game quitting", [](test::HeadlessPlatform& p) { p.App().Quit(); }, false},
+        {"SDL_QUIT while minimised", event(SDL_QUIT), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Journal journal;
+        test::HeadlessPlatform platform;
+        auto& app = platform.App();
+        app.Scenes().Add<Probe>(journal);
+        platform.StepFrames(1);
+        if (c.minimisedBefore) {
+            platform.Minimise();
+            platform.StepFrames(1);
+        }
+        journal.clear();
+        c.quit(platform);
+        EXPECT_FALSE(app.RunFrame());
+        EXPECT_FALSE(app.RunFrame());
+        app.FinishRun();
+        EXPECT_EQ(c.minimisedBefore ? Journal{"Quit"} : (Journal{"Pause(true)", "Quit"}), journal);
+    }
+}
+
+TEST(ApplicationTest, ARunEndedByItsFrameLimitQuitsWhenFinished) {
+    Journal journal;
+    test::HeadlessPlatform platform;
+    auto& app = platform.App();
+    app.Scenes().Add<Probe>(journal);
+    EXPECT_EQ(2u, app.Run(2));
+    EXPECT_EQ(0, std::count(journal.begin(), journal.end(), "Quit")) << "the run is not finished yet";
+    journal.clear();
+    app.FinishRun();
+    EXPECT_EQ((Journal{"Pause(true)", "Quit"}), journal);
 }
 
 TEST(ApplicationTest, RunDrawsTheAskedNumberOfFramesInTheClearColour) {

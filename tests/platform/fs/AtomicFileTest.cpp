@@ -89,6 +89,50 @@ TEST(AtomicFileTest, FailedRenameRemovesTheTemporary) {
     EXPECT_TRUE(std::filesystem::is_directory(path / "inside"));
 }
 
+TEST(AtomicFileTest, KeepingThePreviousContentRotatesTwoGenerations) {
+    test::TempDir dir;
+    auto path = dir.Path() / "Gallery.save";
+    auto previous = dir.Path() / "Gallery.save.prev";
+    ASSERT_EQ("", WriteFileKeepingPrevious(path, previous, BytesOf("first")));
+    EXPECT_EQ(BytesOf("first"), ReadWholeFile(path));
+    EXPECT_EQ(std::nullopt, ReadWholeFile(previous)) << "nothing was there to keep";
+
+    ASSERT_EQ("", WriteFileKeepingPrevious(path, previous, BytesOf("second")));
+    ASSERT_EQ("", WriteFileKeepingPrevious(path, previous, BytesOf("third")));
+    EXPECT_EQ(BytesOf("third"), ReadWholeFile(path));
+    EXPECT_EQ(BytesOf("second"), ReadWholeFile(previous));
+    EXPECT_EQ((std::vector<std::string>{"Gallery.save", "Gallery.save.prev"}), FileNames(dir.Path()));
+}
+
+TEST(AtomicFileTest, AFailedWriteKeepsBothGenerations) {
+    test::TempDir dir;
+    auto path = dir.Path() / "Gallery.save";
+    auto previous = dir.Path() / "Gallery.save.prev";
+    ASSERT_EQ("", WriteFileKeepingPrevious(path, previous, BytesOf("older")));
+    ASSERT_EQ("", WriteFileKeepingPrevious(path, previous, BytesOf("newer")));
+    std::string error;
+    {
+        FileSizeLimit limit(4096);
+        error = WriteFileKeepingPrevious(path, previous, Bytes(1 << 20, 0x42));
+    }
+    EXPECT_NE(std::string::npos, error.find("cannot write")) << error;
+    EXPECT_EQ(BytesOf("newer"), ReadWholeFile(path));
+    EXPECT_EQ(BytesOf("older"), ReadWholeFile(previous));
+    EXPECT_EQ((std::vector<std::string>{"Gallery.save", "Gallery.save.prev"}), FileNames(dir.Path()));
+}
+
+TEST(AtomicFileTest, ContentThatCannotBeKeptStillGivesWayToTheNewOne) {
+    test::TempDir dir;
+    auto path = dir.Path() / "Gallery.save";
+    auto previous = dir.Path() / "Gallery.save.prev";
+    ASSERT_EQ("", WriteFileAtomically(path, BytesOf("old")));
+    std::filesystem::create_directories(previous / "inside");  // a directory where the copy goes
+    auto error = WriteFileKeepingPrevious(path, previous, BytesOf("new"));
+    EXPECT_NE(std::string::npos, error.find("cannot keep")) << error;
+    EXPECT_EQ(BytesOf("new"), ReadWholeFile(path)) << "a save matters more than its backup";
+    EXPECT_TRUE(std::filesystem::is_directory(previous / "inside"));
+}
+
 TEST(AtomicFileTest, ReadingAMissingFileIsNoError) {
     test::TempDir dir;
     std::string error = "left from before";

@@ -94,6 +94,27 @@ TEST_F(SettingsStoreTest, ValuesOfEachKindRoundTripAndSurviveReopen) {
     }
 }
 
+// Until a checkpoint the last writes live in the -wal file; after a flush the database file alone holds
+// them, so a log lost with the power or left behind by a copy costs nothing.
+TEST_F(SettingsStoreTest, AfterAFlushTheDatabaseFileAloneHoldsEveryValue) {
+    auto store = Open();
+    store->SetInt("CurrentPlayMinutes", 42);
+    store->SetString("LastRunTime", "2026-03-01T08:15:00");
+    store->DeleteKey("LastRunTime");
+    store->SetFloat("volume", 0.5f);
+    store->Flush();
+
+    test::TempDir copy;
+    fs::copy_file(DbPath(), copy.Path() / "settings.db");
+    SettingsStore copied(copy.Path() / "settings.db");
+    EXPECT_EQ(42, copied.GetInt("CurrentPlayMinutes"));
+    EXPECT_FALSE(copied.HasKey("LastRunTime"));
+    EXPECT_EQ(0.5f, copied.GetFloat("volume"));
+
+    store->SetInt("CurrentPlayMinutes", 43);
+    EXPECT_EQ(43, Open()->GetInt("CurrentPlayMinutes")) << "the store goes on writing after a flush";
+}
+
 TEST_F(SettingsStoreTest, MissingAndWrongKindReadsAnswerTheFallback) {
     auto store = Open();
     store->SetInt("int", 5);
