@@ -145,6 +145,7 @@ private:
     async::Task<bool> ApplyOutline(Prefetch& prefetch, Load* load);
     async::Task<bool> ApplyStencil(Prefetch& prefetch, Load* load);
     async::Task<bool> ApplyColored(Prefetch& prefetch, Load* load);
+    bool CheckBoxes(Load* load);
     async::Task<bool> RunLoaders(Prefetch& prefetch, Load* load);
     // Logs why a file of the package failed and answers false. Outside a load the status is FileFailed at
     // once; within one the load refuses the package first.

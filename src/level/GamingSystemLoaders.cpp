@@ -13,6 +13,7 @@
 #include "app/MainBus.h"
 #include "level/GamingModel.h"
 #include "level/GamingSystem.h"
+#include "level/LevelDetailParser.h"
 #include "level/detail/LoadState.h"
 
 namespace hp::level {
@@ -105,6 +106,12 @@ async::Task<bool> GamingSystem::ApplyColored(Prefetch& prefetch, Load* load) {
     co_return true;
 }
 
+bool GamingSystem::CheckBoxes(Load* load) {
+    const gfx::Texture& stencil = *_gamingModel->TextureStencil;
+    const std::string off = FindBoxOffStencil(_gamingModel->LevelAreas, stencil.Width(), stencil.Height());
+    return off.empty() || FailFile("level detail failed: " + off, load);
+}
+
 async::Task<bool> GamingSystem::RunLoaders(Prefetch& prefetch, Load* load) {
     // Each result in a statement of its own: GCC 12 miscompiles co_await as an operand of && or of !.
     const bool regions = co_await ApplyRegions(prefetch, load);
@@ -113,6 +120,7 @@ async::Task<bool> GamingSystem::RunLoaders(Prefetch& prefetch, Load* load) {
     if (!outline) co_return false;
     const bool stencil = co_await ApplyStencil(prefetch, load);
     if (!stencil) co_return false;
+    if (prefetch.regions && prefetch.stencil && !CheckBoxes(load)) co_return false;
     const bool colored = co_await ApplyColored(prefetch, load);
     co_return colored;
 }

@@ -212,4 +212,19 @@ BuiltLevelRegions BuildLevelRegions(const LevelDetail& detail) {
     return {std::move(built), {}};
 }
 
+std::string FindBoxOffStencil(const OrderedMap<std::int32_t, std::unique_ptr<LevelAreaData>>& areas, std::int32_t width,
+                              std::int32_t height) {
+    const auto onPicture = [](std::int32_t value, std::int32_t size) { return value >= 0 && value < size; };
+    for (const auto& [index, area] : areas) {
+        const LevelAreaSource& box = area->Source;
+        if (onPicture(box.XMin, width) && onPicture(box.XMax, width) && onPicture(box.YMin, height) &&
+            onPicture(box.YMax, height))
+            continue;
+        return "region " + std::to_string(index) + " has the box " + std::to_string(box.XMin) + "," +
+               std::to_string(box.YMax) + "," + std::to_string(box.XMax) + "," + std::to_string(box.YMin) +
+               ", which is not on the " + std::to_string(width) + " x " + std::to_string(height) + " stencil";
+    }
+    return {};
+}
+
 }  // namespace hp::level

@@ -202,6 +202,17 @@ TEST_F(GamingSystemTest, BrokenPackagesEndFileFailedAndWriteNothingOutsideTheLev
              });
          },
          true, "level detail failed"},
+        {"a region box at the 32-bit limits",
+         [&](const std::string& uuid) {
+             return withEntries(uuid, [&](LevelFiles& files) {
+                 const std::string detail =
+                     R"({"indices":"1:ff0000:1","regions":"a:1:-2147483648,2147483647,2147483647,-2147483648:1:0,0"})";
+                 files.entries["detail.json"] = Bytes(detail.begin(), detail.end());
+             });
+         },
+         true,
+         "level detail failed: region 1 has the box -2147483648,2147483647,2147483647,-2147483648, which is "
+         "not on the 32 x 24 stencil"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -239,6 +250,11 @@ TEST_F(GamingSystemTest, APackageThatFailsToOpenIsRemovedAndDownloadedAgainAtThe
              stencil.resize(stencil.size() / 2);
          },
          "level image failed"},
+        {"a region box one pixel past the stencil",
+         [&](LevelFiles& files, const std::string&) {
+             detail(files, R"({"indices":"1:ff0000:1","regions":"a:1:0,23,32,12:1:0,0"})");
+         },
+         "level detail failed: region 1 has the box 0,23,32,12, which is not on the 32 x 24 stencil"},
     };
     int n = 0;
     for (const Case& c : cases) {
