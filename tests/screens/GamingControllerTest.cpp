@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -427,6 +428,21 @@ TEST_F(GamingControllerTest, SavedFillsThatNameNoRegionAreDroppedAndTheLevelStil
     const auto saved = OnDisk({2, 1, 3});
     ASSERT_NE(saved, nullptr) << "the saved history leaves the unknown fills out";
     EXPECT_EQ(saved->LevelRate, 100);
+}
+
+TEST_F(GamingControllerTest, ThePaintingTimeStopsAtItsLargestValueInsteadOfTurningNegative) {
+    constexpr std::int32_t kLargest = std::numeric_limits<std::int32_t>::max();
+    PlaceLevel({.history = {2}, .rate = 33, .playedSeconds = kLargest - 1});
+    Open(EntryStyle::Directly);
+    StepTicks(3);
+    EXPECT_EQ(gaming->RealGamePaintTime, kLargest);
+
+    platform->Minimise();
+    platform->StepFrames(1);
+    const auto saved = OnDisk({2});
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->LevelPlayedSeconds, kLargest);
+    platform->Restore();
 }
 
 // Pictures of the painting page for a person to look at, on a phone and a tablet, with part of the level
