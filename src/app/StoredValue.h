@@ -8,6 +8,7 @@
 
 #include "app/Component.h"
 #include "app/MainBus.h"
+#include "app/SaturatingAdd.h"
 
 namespace hp::app {
 
@@ -18,9 +19,9 @@ public:
 
     std::int32_t Get() const { return Store().GetInt(_key, _fallback); }
     void Set(std::int32_t value) const { Store().SetInt(_key, value); }
-    // Reads, adds and writes; answers the new value.
+    // Reads, adds and writes; answers the new value, held at the limits of a 32-bit integer.
     std::int32_t Add(std::int32_t amount) const {
-        auto value = Get() + amount;
+        auto value = SaturatingAdd(Get(), amount);
         Set(value);
         return value;
     }

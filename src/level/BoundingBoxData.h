@@ -22,8 +22,10 @@ struct BoundingBoxData {
     std::int32_t coverageCounter = 0;
     std::int32_t index = 0;
 
+    // The arithmetic below is done in floating point, where no box, however far off the picture, overflows.
     gfx::Vector2 center() const {
-        return {static_cast<float>(x_min + x_max) / 2.0f, static_cast<float>(y_min + y_max) / 2.0f};
+        return {(static_cast<float>(x_min) + static_cast<float>(x_max)) / 2.0f,
+                (static_cast<float>(y_min) + static_cast<float>(y_max)) / 2.0f};
     }
 
     gfx::Vector2 TopLeft() const { return Corner(x_min, y_max, -1, +1); }
@@ -35,7 +37,9 @@ struct BoundingBoxData {
         return {std::clamp(point.x, 0.0f, kCornerLimit), std::clamp(point.y, 0.0f, kCornerLimit)};
     }
 
-    float area() const { return static_cast<float>((y_max - y_min) * (x_max - x_min)); }
+    float area() const {
+        return static_cast<float>((static_cast<double>(y_max) - y_min) * (static_cast<double>(x_max) - x_min));
+    }
     float unfillRate() const { return area() - static_cast<float>(coverageCounter); }
 
     friend bool operator==(const BoundingBoxData&, const BoundingBoxData&) = default;
@@ -44,7 +48,8 @@ private:
     // An inverted box (still at its initial values) gets no margin, only the clamp.
     gfx::Vector2 Corner(std::int32_t x, std::int32_t y, int outwardX, int outwardY) const {
         const std::int32_t margin = x_min <= x_max && y_min <= y_max ? kCornerMargin : 0;
-        return ClampCorner({static_cast<float>(x + outwardX * margin), static_cast<float>(y + outwardY * margin)});
+        return ClampCorner({static_cast<float>(x) + static_cast<float>(outwardX * margin),
+                            static_cast<float>(y) + static_cast<float>(outwardY * margin)});
     }
 };
 

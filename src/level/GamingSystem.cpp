@@ -1,8 +1,12 @@
 #include "level/GamingSystem.h"
 
+#include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 #include <utility>
+#include <vector>
 
 #include "analytics/EventTracker.h"
 #include "app/AppModel.h"
@@ -30,10 +34,25 @@ using app::FileUtil::IsFileExist;
 
 std::int32_t WholeMilliseconds(double milliseconds) { return static_cast<std::int32_t>(milliseconds); }
 
-// Checks every entry, then extracts them side by side on workers, then puts them in place together.
+bool HasEveryFile(const std::vector<std::string>& files) {
+    return std::ranges::all_of(files, [](const std::string& file) { return IsFileExist(file); });
+}
+
+// Blocking; a file that is missing or cannot be removed is passed over.
+void RemoveFiles(const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
+        std::error_code ignored;
+        std::filesystem::remove(file, ignored);
+    }
+}
+
+// Removes what an earlier package left, so that no file of it mixes with the new one's, checks every entry,
+// then extracts them side by side on workers, then puts them in place together.
 async::Task<codec::ZipResult> ExtractPackage(async::MainLoop& loop, std::shared_ptr<const fs::Bytes> package,
-                                             std::string directory, std::string password) {
-    auto plan = [package, directory = std::move(directory), password = std::move(password)] {
+                                             std::vector<std::string> stale, std::string directory,
+                                             std::string password) {
+    auto plan = [package, stale = std::move(stale), directory = std::move(directory), password = std::move(password)] {
+        RemoveFiles(stale);
         return std::make_shared<codec::ZipExtraction>(codec::ZipExtraction::Plan(*package, directory, password));
     };
     std::shared_ptr<codec::ZipExtraction> extraction = co_await loop.OnWorker(std::move(plan));
@@ -152,10 +171,24 @@ bool GamingSystem::IsCurrent(const Load* load) const {
     return load == nullptr || (load->generation == _loadGeneration && _gamingModel->LevelUuid() == load->uuid);
 }
 
-bool GamingSystem::FailFile(const std::string& reason) {
+bool GamingSystem::FailFile(const std::string& reason, Load* load) {
     _debugLogger.LogError(reason);
-    _gamingModel->LoadStatus = LevelLoadStatus::FileFailed;
+    if (load != nullptr)
+        load->refused = true;
+    else
+        _gamingModel->LoadStatus = LevelLoadStatus::FileFailed;
     return false;
+}
+
+async::Task<void> GamingSystem::RefusePackage(const Load& load) {
+    auto remove = [files = LevelPackagePaths::Removable(_configModel->CachePath(), load.uuid)] { RemoveFiles(files); };
+    co_await Bus().Services().loop->OnWorker(std::move(remove));
+    if (IsCurrent(&load)) _gamingModel->LoadStatus = LevelLoadStatus::FileFailed;
+}
+
+void GamingSystem::MarkComplete(const Load& load) {
+    if (IsFileExist(load.paths.CompleteMarker)) return;
+    async::Spawn(app::FileUtil::TrySaveFile(load.paths.CompleteMarker, fs::Bytes{}), "GamingSystem.MarkComplete");
 }
 
 async::Task<void> GamingSystem::LoadLevel(std::shared_ptr<LevelData> levelData, bool /*retry*/) {
@@ -172,14 +205,17 @@ async::Task<void> GamingSystem::LoadLevel(std::shared_ptr<LevelData> levelData, 
     load.paths = LevelPackagePaths::For(_configModel->CachePath(), load.uuid, levelData->LevelColor);
     _lastLoadTimes = {};
 
-    load.exist = app::IsUsableUuid(load.uuid) && IsFileExist(load.paths.Details);
+    // Only a whole package counts: part of one is downloaded again. One without the marker (extracted by an
+    // older version, or by a load cut short before it opened the files) is opened as it stands, and then
+    // marked or removed like a new one.
+    load.exist = app::IsUsableUuid(load.uuid) && HasEveryFile(load.paths.Needed());
     _debugLogger.Log("level is loading");
     _gamingModel->CurrentLevelData = levelData;
     _gamingModel->Cancelable = true;
     _gamingModel->LocalFile = load.exist;
     _debugLogger.Log(std::string("level local exist:") + (load.exist ? "Yes" : "false"));
     if (!app::IsUsableUuid(load.uuid)) {
-        FailFile("level uuid \"" + load.uuid + "\" cannot name a directory");
+        FailFile("level uuid \"" + load.uuid + "\" cannot name a directory", nullptr);
         co_return;
     }
 
@@ -189,10 +225,9 @@ async::Task<void> GamingSystem::LoadLevel(std::shared_ptr<LevelData> levelData, 
     }
 
     const LevelPackagePaths& paths = load.paths;
-    if (!IsFileExist(paths.Details) || !IsFileExist(paths.Outline) || !IsFileExist(paths.Stencil) ||
-        (!paths.Colored.empty() && !IsFileExist(paths.Colored))) {
+    if (!HasEveryFile(paths.Needed())) {
         _debugLogger.Log("level file not complete");
-        _gamingModel->LoadStatus = LevelLoadStatus::FileFailed;
+        co_await RefusePackage(load);
         co_return;
     }
     if (*load.abort) {
@@ -213,7 +248,10 @@ async::Task<void> GamingSystem::LoadLevel(std::shared_ptr<LevelData> levelData, 
     Prefetch prefetch(loop, paths.Details, paths.Outline, paths.Stencil, paths.Colored);
     const bool loaded = co_await RunLoaders(prefetch, &load);
     if (IsCurrent(&load)) _lastLoadTimes.ParseMilliseconds = load.parse.ElapsedMilliseconds();
-    if (!loaded) co_return;
+    if (!loaded) {
+        if (load.refused) co_await RefusePackage(load);
+        co_return;
+    }
     _debugLogger.Log("Loading time:" + std::to_string(WholeMilliseconds(load.parse.ElapsedMilliseconds())));
     load.parse.Stop();
 
@@ -230,6 +268,7 @@ async::Task<void> GamingSystem::LoadLevel(std::shared_ptr<LevelData> levelData, 
         _gamingModel->LocalFile = true;
         _gamingModel->LoadStatus = LevelLoadStatus::Completed;
     }
+    MarkComplete(load);
 }
 
 async::Task<bool> GamingSystem::DownloadAndExtract(Load& load) {
@@ -273,8 +312,9 @@ async::Task<bool> GamingSystem::DownloadAndExtract(Load& load) {
     try {
         auto bytes = std::make_shared<const fs::Bytes>(std::move(*package));
         package.reset();
-        unzipped = co_await ExtractPackage(loop, std::move(bytes), load.paths.Directory,
-                                           _configModel->GetLevelPassword(load.uuid));
+        unzipped = co_await ExtractPackage(loop, std::move(bytes),
+                                           LevelPackagePaths::Removable(_configModel->CachePath(), load.uuid),
+                                           load.paths.Directory, _configModel->GetLevelPassword(load.uuid));
     } catch (const std::exception& error) {
         unzipped = codec::ZipResult::Failure(codec::ZipError::WriteFailed, error.what());
     }

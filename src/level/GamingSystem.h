@@ -9,7 +9,9 @@
 // that touches the model, the bus and GL runs on the main thread. A system on the bus; main thread only.
 //
 // A load that is no longer the newest, or whose level is no longer the current one, stops at its next step
-// without writing anything, so overlapping loads never mix their levels.
+// without writing anything, so overlapping loads never mix their levels. Only a level directory with every
+// file the level needs counts as on the device; a package that fails to open is removed before the load
+// reports FileFailed, so the next attempt downloads it again, and one that opens is marked complete.
 #pragma once
 
 #include <cstdint>
@@ -139,12 +141,19 @@ private:
     bool IsCurrent(const Load* load) const;
     void AddAbortSetter(const std::shared_ptr<bool>& flag);
     async::Task<bool> DownloadAndExtract(Load& load);
-    async::Task<bool> ApplyRegions(Prefetch& prefetch, const Load* load);
-    async::Task<bool> ApplyOutline(Prefetch& prefetch, const Load* load);
-    async::Task<bool> ApplyStencil(Prefetch& prefetch, const Load* load);
-    async::Task<bool> ApplyColored(Prefetch& prefetch, const Load* load);
-    async::Task<bool> RunLoaders(Prefetch& prefetch, const Load* load);
-    bool FailFile(const std::string& reason);
+    async::Task<bool> ApplyRegions(Prefetch& prefetch, Load* load);
+    async::Task<bool> ApplyOutline(Prefetch& prefetch, Load* load);
+    async::Task<bool> ApplyStencil(Prefetch& prefetch, Load* load);
+    async::Task<bool> ApplyColored(Prefetch& prefetch, Load* load);
+    bool CheckBoxes(Load* load);
+    async::Task<bool> RunLoaders(Prefetch& prefetch, Load* load);
+    // Logs why a file of the package failed and answers false. Outside a load the status is FileFailed at
+    // once; within one the load refuses the package first.
+    bool FailFile(const std::string& reason, Load* load);
+    // Removes the package that failed to open, then reports FileFailed, so that whatever attempt follows
+    // downloads it again.
+    async::Task<void> RefusePackage(const Load& load);
+    void MarkComplete(const Load& load);
     void ReplayHistory(const LevelData& levelData);
     const std::shared_ptr<LevelData>& CurrentLevel() const;
     async::Task<void> DeleteLevelAsync(std::shared_ptr<LevelData> level, std::function<void()> callback);

@@ -13,6 +13,7 @@
 #include "app/MainBus.h"
 #include "level/GamingModel.h"
 #include "level/GamingSystem.h"
+#include "level/LevelDetailParser.h"
 #include "level/detail/LoadState.h"
 
 namespace hp::level {
@@ -54,21 +55,21 @@ async::Task<T> Outcome(detail::BackgroundJob<T>& job) {
 
 }  // namespace
 
-async::Task<bool> GamingSystem::ApplyRegions(Prefetch& prefetch, const Load* load) {
+async::Task<bool> GamingSystem::ApplyRegions(Prefetch& prefetch, Load* load) {
     if (!prefetch.regions) co_return true;
     ReadLevelRegions read = co_await Outcome(*prefetch.regions);
     if (!IsCurrent(load)) co_return false;
-    if (!read.Regions) co_return FailFile("level detail failed: " + read.Error);
+    if (!read.Regions) co_return FailFile("level detail failed: " + read.Error, load);
     _gamingModel->LevelAreas = std::move(read.Regions->Areas);
     _gamingModel->LevelGroups = std::move(read.Regions->Groups);
     co_return true;
 }
 
-async::Task<bool> GamingSystem::ApplyOutline(Prefetch& prefetch, const Load* load) {
+async::Task<bool> GamingSystem::ApplyOutline(Prefetch& prefetch, Load* load) {
     if (!prefetch.outline) co_return true;
     DecodedLevelPicture picture = co_await Outcome(*prefetch.outline);
     if (!IsCurrent(load)) co_return false;
-    if (!picture.Error.empty()) co_return FailFile("level image failed: " + picture.Error);
+    if (!picture.Error.empty()) co_return FailFile("level image failed: " + picture.Error, load);
     co_await Bus().Services().loop->NextFrame();
     if (!IsCurrent(load)) co_return false;
     auto texture = MakeTexture(picture.Width, picture.Height, picture.Rgba, false);
@@ -77,11 +78,11 @@ async::Task<bool> GamingSystem::ApplyOutline(Prefetch& prefetch, const Load* loa
     co_return true;
 }
 
-async::Task<bool> GamingSystem::ApplyStencil(Prefetch& prefetch, const Load* load) {
+async::Task<bool> GamingSystem::ApplyStencil(Prefetch& prefetch, Load* load) {
     if (!prefetch.stencil) co_return true;
     DecodedLevelStencil stencil = co_await Outcome(*prefetch.stencil);
     if (!IsCurrent(load)) co_return false;
-    if (!stencil.Error.empty()) co_return FailFile("level image failed: " + stencil.Error);
+    if (!stencil.Error.empty()) co_return FailFile("level image failed: " + stencil.Error, load);
     co_await Bus().Services().loop->NextFrame();
     if (!IsCurrent(load)) co_return false;
     auto texture = MakeTexture(stencil.Width, stencil.Height, BytesOf(stencil.Pixels), false);
@@ -91,11 +92,11 @@ async::Task<bool> GamingSystem::ApplyStencil(Prefetch& prefetch, const Load* loa
     co_return true;
 }
 
-async::Task<bool> GamingSystem::ApplyColored(Prefetch& prefetch, const Load* load) {
+async::Task<bool> GamingSystem::ApplyColored(Prefetch& prefetch, Load* load) {
     if (!prefetch.colored) co_return true;
     DecodedLevelPicture picture = co_await Outcome(*prefetch.colored);
     if (!IsCurrent(load)) co_return false;
-    if (!picture.Error.empty()) co_return FailFile("level image failed: " + picture.Error);
+    if (!picture.Error.empty()) co_return FailFile("level image failed: " + picture.Error, load);
     co_await Bus().Services().loop->NextFrame();
     if (!IsCurrent(load)) co_return false;
     const app::RTConfig& config = _configModel->ColorRTConfig;
@@ -105,7 +106,13 @@ async::Task<bool> GamingSystem::ApplyColored(Prefetch& prefetch, const Load* loa
     co_return true;
 }
 
-async::Task<bool> GamingSystem::RunLoaders(Prefetch& prefetch, const Load* load) {
+bool GamingSystem::CheckBoxes(Load* load) {
+    const gfx::Texture& stencil = *_gamingModel->TextureStencil;
+    const std::string off = FindBoxOffStencil(_gamingModel->LevelAreas, stencil.Width(), stencil.Height());
+    return off.empty() || FailFile("level detail failed: " + off, load);
+}
+
+async::Task<bool> GamingSystem::RunLoaders(Prefetch& prefetch, Load* load) {
     // Each result in a statement of its own: GCC 12 miscompiles co_await as an operand of && or of !.
     const bool regions = co_await ApplyRegions(prefetch, load);
     if (!regions) co_return false;
@@ -113,6 +120,7 @@ async::Task<bool> GamingSystem::RunLoaders(Prefetch& prefetch, const Load* load)
     if (!outline) co_return false;
     const bool stencil = co_await ApplyStencil(prefetch, load);
     if (!stencil) co_return false;
+    if (prefetch.regions && prefetch.stencil && !CheckBoxes(load)) co_return false;
     const bool colored = co_await ApplyColored(prefetch, load);
     co_return colored;
 }
@@ -149,7 +157,7 @@ async::Task<std::unique_ptr<gfx::Texture>> GamingSystem::AsyncCreateRTWebp(std::
     Prefetch prefetch(*Bus().Services().loop, {}, filePath, {}, {});
     DecodedLevelPicture picture = co_await Outcome(*prefetch.outline);
     if (!picture.Error.empty()) {
-        FailFile("level image failed: " + picture.Error);
+        FailFile("level image failed: " + picture.Error, nullptr);
         co_return nullptr;
     }
     co_await Bus().Services().loop->NextFrame();

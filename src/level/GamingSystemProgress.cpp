@@ -139,10 +139,8 @@ void GamingSystem::DeleteLocalZipFiles() {
     const std::string& uuid = CurrentLevel()->Uuid();
     // A uuid that cannot name a directory never had files, and must not reach outside the cache.
     if (!app::IsUsableUuid(uuid)) return;
-    // The coloured picture is named whatever the level's colour type; a level without one has no such file.
-    const LevelPackagePaths paths = LevelPackagePaths::For(_configModel->CachePath(), uuid, LevelColorType::Color);
-    for (const std::string* path : {&paths.Details, &paths.Outline, &paths.Stencil, &paths.Colored})
-        async::Spawn(app::FileUtil::TryDeleteFile(*path), "GamingSystem.DeleteLocalZipFiles");
+    for (const std::string& path : LevelPackagePaths::Removable(_configModel->CachePath(), uuid))
+        async::Spawn(app::FileUtil::TryDeleteFile(path), "GamingSystem.DeleteLocalZipFiles");
 }
 
 void GamingSystem::InitGamingTempData() { _gamingModel->ResetTempData(); }

@@ -1,5 +1,6 @@
 #include "level/LevelDetailParser.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -28,13 +29,25 @@ bool ForEachPart(std::string_view text, char separator, F&& each) {
     }
 }
 
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
+// The first N parts of `text` between separators, and how many parts it has, counted no further than N + 1:
+// a field never holds more parts than its form allows, so a text with millions of separators is not split
+// whole.
+template <std::size_t N>
+struct Fields {
+    std::array<std::string_view, N> parts{};
+    std::size_t count = 0;  // N + 1 stands for "more than N"
+
+    std::string_view operator[](std::size_t i) const { return parts[i]; }
+};
+
+template <std::size_t N>
+Fields<N> SplitAtMost(std::string_view text, char separator) {
+    Fields<N> fields;
     ForEachPart(text, separator, [&](std::string_view part) {
-        parts.push_back(part);
-        return true;
+        if (fields.count < N) fields.parts[fields.count] = part;
+        return ++fields.count <= N;
     });
-    return parts;
+    return fields;
 }
 
 std::size_t CountParts(std::string_view text, char separator) {
@@ -76,9 +89,10 @@ std::string ParseGroups(std::string_view text, std::vector<LevelGroupSource>& gr
     std::size_t listed = 0;
     std::string error;
     ForEachPart(text, ';', [&](std::string_view entry) {
-        const std::vector<std::string_view> fields = Split(entry, ':');
+        // Fields after the third are not used.
+        const Fields<3> fields = SplitAtMost<3>(entry, ':');
         LevelGroupSource group;
-        if (fields.size() < 3 || !ParseInt(fields[0], group.Index)) {
+        if (fields.count < 3 || !ParseInt(fields[0], group.Index)) {
             error = "group entry " + Quoted(entry) + " is not g:RRGGBB:i1,i2,…";
             return false;
         }
@@ -121,14 +135,15 @@ std::string ParseRegions(std::string_view text, std::vector<LevelAreaSource>& re
     regions.reserve(count);
     std::string error;
     ForEachPart(text, ';', [&](std::string_view entry) {
-        const std::vector<std::string_view> fields = Split(entry, ':');
+        // Fields after the fifth are not used.
+        const Fields<5> fields = SplitAtMost<5>(entry, ':');
         LevelAreaSource region;
         float fontSize = 0;
-        bool read = fields.size() >= 5 && ParseInt(fields[1], region.Index) && ParseDecimal(fields[3], fontSize);
+        bool read = fields.count >= 5 && ParseInt(fields[1], region.Index) && ParseDecimal(fields[3], fontSize);
         if (read) {
-            const std::vector<std::string_view> box = Split(fields[2], ',');
-            const std::vector<std::string_view> number = Split(fields[4], ',');
-            read = box.size() == 4 && number.size() == 2 && ParseInt(box[0], region.XMin) &&
+            const Fields<4> box = SplitAtMost<4>(fields[2], ',');
+            const Fields<2> number = SplitAtMost<2>(fields[4], ',');
+            read = box.count == 4 && number.count == 2 && ParseInt(box[0], region.XMin) &&
                    ParseInt(box[1], region.YMax) && ParseInt(box[2], region.XMax) && ParseInt(box[3], region.YMin) &&
                    ParseDecimal(number[0], region.NumberX) && ParseDecimal(number[1], region.NumberY);
         }
@@ -195,6 +210,21 @@ BuiltLevelRegions BuildLevelRegions(const LevelDetail& detail) {
         built.Groups.push_back(std::move(group));
     }
     return {std::move(built), {}};
+}
+
+std::string FindBoxOffStencil(const OrderedMap<std::int32_t, std::unique_ptr<LevelAreaData>>& areas, std::int32_t width,
+                              std::int32_t height) {
+    const auto onPicture = [](std::int32_t value, std::int32_t size) { return value >= 0 && value < size; };
+    for (const auto& [index, area] : areas) {
+        const LevelAreaSource& box = area->Source;
+        if (onPicture(box.XMin, width) && onPicture(box.XMax, width) && onPicture(box.YMin, height) &&
+            onPicture(box.YMax, height))
+            continue;
+        return "region " + std::to_string(index) + " has the box " + std::to_string(box.XMin) + "," +
+               std::to_string(box.YMax) + "," + std::to_string(box.XMax) + "," + std::to_string(box.YMin) +
+               ", which is not on the " + std::to_string(width) + " x " + std::to_string(height) + " stencil";
+    }
+    return {};
 }
 
 }  // namespace hp::level

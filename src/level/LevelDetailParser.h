@@ -56,4 +56,10 @@ struct BuiltLevelRegions {
 // at its group. Refuses a group whose colour is not hexadecimal or that names a region the list lacks.
 BuiltLevelRegions BuildLevelRegions(const LevelDetail& detail);
 
+// Why the regions do not fit a stencil of `width` × `height` pixels: the first region whose box has a side
+// off the picture. Empty when every box lies on it. The region renderer turns, pads and measures the boxes
+// in 32-bit integers, which holds only for boxes on the picture.
+std::string FindBoxOffStencil(const OrderedMap<std::int32_t, std::unique_ptr<LevelAreaData>>& areas, std::int32_t width,
+                              std::int32_t height);
+
 }  // namespace hp::level

@@ -1,7 +1,9 @@
 #include "painting/AreaRendererLoadTask.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -16,6 +18,12 @@ namespace hp::painting {
 namespace {
 
 constexpr const char* kLogTag = "GamingAreasRenderer";
+
+// A box row counted from the other edge of the 2048-pixel picture, held within 32 bits for rows far off it.
+std::int32_t FlipRow(std::int32_t row) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        std::int64_t{2047} - row, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
 
 }  // namespace
 
@@ -66,8 +74,8 @@ std::vector<level::BoundingBoxData> AreaRendererLoadTask::MakeBoxes(const std::v
         box.index = i;
         box.x_min = region.Source.XMin;
         box.x_max = region.Source.XMax;
-        box.y_min = 2047 - region.Source.YMin;
-        box.y_max = 2047 - region.Source.YMax;
+        box.y_min = FlipRow(region.Source.YMin);
+        box.y_max = FlipRow(region.Source.YMax);
         used[static_cast<std::size_t>(i)] = true;
     }
     std::vector<level::BoundingBoxData> boxes;

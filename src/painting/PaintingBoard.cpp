@@ -5,6 +5,7 @@
 
 #include "app/AppModel.h"
 #include "app/ConfigModel.h"
+#include "app/DebugLogger.h"
 #include "app/NativeUtil.h"
 #include "level/CanvasSpace.h"
 #include "painting/GameViewAreaRendererException.h"
@@ -23,6 +24,7 @@ namespace theme = ui::theme;
 
 namespace {
 
+constexpr std::string_view kLogTag = "PaintingBoard";
 constexpr float kRoundButton = 88;
 constexpr float kBadgeSize = 40;
 constexpr float kBadgeInset = 12;
@@ -220,11 +222,17 @@ async::Task<void> PaintingBoard::ApplyPreviousOperation() {
     auto& save = *record;
     _model.RealGamePaintTime = save.LevelPlayedSeconds;
     if (!save.LevelPlaybackIndex) save.LevelPlaybackIndex.emplace();
-    const std::vector<std::int32_t> history = *save.LevelPlaybackIndex;
-    for (std::int32_t index : history)
-        if (!_model.LevelAreas.Contains(index))
-            throw GameViewAreaRendererException("saved fill " + std::to_string(index) +
-                                                " is not a region of the level");
+    // A saved fill that names no region of the level cannot be redrawn; it goes, so that one bad entry does
+    // not keep the player out of everything else painted. The next save writes the history without it.
+    std::vector<std::int32_t> history;
+    history.reserve(save.LevelPlaybackIndex->size());
+    for (std::int32_t index : *save.LevelPlaybackIndex) {
+        if (_model.LevelAreas.Contains(index))
+            history.push_back(index);
+        else
+            app::DebugLogger::LogWarning(
+                "saved fill " + std::to_string(index) + " is not a region of the level; dropped", kLogTag);
+    }
     // A region that no group names can never be filled, so counting it would leave the level unfinishable.
     std::int32_t paintable = 0;
     for (const auto& [index, area] : _model.LevelAreas) paintable += area->MyGroup ? 1 : 0;

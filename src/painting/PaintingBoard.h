@@ -66,7 +66,7 @@ public:
 
     // The viewport set up and centred at the default scale, the region renderer built (it throws
     // GameViewAreaRendererException when that fails), the splatter setting applied and the saved fills
-    // redrawn.
+    // redrawn; a saved fill that names no region of the level is dropped from the history.
     async::Task<void> StartPaintingCore();
     // The palette's first buttons; the group of the first is selected when automatic switching is on.
     void InitPalette();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "app/ConfigModel.h"
@@ -145,6 +147,17 @@ TEST_F(AppModelTest, KeepsCountersAcrossRuns) {
     EXPECT_EQ(second.model->CurrentPlayMinutes.Get(), 1);
     EXPECT_EQ(app.settings->GetString("MediaSource"), "organic") << "the first attribution result stays";
     EXPECT_TRUE(second.model->IsShowedScoreGuidance());
+}
+
+TEST_F(AppModelTest, ACounterAtTheLimitOfA32BitIntegerStaysThere) {
+    auto run = StartRun(MakeLocalTime(2026, 3, 1, 9, 0));
+    constexpr std::int32_t kLargest = std::numeric_limits<std::int32_t>::max();
+    app.settings->SetInt("CurrentFinishLevelCount", kLargest - 1);
+    EXPECT_EQ(run.model->CurrentFinishLevelCount.Add(1), kLargest);
+    EXPECT_EQ(run.model->CurrentFinishLevelCount.Add(1), kLargest);
+    EXPECT_EQ(app.settings->GetInt("CurrentFinishLevelCount"), kLargest) << "what is stored, too";
+    app.settings->SetInt("CurrentUseTipsCount", std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(run.model->CurrentUseTipsCount.Add(-1), std::numeric_limits<std::int32_t>::min());
 }
 
 TEST_F(AppModelTest, DebugModeFollowsThePackageIdentifier) {

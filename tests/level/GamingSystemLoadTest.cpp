@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "GamingSystemFixture.h"
 #include "level/CanvasSpace.h"
+#include "level/LevelPackagePaths.h"
 #include "platform/net/support/ScriptedServer.h"
 
 namespace hp::level::test {
@@ -200,6 +202,17 @@ TEST_F(GamingSystemTest, BrokenPackagesEndFileFailedAndWriteNothingOutsideTheLev
              });
          },
          true, "level detail failed"},
+        {"a region box at the 32-bit limits",
+         [&](const std::string& uuid) {
+             return withEntries(uuid, [&](LevelFiles& files) {
+                 const std::string detail =
+                     R"({"indices":"1:ff0000:1","regions":"a:1:-2147483648,2147483647,2147483647,-2147483648:1:0,0"})";
+                 files.entries["detail.json"] = Bytes(detail.begin(), detail.end());
+             });
+         },
+         true,
+         "level detail failed: region 1 has the box -2147483648,2147483647,2147483647,-2147483648, which is "
+         "not on the 32 x 24 stencil"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -217,6 +230,94 @@ TEST_F(GamingSystemTest, BrokenPackagesEndFileFailedAndWriteNothingOutsideTheLev
         if (item.path().filename() == "outside.txt") outside.insert(item.path().string());
     EXPECT_EQ(outside, std::set<std::string>{});
     EXPECT_TRUE(stdfs::is_empty(LevelDirectory("T21"))) << "the refused archive left nothing in its directory";
+}
+
+TEST_F(GamingSystemTest, APackageThatFailsToOpenIsRemovedAndDownloadedAgainAtTheNextAttempt) {
+    struct Case {
+        const char* what;
+        std::function<void(LevelFiles&, const std::string& uuid)> damage;
+        std::string logged;
+    };
+    const auto detail = [](LevelFiles& files, const std::string& text) {
+        files.entries["detail.json"] = Bytes(text.begin(), text.end());
+    };
+    const std::vector<Case> cases = {
+        {"metadata that is not JSON", [&](LevelFiles& files, const std::string&) { detail(files, "{\"indices\":"); },
+         "level detail failed"},
+        {"a truncated stencil",
+         [](LevelFiles& files, const std::string& uuid) {
+             auto& stencil = files.entries[uuid + "_region"];
+             stencil.resize(stencil.size() / 2);
+         },
+         "level image failed"},
+        {"a region box one pixel past the stencil",
+         [&](LevelFiles& files, const std::string&) {
+             detail(files, R"({"indices":"1:ff0000:1","regions":"a:1:0,23,32,12:1:0,0"})");
+         },
+         "level detail failed: region 1 has the box 0,23,32,12, which is not on the 32 x 24 stencil"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string uuid = "T70" + std::to_string(n++);
+        LevelFiles files = MakeLevelFiles(uuid, false);
+        c.damage(files, uuid);
+        const std::string damaged = Text(ReadBytes(
+            PackWithPeer(files, Scratch(uuid + "-damaged"), config->GetLevelPassword(uuid), Peer::P7zipAes256)));
+        const std::string whole = Text(ReadBytes(Package(uuid, false)));
+        ScriptedServer server([&](const ServerRequest& request, int index) {
+            return hp::test::ServeContent(index == 0 ? damaged : whole, request);
+        });
+        auto level = MakeLevelData(uuid, PlainUrl(server), false);
+
+        EXPECT_EQ(RunLoad(level).statuses, (Statuses{Status::Loading, Status::FileFailed}));
+        EXPECT_TRUE(Logged(c.logged)) << ::testing::PrintToString(LoaderLog());
+        for (const std::string& file : LevelPackagePaths::Removable(config->CachePath(), uuid))
+            EXPECT_FALSE(stdfs::exists(file)) << file << " of the refused package stayed";
+
+        gaming->OnRetryLoading();
+        EXPECT_EQ(Follow([&] { return model->LoadStatus != Status::Loading; }).statuses,
+                  (Statuses{Status::Loading, Status::Completed}));
+        EXPECT_EQ(server.RequestCount(), 2u) << "the retry downloads the package again";
+        Settle();
+        EXPECT_TRUE(stdfs::exists(LevelDirectory(uuid) / "complete")) << "marked once it opened";
+        gaming->ClearLevelMemory(true);
+    }
+}
+
+TEST_F(GamingSystemTest, ALevelDirectoryThatLacksAFileDownloadsThePackageAgain) {
+    PlaceExtracted("T710", true);
+    stdfs::remove(LevelDirectory("T710") / "T710_colored");
+    auto level = MakeLevelData("T710", FileUrl(Package("T710", true)), true);
+    EXPECT_EQ(RunLoad(level).statuses, (Statuses{Status::Loading, Status::Completed}))
+        << ::testing::PrintToString(LoaderLog());
+    EXPECT_TRUE(Logged("level local exist:false"));
+    EXPECT_EQ(EventCount("first_start_load_img"), 1u);
+    EXPECT_NE(model->TextureColored, nullptr);
+}
+
+TEST_F(GamingSystemTest, AnUnmarkedLevelDirectoryIsMarkedOnceItOpensAndOneDamagedLaterIsDownloadedAgain) {
+    // Extracted as an older version of the game left it, without the marker.
+    PlaceExtracted("T720", false);
+    const LevelPackagePaths paths = LevelPackagePaths::For(config->CachePath(), "T720", LevelColorType::Single);
+    ASSERT_FALSE(stdfs::exists(paths.CompleteMarker));
+    auto level = MakeLevelData("T720", FileUrl(Package("T720", false)), false);
+    EXPECT_EQ(RunLoad(level).statuses, (Statuses{Status::Loading, Status::Completed}));
+    EXPECT_TRUE(Logged("level local exist:Yes"));
+    Settle();
+    EXPECT_TRUE(stdfs::exists(paths.CompleteMarker));
+    EXPECT_EQ(EventCount("first_start_load_img"), 0u) << "opened from the device";
+
+    gaming->ClearLevelMemory(true);
+    WriteBytes(paths.Outline, Bytes(100, 0x5a));
+    EXPECT_EQ(RunLoad(level).statuses, (Statuses{Status::Loading, Status::FileFailed}));
+    EXPECT_FALSE(stdfs::exists(paths.CompleteMarker));
+    EXPECT_FALSE(stdfs::exists(paths.Details));
+
+    gaming->OnRetryLoading();
+    EXPECT_EQ(Follow([&] { return model->LoadStatus != Status::Loading; }).statuses,
+              (Statuses{Status::Loading, Status::Completed}));
+    EXPECT_EQ(EventCount("first_start_load_img"), 1u) << "the retry downloads the package";
 }
 
 TEST_F(GamingSystemTest, AServerThatRefusesEndsDownloadFailed) {

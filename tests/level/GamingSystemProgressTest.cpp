@@ -355,6 +355,7 @@ TEST_F(GamingSystemProgressTest, DeletingEmptiesTheGalleryAndThePackageAndCallsB
     ASSERT_EQ(galleryModel->LevelInProgress(), Uuids{"D1"});
     const LevelPackagePaths paths = LevelPackagePaths::For(config->CachePath(), "D1", LevelColorType::Color);
     model->OpenFromPage = ShowInPage::My;
+    ASSERT_TRUE(std::filesystem::exists(paths.CompleteMarker)) << "the load marked the package complete";
 
     gate->Hold(true);
     bool called = false;
@@ -365,8 +366,8 @@ TEST_F(GamingSystemProgressTest, DeletingEmptiesTheGalleryAndThePackageAndCallsB
     });
     EXPECT_FALSE(called) << "the deletion goes on after the call";
     auto gone = [&] {
-        for (const std::string* path : {&paths.Details, &paths.Outline, &paths.Stencil, &paths.Colored})
-            if (std::filesystem::exists(*path)) return false;
+        for (const std::string& path : LevelPackagePaths::Removable(config->CachePath(), "D1"))
+            if (std::filesystem::exists(path)) return false;
         return true;
     };
     ASSERT_TRUE(app.driver.RunUntil(gone)) << "the package files are deleted";

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "LargestAllocation.h"
+
 namespace hp::level {
 namespace {
 
@@ -94,6 +96,43 @@ TEST(LevelDetailParserTest, TwoMillionEntriesAreRefusedWithoutBeingRead) {
     indices += "1";
     ParsedLevelDetail listed = ParseLevelDetailTexts(indices, "");
     EXPECT_NE(listed.Error.find("the regions of the groups: 70001 entries"), std::string::npos) << listed.Error;
+}
+
+TEST(LevelDetailParserTest, FieldsWithMillionsOfSeparatorsAreReadWithinBoundedMemory) {
+    struct Case {
+        const char* what;
+        std::string indices;
+        std::string regions;
+        std::string reason;  // empty when the metadata is read
+    };
+    const auto separators = [](char c) { return std::string(4'000'000, c); };
+    const std::vector<Case> cases = {
+        {"a region entry of nothing but separators", "", separators(':'), "is not _:index"},
+        {"a region box with millions of parts", "", "a:1:1,2,3,4" + separators(',') + ":10:1,2", "is not _:index"},
+        {"a number position with millions of parts", "", "a:1:1,2,3,4:10:1,2" + separators(','), "is not _:index"},
+        // Fields past those the form defines are not used, however many there are.
+        {"a region entry with millions of fields", "1:ff0000:1", "a:1:1,2,3,4:10:1,2" + separators(':'), ""},
+        {"a group entry with millions of fields", "1:ff0000:1" + separators(':'), "a:1:1,2,3,4:10:1,2", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ParsedLevelDetail parsed;
+        std::size_t largest = 0;
+        {
+            test::LargestAllocation probe;
+            parsed = ParseLevelDetailTexts(c.indices, c.regions);
+            largest = probe.Bytes();
+        }
+        EXPECT_LT(largest, std::size_t{64} << 10) << "bytes in one allocation";
+        if (c.reason.empty()) {
+            ASSERT_TRUE(parsed.Detail) << parsed.Error;
+            EXPECT_EQ(parsed.Detail->Regions.size(), 1u);
+            EXPECT_EQ(parsed.Detail->Groups.size(), 1u);
+        } else {
+            EXPECT_FALSE(parsed.Detail.has_value());
+            EXPECT_NE(parsed.Error.find(c.reason), std::string::npos) << parsed.Error;
+        }
+    }
 }
 
 TEST(LevelDetailParserTest, BuildingLinksRegionsAndGroupsAndRefusesLooseEnds) {

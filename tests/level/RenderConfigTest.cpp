@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,6 +130,19 @@ TEST(BoundingBoxDataTest, CentreAreaAndUnfilledRate) {
     EXPECT_EQ(box.area(), 200.0f * 201.0f);
     EXPECT_EQ(box.unfillRate(), 200.0f * 201.0f - 1);
     EXPECT_EQ(Box(9999, 0, 700, 900).area(), 200.0f * -9999.0f) << "x still at its initial values: a negative area";
+}
+
+TEST(BoundingBoxDataTest, BoxesAtThe32BitLimitsMeasureWithoutWrappingAround) {
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    const BoundingBoxData whole = Box(kMin, kMax, kMin, kMax);
+    EXPECT_EQ(whole.center(), (Vector2{0, 0}));
+    EXPECT_FLOAT_EQ(whole.area(), 4294967295.0f * 4294967295.0f);
+    EXPECT_EQ(whole.TopLeft(), (Vector2{0, 2048})) << "padded outwards, then clamped";
+    EXPECT_EQ(whole.BottomRight(), (Vector2{2048, 0}));
+    const BoundingBoxData far = Box(kMax, kMax, kMax, kMax);
+    EXPECT_EQ(far.center(), (Vector2{2147483648.0f, 2147483648.0f}));
+    EXPECT_EQ(far.TopRight(), (Vector2{2048, 2048}));
 }
 
 TEST(GamingModelTest, ResetTempDataZeroesTheVisitCountersOnly) {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -408,6 +409,27 @@ TEST_F(GamingAreasRendererTest, QuadsComeInOrderOfUnfillRateAndOnlyForDrawableRe
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x)
             ASSERT_EQ(RegionAt(x, y) == 2 ? kBluePixel : kWhite, PixelAt(pixels, kSide, x, y)) << x << "," << y;
+}
+
+TEST_F(GamingAreasRendererTest, ABoxAtThe32BitLimitsIsTurnedWithoutWrappingAround) {
+    level = PaintingLevel::Make(kThreeRegions, {kRed, kBlue});
+    level::LevelAreaSource& far = level.Area(3).Source;
+    far.XMin = std::numeric_limits<std::int32_t>::min();
+    far.XMax = std::numeric_limits<std::int32_t>::max();
+    far.YMin = std::numeric_limits<std::int32_t>::min();
+    far.YMax = std::numeric_limits<std::int32_t>::max();
+    stencil = level.MakeStencilTexture();
+    renderer = &AddRenderer();
+    ASSERT_EQ(std::nullopt, Init(*renderer, nullptr, solidGrid.get()));
+    const painting::Area* area = renderer->FindArea(3);
+    ASSERT_NE(nullptr, area);
+    EXPECT_EQ(area->BoundingBoxData.y_min, std::numeric_limits<std::int32_t>::max()) << "held at the limit";
+    EXPECT_EQ(area->BoundingBoxData.y_max, 2047 - std::numeric_limits<std::int32_t>::max());
+    for (int vertex = area->vertexStart; vertex < area->vertexEnd; ++vertex) {
+        const gfx::Vector3 pos = renderer->verticesToDraw()[static_cast<std::size_t>(vertex)].pos;
+        EXPECT_TRUE(pos.x >= 0 && pos.x <= kRenderer && pos.y >= 0 && pos.y <= kRenderer)
+            << "corner " << vertex << " at " << pos.x << ", " << pos.y;
+    }
 }
 
 TEST_F(GamingAreasRendererTest, AnEmptyLevelBuildsAnEmptyMesh) {

@@ -17,7 +17,6 @@
 #include "app/PlayerModel.h"
 #include "level/GamingModel.h"
 #include "level/LevelData.h"
-#include "painting/GameViewAreaRendererException.h"
 #include "platform/app/WheelEvent.h"
 #include "platform/async/Spawn.h"
 #include "platform/gfx/RenderTarget.h"
@@ -25,6 +24,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Theme.h"
 #include "platform/ui/UiTestSupport.h"
+#include "support/LogCapture.h"
 #include "support/PaintingLevel.h"
 #include "support/TestApp.h"
 
@@ -371,10 +371,18 @@ TEST_F(PaintingBoardTest, ASavedHistoryIsRedrawnWithoutAnimation) {
     EXPECT_TRUE(filledByHook.empty()) << "a restored fill is not a new one";
 }
 
-TEST_F(PaintingBoardTest, ASavedIndexThatNamesNoRegionFailsTheStart) {
-    const auto error = Open({1, 99});
-    ASSERT_NE(error, std::nullopt);
-    EXPECT_NE(error->find("99"), std::string::npos) << *error;
+TEST_F(PaintingBoardTest, SavedFillsThatNameNoRegionAreDroppedAndTheRestRedrawn) {
+    app::AppModel::SetDebugMode(true);
+    hp::test::LogCapture log;
+    const auto error = Open({99999, 1, -1, 3, 7});
+    app::AppModel::ResetDebugModeForTests();
+    ASSERT_EQ(error, std::nullopt);
+    EXPECT_EQ(board->operationRecord().CurrentHistory(), (std::vector<std::int32_t>{1, 3}));
+    EXPECT_EQ(Drawn(1)->filledOn, 1);
+    EXPECT_EQ(Drawn(3)->filledOn, 1);
+    EXPECT_FLOAT_EQ(ProgressBarWidth(), ProgressTrackWidth() * 2 / kGroupRegions) << "only the real fills count";
+    for (const char* index : {"99999", "-1", "7"})
+        EXPECT_TRUE(log.Contains(std::string("saved fill ") + index + " is not a region")) << log.Joined();
 }
 
 TEST_F(PaintingBoardTest, TheResetButtonShowsOnlyWhileTheZoomIsAwayFromTheDefault) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -427,30 +428,48 @@ TEST_F(GamingControllerTest, LeavingWaitsUntilThePageIsReadyAndThenBuilt) {
 }
 
 TEST_F(GamingControllerTest, ALevelThatCannotBeOpenedIsMarkedFailedAndReleased) {
-    struct Case {
-        const char* what;
-        History history;
-        bool outline;
-    };
-    const Case cases[] = {
-        {"a saved fill that names no region", {1, 99}, true},
-        {"no outline picture", {}, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        PlaceLevel({.history = c.history, .rate = 10});
-        if (!c.outline) gaming->TextureOutline.reset();
-        RequestPage(EntryStyle::Loading);
-        ASSERT_TRUE(platform->RunUntil([&] { return gaming->LoadStatus == level::LevelLoadStatus::FileFailed; }));
-        platform->StepFrames(2);
-        EXPECT_EQ(Page(), nullptr) << "the page is destroyed";
-        EXPECT_FALSE(handedOver) << "the loading page is not handed over to";
-        EXPECT_EQ(gaming->TextureStencil, nullptr) << "the level is released";
-        EXPECT_FALSE(appModel->InGaming);
-        EXPECT_EQ(gaming->CurrentLevelData->LevelSave->LevelRate, 10) << "the record is left alone";
-    }
+    PlaceLevel({.history = {1}, .rate = 10});
+    gaming->TextureOutline.reset();
+    RequestPage(EntryStyle::Loading);
+    ASSERT_TRUE(platform->RunUntil([&] { return gaming->LoadStatus == level::LevelLoadStatus::FileFailed; }));
+    platform->StepFrames(2);
+    EXPECT_EQ(Page(), nullptr) << "the page is destroyed";
+    EXPECT_FALSE(handedOver) << "the loading page is not handed over to";
+    EXPECT_EQ(gaming->TextureStencil, nullptr) << "the level is released";
+    EXPECT_FALSE(appModel->InGaming);
+    EXPECT_EQ(gaming->CurrentLevelData->LevelSave->LevelRate, 10) << "the record is left alone";
     EXPECT_TRUE(EventsFrom("enter_img_load").empty()) << "no visit began";
     EXPECT_EQ(gallerySaves, 0);
+}
+
+TEST_F(GamingControllerTest, SavedFillsThatNameNoRegionAreDroppedAndTheLevelStillFinishes) {
+    PlaceLevel({.history = {99999, 2, -1}, .rate = 33});
+    RequestPage(EntryStyle::Directly);
+    ASSERT_TRUE(platform->RunUntil([&] { return Page() && Page()->PageShowed(); }))
+        << "the page did not open; load status " << static_cast<int>(gaming->LoadStatus);
+    EXPECT_EQ(Board().operationRecord().CurrentHistory(), History{2});
+
+    PaintRegion(1);
+    PaintRegion(3);
+    ASSERT_TRUE(platform->RunUntil([&] { return resultAskedAt.has_value(); })) << "the level did not finish";
+    const auto saved = OnDisk({2, 1, 3});
+    ASSERT_NE(saved, nullptr) << "the saved history leaves the unknown fills out";
+    EXPECT_EQ(saved->LevelRate, 100);
+}
+
+TEST_F(GamingControllerTest, ThePaintingTimeStopsAtItsLargestValueInsteadOfTurningNegative) {
+    constexpr std::int32_t kLargest = std::numeric_limits<std::int32_t>::max();
+    PlaceLevel({.history = {2}, .rate = 33, .playedSeconds = kLargest - 1});
+    Open(EntryStyle::Directly);
+    StepTicks(3);
+    EXPECT_EQ(gaming->RealGamePaintTime, kLargest);
+
+    platform->Minimise();
+    platform->StepFrames(1);
+    const auto saved = OnDisk({2});
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->LevelPlayedSeconds, kLargest);
+    platform->Restore();
 }
 
 // Pictures of the painting page for a person to look at, on a phone and a tablet, with part of the level

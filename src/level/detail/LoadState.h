@@ -27,6 +27,7 @@ struct GamingSystem::Load {
     LevelPackagePaths paths;
     std::shared_ptr<bool> abort;  // set by AbortLoad
     bool exist = false;           // the package was extracted before this load
+    bool refused = false;         // a file of the package could not be opened
     async::Stopwatch download;
     async::Stopwatch decompress;
     async::Stopwatch parse;

@@ -2,12 +2,14 @@
 
 #include <chrono>
 #include <exception>
+#include <initializer_list>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "app/BusEvents.h"
 #include "app/DebugLogger.h"
+#include "app/SaturatingAdd.h"
 #include "painting/GameViewAreaRendererException.h"
 #include "painting/RendererResultPainter.h"
 #include "platform/async/MainLoop.h"
@@ -228,9 +230,10 @@ void GamingController::OnSaveTimer() {
 }
 
 void GamingController::OnGameTimer() {
-    _gamingModel.RealGamePaintTime += 1;
-    _gamingModel.SingleGamePaintTime += 1;
-    _gamingModel.SinglePlayerIdleTimer += 1;
+    // The painting time goes on from the saved one, which may already stand at the largest value.
+    for (std::int32_t* seconds :
+         {&_gamingModel.RealGamePaintTime, &_gamingModel.SingleGamePaintTime, &_gamingModel.SinglePlayerIdleTimer})
+        *seconds = app::SaturatingAdd(*seconds, 1);
 }
 
 void GamingController::OnApplicationPause(bool paused) {

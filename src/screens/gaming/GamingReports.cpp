@@ -9,6 +9,7 @@
 #include "analytics/EventTracker.h"
 #include "app/AppUtil.h"
 #include "app/NativeUtil.h"
+#include "app/SaturatingAdd.h"
 #include "level/LevelData.h"
 #include "level/ShowInPage.h"
 
@@ -57,7 +58,7 @@ void GamingReports::EnterLevel() const {
 }
 
 void GamingReports::FillOne() const {
-    const std::int64_t painted = _appModel.CurrentPaintAreaCount() + 1;
+    const std::int64_t painted = app::SaturatingAdd(_appModel.CurrentPaintAreaCount(), std::int64_t{1});
     _appModel.SetCurrentPaintAreaCount(painted);
     analytics::EventTracker::PaintAreas(_gamingModel.LevelUuid(), ClampToInt32(painted));
 }
