@@ -30,11 +30,13 @@ constexpr std::size_t kProblemsShown = 20;
 
 constexpr const char* kUsageText =
     "usage:\n"
-    "  hueprint-levelgen make INPUT --uuid U --out DIR [--colors N] [--colored] [--min-region PX] [--seed S]\n"
-    "                            [--zipcrypto] [--config FILE]\n"
+    "  hueprint-levelgen make INPUT --uuid U --out DIR [--colors N] [--regions N] [--colored] [--min-region PX]\n"
+    "                            [--seed S] [--zipcrypto] [--config FILE]\n"
     "  hueprint-levelgen check PACKAGE --uuid U [--config FILE]\n"
     "  hueprint-levelgen preview OUT.png PACKAGE... [--side PX] [--config FILE]\n"
     "  hueprint-levelgen sheet OUT.png PACKAGE... [--tile PX] [--columns N] [--config FILE]\n"
+    "--colors and --regions set the detail: the palette's size, and the most regions the level keeps (the\n"
+    "smallest merge into their neighbours first).\n"
     "A package named <uuid>.zip is opened with that uuid's password.\n";
 
 struct Arguments {
@@ -46,7 +48,7 @@ struct Arguments {
 
 // Options that take a value, and flags, per command.
 const std::map<std::string, std::vector<std::string>> kValueOptions = {
-    {"make", {"--uuid", "--out", "--colors", "--min-region", "--seed", "--config"}},
+    {"make", {"--uuid", "--out", "--colors", "--regions", "--min-region", "--seed", "--config"}},
     {"check", {"--uuid", "--config"}},
     {"preview", {"--side", "--config"}},
     {"sheet", {"--tile", "--columns", "--config"}},
@@ -214,6 +216,7 @@ int Make(const Arguments& args, std::ostream& out, std::ostream& err) {
     options.coloured = args.flags.contains("--colored");
     options.encryption = args.flags.contains("--zipcrypto") ? Encryption::ZipCrypto : Encryption::WinZipAes;
     if (!ReadNumber(args, "--colors", 1, kMaxColours, options.generate.colours, err) ||
+        !ReadNumber(args, "--regions", 1, kMaxRegions, options.generate.maxRegions, err) ||
         !ReadNumber(args, "--min-region", 1, kLevelSide * kLevelSide, options.generate.minRegion, err) ||
         !ReadNumber(args, "--seed", std::uint64_t{0}, std::numeric_limits<std::uint64_t>::max(), options.generate.seed,
                     err))

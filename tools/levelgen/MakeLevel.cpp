@@ -43,7 +43,7 @@ std::filesystem::path ThumbnailPath(const std::filesystem::path& outDir, const s
 Outcome<LevelArtwork> ComposeLevel(const cv::Mat& raster, const GenerateOptions& options) {
     Quantised quantised = QuantiseColours(raster, options.colours, options.seed);
     RegionMap map = FindRegions(quantised, FindLineArt(quantised));
-    MergeRegions(map, MergeRules{.minArea = options.minRegion});
+    MergeRegions(map, MergeRules{.minArea = options.minRegion, .maxRegions = options.maxRegions});
     cv::Mat lineArt = TakeLineArt(map);
     if (map.Count() == 0)
         return Outcome<LevelArtwork>::Failure("the picture has nothing to paint: once quantised it is blank");

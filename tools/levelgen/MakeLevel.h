@@ -23,6 +23,8 @@ inline constexpr int kThumbnailSide = 512;
 struct GenerateOptions {
     int colours = kDefaultColours;
     int minRegion = kDefaultMinRegion;
+    // The level's detail: at most this many regions, the smallest merging into their neighbours first.
+    int maxRegions = kMaxRegions;
     std::uint64_t seed = 1;
 };
 
