@@ -41,7 +41,7 @@ wait-page Result 60
 
 class LevelJourneyTest : public ::testing::Test {
 protected:
-    void SetUp() override { content.WriteOffline(server.Origin()); }
+    void SetUp() override { content.WriteOffline(); }
 
     hp::test::TempDir dir;
     JourneyContent content{dir.Path() / "content"};

@@ -75,14 +75,18 @@ void CheckGroups(const Level& level, CheckReport& report) {
 // The widest disc inside each region, as its radius in pixels: a region too thin for it cannot be tapped
 // at the game's largest zoom.
 std::map<int, float> InteriorRoom(const codec::Image& stencil) {
+    // The generator leaves the boundary pixels out of the stencil, so the transparent pixels are the edges;
+    // two regions that touch directly count as an edge too.
     cv::Mat open(stencil.height, stencil.width, CV_8U, cv::Scalar(0));
     for (int y = 0; y < stencil.height; ++y)
         for (int x = 0; x < stencil.width; ++x) {
             int index = IndexAt(stencil, x, y);
-            bool edge = index < 0 || (x > 0 && IndexAt(stencil, x - 1, y) != index) ||
-                        (x + 1 < stencil.width && IndexAt(stencil, x + 1, y) != index) ||
-                        (y > 0 && IndexAt(stencil, x, y - 1) != index) ||
-                        (y + 1 < stencil.height && IndexAt(stencil, x, y + 1) != index);
+            auto other = [&](int nx, int ny) {
+                int neighbour = IndexAt(stencil, nx, ny);
+                return neighbour >= 0 && neighbour != index;
+            };
+            bool edge = index < 0 || (x > 0 && other(x - 1, y)) || (x + 1 < stencil.width && other(x + 1, y)) ||
+                        (y > 0 && other(x, y - 1)) || (y + 1 < stencil.height && other(x, y + 1));
             open.at<std::uint8_t>(y, x) = edge ? 0 : 255;
         }
     cv::Mat distance;

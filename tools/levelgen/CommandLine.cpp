@@ -35,8 +35,8 @@ constexpr const char* kUsageText =
     "  hueprint-levelgen check PACKAGE --uuid U [--config FILE]\n"
     "  hueprint-levelgen preview OUT.png PACKAGE... [--side PX] [--config FILE]\n"
     "  hueprint-levelgen sheet OUT.png PACKAGE... [--tile PX] [--columns N] [--config FILE]\n"
-    "--colors and --regions set the detail: the palette's size, and the most regions the level keeps (the\n"
-    "smallest merge into their neighbours first).\n"
+    "--colors and --regions set the detail: the palette's size, and about how many regions the level has (fewer\n"
+    "than the picture gives merges the smallest away, more cuts the large ones into mosaic pieces).\n"
     "A package named <uuid>.zip is opened with that uuid's password.\n";
 
 struct Arguments {
@@ -216,7 +216,7 @@ int Make(const Arguments& args, std::ostream& out, std::ostream& err) {
     options.coloured = args.flags.contains("--colored");
     options.encryption = args.flags.contains("--zipcrypto") ? Encryption::ZipCrypto : Encryption::WinZipAes;
     if (!ReadNumber(args, "--colors", 1, kMaxColours, options.generate.colours, err) ||
-        !ReadNumber(args, "--regions", 1, kMaxRegions, options.generate.maxRegions, err) ||
+        !ReadNumber(args, "--regions", 1, kMaxRegions, options.generate.regions, err) ||
         !ReadNumber(args, "--min-region", 1, kLevelSide * kLevelSide, options.generate.minRegion, err) ||
         !ReadNumber(args, "--seed", std::uint64_t{0}, std::numeric_limits<std::uint64_t>::max(), options.generate.seed,
                     err))

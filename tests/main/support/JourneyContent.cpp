@@ -137,9 +137,9 @@ void JourneyContent::WriteCatalog(bool bigLevel) {
     WriteText(_dir / "catalog.json", catalog.dump(1));
 }
 
-void JourneyContent::WriteOffline(const std::string& origin) const {
-    Run({BuildProgram("hueprint-content"), "offline", _dir.string(), OfflineDir().string(), "--base-url", origin,
-         "--config", RepositoryConfig()},
+void JourneyContent::WriteOffline() const {
+    Run({BuildProgram("hueprint-content"), "offline", _dir.string(), OfflineDir().string(), "--config",
+         RepositoryConfig()},
         _dir / "offline.log");
 }
 

@@ -162,7 +162,7 @@ TEST(ComposeLevel, AtMost9999Regions) {
 
 TEST(ComposeLevel, ARegionTargetSimplifiesThePictureAndKeepsItsLargestRegions) {
     // The small red square in the band and the yellow square go; the band, the red rectangle and the disc stay.
-    Outcome<LevelArtwork> composed = ComposeLevel(test::SyntheticPicture(), GenerateOptions{.maxRegions = 3});
+    Outcome<LevelArtwork> composed = ComposeLevel(test::SyntheticPicture(), GenerateOptions{.regions = 3});
     ASSERT_TRUE(composed.Ok()) << composed.ErrorText();
     const LevelArtwork& simple = composed.Value();
     ASSERT_EQ(3u, simple.level.regions.size());
