@@ -103,10 +103,9 @@ int main(int argc, char** argv) {
     }
     auto loaded = contentserver::ContentCatalog::Load(arguments[1]);
     if (!loaded.catalog) return Fail(loaded.error);
-    std::string baseAddress = option("--base-url").value_or(settings->ServerHost);
-    while (!baseAddress.empty() && baseAddress.back() == '/') baseAddress.pop_back();
-
     if (command == "publish") {
+        std::string baseAddress = option("--base-url").value_or(settings->ServerHost);
+        while (!baseAddress.empty() && baseAddress.back() == '/') baseAddress.pop_back();
         error = contentpublish::Publish(*loaded.catalog, *settings,
                                         {arguments[2], baseAddress, option("--nginx-root").value_or("")});
     } else {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <charconv>
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -11,6 +12,8 @@
 #include <optional>
 #include <ostream>
 #include <thread>
+
+#include <opencv2/imgproc.hpp>
 
 #include "app/BuildSettings.h"
 #include "app/ConfigModel.h"
@@ -139,9 +142,11 @@ std::optional<std::string> LevelPassword(const Arguments& args, std::ostream& er
     return app::ConfigModel(*settings).GetLevelPassword(args.values.at("--uuid"));
 }
 
-// Opens every package (named <uuid>.zip) on all cores; answers them in the order given, or none after
-// naming each one that failed.
-std::optional<std::vector<PackageArt>> OpenPackages(const Arguments& args, std::ostream& err) {
+// Opens every package (named <uuid>.zip) on all cores and passes each through `keep` there, which may drop
+// what the caller does not need (a sheet of hundreds of levels cannot hold them all whole); answers them in
+// the order given, or none after naming each one that failed.
+std::optional<std::vector<PackageArt>> OpenPackages(const Arguments& args, std::ostream& err,
+                                                    const std::function<void(PackageArt&)>& keep = {}) {
     std::optional<app::BuildSettings> settings = LoadSettings(args, err);
     if (!settings) return std::nullopt;
     const app::ConfigModel config(*settings);
@@ -152,6 +157,7 @@ std::optional<std::vector<PackageArt>> OpenPackages(const Arguments& args, std::
         for (std::size_t i = next++; i < packages.size(); i = next++) {
             const std::string uuid = std::filesystem::path(packages[i]).stem().string();
             opened[i] = OpenPackageArt(packages[i], uuid, config.GetLevelPassword(uuid));
+            if (keep && *opened[i]) keep(opened[i]->Value());
         }
     };
     std::vector<std::jthread> workers;
@@ -200,7 +206,13 @@ int Sheet(const Arguments& args, std::ostream& out, std::ostream& err) {
     int tile = 256, columns = 10;
     if (!ReadNumber(args, "--tile", 32, kLevelSide, tile, err) || !ReadNumber(args, "--columns", 1, 100, columns, err))
         return kUsage;
-    std::optional<std::vector<PackageArt>> art = OpenPackages(args, err);
+    std::optional<std::vector<PackageArt>> art = OpenPackages(args, err, [tile](PackageArt& opened) {
+        cv::Mat small;
+        cv::resize(opened.painted, small, cv::Size(tile, tile), 0, 0, cv::INTER_AREA);
+        PackageArt kept;
+        kept.painted = std::move(small);
+        opened = std::move(kept);
+    });
     if (!art) return kFailed;
     std::vector<SheetTile> tiles;
     for (std::size_t i = 0; i < art->size(); ++i)
