@@ -26,7 +26,7 @@ tap-node LevelItem 0
 wait-page Loading 30
 screenshot loading.png
 wait-page Game 60
-paint-all 5
+paint-all 2
 screenshot painting.png
 paint-all
 wait-page Result 60

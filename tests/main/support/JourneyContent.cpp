@@ -18,7 +18,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Four filled shapes in line art: 7 regions in 5 colours.
+// Four filled shapes in bold line art, which becomes the outline: 4 regions in 4 colours.
 constexpr const char* kShapesDrawing = R"(<svg xmlns="http://www.w3.org/2000/svg" width="300" height="300">
   <rect x="10" y="10" width="280" height="280" fill="#9fd3f0" stroke="#000" stroke-width="4"/>
   <circle cx="110" cy="120" r="70" fill="#f2c14e" stroke="#000" stroke-width="4"/>

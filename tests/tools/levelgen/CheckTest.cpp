@@ -123,8 +123,9 @@ const Tampering kTamperings[] = {
              if (entry.name == PackageNames(kUuid).stencil) entry.bytes.resize(100);
      },
      "does not decode"},
-    // Seven pixels across: no disc of radius 4 fits, so no finger hits it at the largest zoom.
-    {"RegionTooThinToTap", [](auto& e) { AddStrip(e, 7); }, "too thin to tap"},
+    // Five pixels across between its transparent boundary pixels: the widest disc inside has a radius of 3,
+    // too small for a finger at the largest zoom.
+    {"RegionTooThinToTap", [](auto& e) { AddStrip(e, 5); }, "too thin to tap"},
     {"StrayEntry",
      [](auto& e) {
          e.push_back({"notes.txt", {'h', 'i'}, true});
@@ -148,7 +149,7 @@ TEST(Check, PassesTheUntouchedPackage) {
 TEST(Check, PassesARegionJustWideEnoughToTap) {
     hp::test::TempDir dir;
     std::vector<PackageEntry> entries = GoodEntries();
-    AddStrip(entries, 9);
+    AddStrip(entries, 7);
     const auto package = dir.Path() / "level.zip";
     ASSERT_TRUE(WritePackage(package, entries, kPassword, Encryption::WinZipAes).Ok());
     CheckReport report = CheckPackage(package, kUuid, kPassword);
