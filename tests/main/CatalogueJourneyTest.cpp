@@ -68,7 +68,7 @@ dump-ui restart.json
 
 class CatalogueJourneyTest : public ::testing::Test {
 protected:
-    void SetUp() override { content.WriteOffline(server.Origin()); }
+    void SetUp() override { content.WriteOffline(); }
 
     // Whether `level` is among the levels of "For You" that only its second page brings.
     bool OnSecondPage(const std::string& level) const {

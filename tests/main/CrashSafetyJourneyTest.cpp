@@ -42,7 +42,7 @@ TEST(CrashSafetyJourneyTest, AKillASecondAfterAFillLosesAtMostTheLastTenSecondsA
     hp::test::TempDir dir;
     JourneyContent content(dir.Path() / "content");
     JourneyServer server(content.Dir());
-    content.WriteOffline(server.Origin());
+    content.WriteOffline();
     JourneyGame game(dir.Path() / "game", server.Origin(), content);
     const std::string level = JourneyContent::kShapes;
 
@@ -75,7 +75,7 @@ TEST(CrashSafetyJourneyTest, ClosingTheGameWhileALevelIsOpenEndsItCleanlyWithEve
     hp::test::TempDir dir;
     JourneyContent content(dir.Path() / "content");
     JourneyServer server(content.Dir());
-    content.WriteOffline(server.Origin());
+    content.WriteOffline();
     JourneyGame game(dir.Path() / "game", server.Origin(), content);
 
     const GameEnded closed = game.Play(R"(
@@ -98,7 +98,7 @@ TEST(CrashSafetyJourneyTest, ASigtermSavesEveryFillBeforeTheGameExits) {
     hp::test::TempDir dir;
     JourneyContent content(dir.Path() / "content");
     JourneyServer server(content.Dir());
-    content.WriteOffline(server.Origin());
+    content.WriteOffline();
     JourneyGame game(dir.Path() / "game", server.Origin(), content);
     const std::string level = JourneyContent::kShapes;
 

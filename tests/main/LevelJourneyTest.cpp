@@ -1,12 +1,15 @@
 // Playing a level in the real game against the real content server: the library, a tile, the loading page,
 // the painting page, every region filled through the hit test, the result page; then what stays — the
-// gallery file, and in the next run a completed tile that opens the result page.
+// gallery file, and in the next run a completed tile that opens the result page. The server runs on a port of
+// its own, not that of ServerHost, and the offline content names no server: the first launch's levels come
+// from that content with the address of the server the game was started with.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <numeric>
 #include <vector>
 
+#include "app/BuildSettings.h"
 #include "main/support/JourneyContent.h"
 #include "main/support/JourneyGame.h"
 #include "main/support/JourneyServer.h"
@@ -23,7 +26,7 @@ tap-node LevelItem 0
 wait-page Loading 30
 screenshot loading.png
 wait-page Game 60
-paint-all 5
+paint-all 2
 screenshot painting.png
 paint-all
 wait-page Result 60
@@ -41,7 +44,7 @@ wait-page Result 60
 
 class LevelJourneyTest : public ::testing::Test {
 protected:
-    void SetUp() override { content.WriteOffline(server.Origin()); }
+    void SetUp() override { content.WriteOffline(); }
 
     hp::test::TempDir dir;
     JourneyContent content{dir.Path() / "content"};
@@ -55,8 +58,14 @@ TEST_F(LevelJourneyTest, APaintedLevelIsCompletedInTheGalleryAndOpensItsResultNe
     const GameEnded played = game.Play(kPlayLevel);
     ASSERT_EQ(played.exitCode, 0) << played.output;
 
+    std::string error;
+    const auto build = app::BuildSettings::Load(std::string(HP_SOURCE_DIR) + "/config/hueprint.json", error);
+    ASSERT_TRUE(build) << error;
+    EXPECT_NE(server.Origin(), build->ServerHost);
+
     const auto gallery = game.Gallery();
     EXPECT_EQ(gallery["LevelCompleted"], nlohmann::json::array({level}));
+    EXPECT_EQ(gallery["LevelDataDict"][level]["LevelDataUrl"], server.Origin() + JourneyContent::PackagePath(level));
     EXPECT_EQ(gallery["LevelInProgress"], nlohmann::json::array());
     const auto& save = gallery["LevelDataDict"][level]["LevelSave"];
     EXPECT_EQ(save["LevelRate"], 100);

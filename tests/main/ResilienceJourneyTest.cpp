@@ -47,7 +47,7 @@ TEST(ResilienceJourneyTest, ASlowServerThatFailsAThirdOfItsAnswersStillLetsALeve
     hp::test::TempDir dir;
     JourneyContent content(dir.Path() / "content");
     JourneyServer server(content.Dir(), {.latencyMs = 300, .failRate = 0.3});
-    content.WriteOffline(server.Origin());
+    content.WriteOffline();
     JourneyGame game(dir.Path() / "game", server.Origin(), content);
 
     const GameEnded played = game.Play(kPlayThroughFailures, 240s);
@@ -68,7 +68,7 @@ TEST(ResilienceJourneyTest, ADownloadCutByTheServersDeathResumesFromItsPartFileO
     const auto cutAfter = static_cast<std::size_t>(packageSize / 3);
     CuttingRelay relay(server.Port(), cutAfter, [&server] { server.Kill(); });
     const std::string origin = "https://127.0.0.1:" + std::to_string(relay.Port());
-    content.WriteOffline(origin);
+    content.WriteOffline();
     JourneyGame game(dir.Path() / "game", origin, content);
 
     auto running = game.Start(kDownloadCutShort);

@@ -15,7 +15,8 @@ std::string WriteOfflineContent(const contentserver::ContentCatalog& catalog, co
     std::filesystem::remove_all(folder, error);
     if (error) return "cannot replace " + folder.string() + ": " + error.message();
 
-    contentserver::CatalogAnswers answers(catalog, options.baseAddress);
+    // An empty base address leaves every file address relative to the server.
+    contentserver::CatalogAnswers answers(catalog, "");
     std::string failed = WriteText(folder / "init_data", answers.Launch());
     std::set<std::size_t> shown;
     auto first = [&](std::span<const std::size_t> levels, std::int32_t pageSize) {

@@ -1,7 +1,9 @@
 // OfflineContent: the content the game ships for its first launch without network — the launch data, the
 // first page of every category, the first daily page and the thumbnails those pages and the banners show —
-// in the init_data folder layout the game's cache seeding reads. The answers carry the addresses of the
-// server the game will use, so they must be made for that base address. Blocking file I/O; any one thread.
+// in the init_data folder layout the game's cache seeding reads. The answers name their files relative to the
+// server ("/files/levels/a.zip"), and the thumbnails are named after those relative addresses, because the
+// content cannot know where the game will find its server; the game puts the server it uses in front when it
+// seeds its caches. Blocking file I/O; any one thread.
 //
 // OUT/init_data/init_data, OUT/init_data/<category uuid>, OUT/init_data/daily_data,
 // OUT/init_data/images/<MD5 of the thumbnail address>.webp (the thumbnail's bytes, whatever their format).
@@ -17,7 +19,6 @@ namespace hp::contentpublish {
 
 struct OfflineOptions {
     std::filesystem::path out;    // the game's content folder; init_data/ is written inside it
-    std::string baseAddress;      // the server the game will use, e.g. "https://127.0.0.1:47800"
     std::int64_t timeRecord = 0;  // the moment the daily page is made for, in local seconds
 };
 

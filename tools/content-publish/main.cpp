@@ -1,6 +1,7 @@
 // hueprint-content: makes things from a content directory (see tools/content-server/README.md).
 //   hueprint-content publish DIR OUT [--base-url URL] [--nginx-root PATH] [--config FILE]
-//   hueprint-content offline DIR OUT [--base-url URL] [--time SECONDS] [--config FILE]
+//   hueprint-content offline DIR OUT [--time SECONDS] [--config FILE]
+//   hueprint-content check TREE URL [--ca-bundle FILE] [--config FILE]
 //   hueprint-content tls OUTDIR
 
 #include <charconv>
@@ -16,6 +17,7 @@
 #include "content-publish/LocalAuthority.h"
 #include "content-publish/OfflineContent.h"
 #include "content-publish/Publisher.h"
+#include "content-publish/TreeCheck.h"
 #include "content-server/ContentCatalog.h"
 #include "platform/fs/ExecutableDirectory.h"
 
@@ -24,11 +26,14 @@ namespace {
 constexpr const char* kUsage =
     "usage: hueprint-content publish DIR OUT [--base-url URL] [--nginx-root PATH] [--config FILE]\n"
     "         the content as a static tree with an nginx configuration, in the new folder OUT\n"
-    "       hueprint-content offline DIR OUT [--base-url URL] [--time SECONDS] [--config FILE]\n"
-    "         the game's offline first-launch content, as OUT/init_data/\n"
+    "       hueprint-content offline DIR OUT [--time SECONDS] [--config FILE]\n"
+    "         the game's offline first-launch content, as OUT/init_data/, for a server at any address\n"
+    "       hueprint-content check TREE URL [--ca-bundle FILE] [--config FILE]\n"
+    "         asks the server at URL for every page and file of the published TREE; each must be identical\n"
     "       hueprint-content tls OUTDIR\n"
     "         a local authority (ca.pem) and a loopback certificate (server.pem, server.key)\n"
     "  --base-url URL    the address the game reaches the content at (default: ServerHost of the build settings)\n"
+    "  --ca-bundle FILE  an authority to trust besides the system's (a local content server's tls/ca.pem)\n"
     "  --nginx-root PATH where OUT/www will be on the web server (default: OUT/www here)\n"
     "  --time SECONDS    the local time the first daily page is made for (default: now)\n"
     "  --config FILE     the build settings (default: the build's config/hueprint.json)\n";
@@ -64,14 +69,15 @@ int main(int argc, char** argv) {
         auto error = contentpublish::MakeLocalAuthority(arguments[1]);
         return error.empty() ? 0 : Fail(error);
     }
-    if (command != "publish" && command != "offline") return Usage("unknown command " + command);
-    if (arguments.size() < 3) return Usage(command + " needs DIR and OUT");
+    if (command != "publish" && command != "offline" && command != "check")
+        return Usage("unknown command " + command);
+    if (arguments.size() < 3) return Usage(command + (command == "check" ? " needs TREE and URL" : " needs DIR and OUT"));
 
     std::map<std::string, std::string> options;
     for (std::size_t i = 3; i < arguments.size(); i += 2) {
         const std::string& name = arguments[i];
-        bool known = name == "--base-url" || name == "--config" || (command == "publish" && name == "--nginx-root") ||
-                     (command == "offline" && name == "--time");
+        bool known = name == "--config" || (command == "publish" && (name == "--base-url" || name == "--nginx-root")) ||
+                     (command == "offline" && name == "--time") || (command == "check" && name == "--ca-bundle");
         if (!known) return Usage("unknown argument " + name);
         if (i + 1 >= arguments.size()) return Usage(name + " needs a value");
         options[name] = arguments[i + 1];
@@ -85,12 +91,21 @@ int main(int argc, char** argv) {
     auto settings =
         app::BuildSettings::Load(app::BuildSettings::Locate(option("--config"), fs::ExecutableDirectory()), error);
     if (!settings) return Fail(error);
+    if (command == "check") {
+        std::string origin = arguments[2];
+        while (!origin.empty() && origin.back() == '/') origin.pop_back();
+        auto report = contentpublish::CheckPublishedTree(
+            *settings, {arguments[1], origin, option("--ca-bundle").value_or("")});
+        for (const auto& problem : report.problems) std::fprintf(stderr, "  %s\n", problem.c_str());
+        std::printf("%s: %d pages and %d files asked of %s, %zu not answered identically\n", arguments[1].c_str(),
+                    report.pages, report.files, origin.c_str(), report.problems.size());
+        return report.Ok() ? 0 : 1;
+    }
     auto loaded = contentserver::ContentCatalog::Load(arguments[1]);
     if (!loaded.catalog) return Fail(loaded.error);
-    std::string baseAddress = option("--base-url").value_or(settings->ServerHost);
-    while (!baseAddress.empty() && baseAddress.back() == '/') baseAddress.pop_back();
-
     if (command == "publish") {
+        std::string baseAddress = option("--base-url").value_or(settings->ServerHost);
+        while (!baseAddress.empty() && baseAddress.back() == '/') baseAddress.pop_back();
         error = contentpublish::Publish(*loaded.catalog, *settings,
                                         {arguments[2], baseAddress, option("--nginx-root").value_or("")});
     } else {
@@ -100,7 +115,7 @@ int main(int argc, char** argv) {
             if (failed != std::errc() || end != text->data() + text->size())
                 return Usage("--time must be whole seconds, not " + *text);
         }
-        error = contentpublish::WriteOfflineContent(*loaded.catalog, {arguments[2], baseAddress, timeRecord});
+        error = contentpublish::WriteOfflineContent(*loaded.catalog, {arguments[2], timeRecord});
     }
     return error.empty() ? 0 : Fail(error);
 }

@@ -5,7 +5,11 @@
 #include <optional>
 #include <set>
 
+#include <opencv2/imgproc.hpp>
+
 #include "levelgen/DetailJson.h"
+#include "levelgen/Geometry.h"
+#include "levelgen/Merge.h"
 #include "levelgen/Package.h"
 #include "levelgen/PackageNames.h"
 #include "levelgen/Raster.h"
@@ -68,7 +72,38 @@ void CheckGroups(const Level& level, CheckReport& report) {
     }
 }
 
+// The widest disc inside each region, as its radius in pixels: a region too thin for it cannot be tapped
+// at the game's largest zoom.
+std::map<int, float> InteriorRoom(const codec::Image& stencil) {
+    // The generator leaves the boundary pixels out of the stencil, so the transparent pixels are the edges;
+    // two regions that touch directly count as an edge too.
+    cv::Mat open(stencil.height, stencil.width, CV_8U, cv::Scalar(0));
+    for (int y = 0; y < stencil.height; ++y)
+        for (int x = 0; x < stencil.width; ++x) {
+            int index = IndexAt(stencil, x, y);
+            auto other = [&](int nx, int ny) {
+                int neighbour = IndexAt(stencil, nx, ny);
+                return neighbour >= 0 && neighbour != index;
+            };
+            bool edge = index < 0 || (x > 0 && other(x - 1, y)) || (x + 1 < stencil.width && other(x + 1, y)) ||
+                        (y > 0 && other(x, y - 1)) || (y + 1 < stencil.height && other(x, y + 1));
+            open.at<std::uint8_t>(y, x) = edge ? 0 : 255;
+        }
+    cv::Mat distance;
+    cv::distanceTransform(open, distance, cv::DIST_L2, cv::DIST_MASK_PRECISE, CV_32F);
+    std::map<int, float> room;
+    for (int y = 0; y < stencil.height; ++y)
+        for (int x = 0; x < stencil.width; ++x) {
+            int index = IndexAt(stencil, x, y);
+            if (index < 0) continue;
+            float& widest = room[index];
+            widest = std::max(widest, InteriorDistance(distance, x, y));
+        }
+    return room;
+}
+
 void CheckAgainstStencil(const Level& level, const codec::Image& stencil, CheckReport& report) {
+    const std::map<int, float> room = InteriorRoom(stencil);
     std::map<int, PixelBounds> bounds;
     for (int y = 0; y < stencil.height; ++y)
         for (int x = 0; x < stencil.width; ++x) {
@@ -93,6 +128,9 @@ void CheckAgainstStencil(const Level& level, const codec::Image& stencil, CheckR
             report.problems.push_back(name + " has no pixels in the stencil");
             continue;
         }
+        if (float widest = room.at(region.index); widest < kMinInteriorRadius)
+            report.problems.push_back(name + " is too thin to tap: the widest disc inside it has a radius of " +
+                                      std::to_string(widest) + " pixels, under " + std::to_string(kMinInteriorRadius));
         PackageBox expected = ToPackageBox(measured->second);
         if (!(region.box == expected))
             report.problems.push_back(name + " has the box " + BoxText(region.box) + " but its pixels give " +

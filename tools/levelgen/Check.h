@@ -1,7 +1,8 @@
 // The package check: opens a level package with its password and verifies it the way the game will use
 // it — every region of the stencil is described in "detail.json" and belongs to exactly one group, and
 // the other way round; every box matches the region's stencil pixels; every number position lies on its
-// region. Used by `hueprint-levelgen check` and by the generator's tests. Any thread.
+// region; every region holds a disc of kMinInteriorRadius, so that a finger can hit it at the largest zoom
+// (Merge.h). Used by `hueprint-levelgen check` and by the generator's tests. Any thread.
 #pragma once
 
 #include <filesystem>

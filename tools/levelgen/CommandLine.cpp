@@ -4,6 +4,7 @@
 #include <atomic>
 #include <charconv>
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -11,6 +12,8 @@
 #include <optional>
 #include <ostream>
 #include <thread>
+
+#include <opencv2/imgproc.hpp>
 
 #include "app/BuildSettings.h"
 #include "app/ConfigModel.h"
@@ -30,11 +33,13 @@ constexpr std::size_t kProblemsShown = 20;
 
 constexpr const char* kUsageText =
     "usage:\n"
-    "  hueprint-levelgen make INPUT --uuid U --out DIR [--colors N] [--colored] [--min-region PX] [--seed S]\n"
-    "                            [--zipcrypto] [--config FILE]\n"
+    "  hueprint-levelgen make INPUT --uuid U --out DIR [--colors N] [--regions N] [--colored] [--min-region PX]\n"
+    "                            [--seed S] [--zipcrypto] [--config FILE]\n"
     "  hueprint-levelgen check PACKAGE --uuid U [--config FILE]\n"
     "  hueprint-levelgen preview OUT.png PACKAGE... [--side PX] [--config FILE]\n"
     "  hueprint-levelgen sheet OUT.png PACKAGE... [--tile PX] [--columns N] [--config FILE]\n"
+    "--colors and --regions set the detail: the palette's size, and about how many regions the level has (fewer\n"
+    "than the picture gives merges the smallest away, more cuts the large ones into mosaic pieces).\n"
     "A package named <uuid>.zip is opened with that uuid's password.\n";
 
 struct Arguments {
@@ -46,7 +51,7 @@ struct Arguments {
 
 // Options that take a value, and flags, per command.
 const std::map<std::string, std::vector<std::string>> kValueOptions = {
-    {"make", {"--uuid", "--out", "--colors", "--min-region", "--seed", "--config"}},
+    {"make", {"--uuid", "--out", "--colors", "--regions", "--min-region", "--seed", "--config"}},
     {"check", {"--uuid", "--config"}},
     {"preview", {"--side", "--config"}},
     {"sheet", {"--tile", "--columns", "--config"}},
@@ -137,9 +142,11 @@ std::optional<std::string> LevelPassword(const Arguments& args, std::ostream& er
     return app::ConfigModel(*settings).GetLevelPassword(args.values.at("--uuid"));
 }
 
-// Opens every package (named <uuid>.zip) on all cores; answers them in the order given, or none after
-// naming each one that failed.
-std::optional<std::vector<PackageArt>> OpenPackages(const Arguments& args, std::ostream& err) {
+// Opens every package (named <uuid>.zip) on all cores and passes each through `keep` there, which may drop
+// what the caller does not need (a sheet of hundreds of levels cannot hold them all whole); answers them in
+// the order given, or none after naming each one that failed.
+std::optional<std::vector<PackageArt>> OpenPackages(const Arguments& args, std::ostream& err,
+                                                    const std::function<void(PackageArt&)>& keep = {}) {
     std::optional<app::BuildSettings> settings = LoadSettings(args, err);
     if (!settings) return std::nullopt;
     const app::ConfigModel config(*settings);
@@ -150,6 +157,7 @@ std::optional<std::vector<PackageArt>> OpenPackages(const Arguments& args, std::
         for (std::size_t i = next++; i < packages.size(); i = next++) {
             const std::string uuid = std::filesystem::path(packages[i]).stem().string();
             opened[i] = OpenPackageArt(packages[i], uuid, config.GetLevelPassword(uuid));
+            if (keep && *opened[i]) keep(opened[i]->Value());
         }
     };
     std::vector<std::jthread> workers;
@@ -198,7 +206,13 @@ int Sheet(const Arguments& args, std::ostream& out, std::ostream& err) {
     int tile = 256, columns = 10;
     if (!ReadNumber(args, "--tile", 32, kLevelSide, tile, err) || !ReadNumber(args, "--columns", 1, 100, columns, err))
         return kUsage;
-    std::optional<std::vector<PackageArt>> art = OpenPackages(args, err);
+    std::optional<std::vector<PackageArt>> art = OpenPackages(args, err, [tile](PackageArt& opened) {
+        cv::Mat small;
+        cv::resize(opened.painted, small, cv::Size(tile, tile), 0, 0, cv::INTER_AREA);
+        PackageArt kept;
+        kept.painted = std::move(small);
+        opened = std::move(kept);
+    });
     if (!art) return kFailed;
     std::vector<SheetTile> tiles;
     for (std::size_t i = 0; i < art->size(); ++i)
@@ -214,6 +228,7 @@ int Make(const Arguments& args, std::ostream& out, std::ostream& err) {
     options.coloured = args.flags.contains("--colored");
     options.encryption = args.flags.contains("--zipcrypto") ? Encryption::ZipCrypto : Encryption::WinZipAes;
     if (!ReadNumber(args, "--colors", 1, kMaxColours, options.generate.colours, err) ||
+        !ReadNumber(args, "--regions", 1, kMaxRegions, options.generate.regions, err) ||
         !ReadNumber(args, "--min-region", 1, kLevelSide * kLevelSide, options.generate.minRegion, err) ||
         !ReadNumber(args, "--seed", std::uint64_t{0}, std::numeric_limits<std::uint64_t>::max(), options.generate.seed,
                     err))

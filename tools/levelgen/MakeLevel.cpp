@@ -1,5 +1,7 @@
 #include "levelgen/MakeLevel.h"
 
+#include <algorithm>
+
 #include <opencv2/imgproc.hpp>
 
 #include "app/LevelUuid.h"
@@ -12,6 +14,7 @@
 #include "levelgen/Raster.h"
 #include "levelgen/Regions.h"
 #include "levelgen/Stencil.h"
+#include "levelgen/Subdivide.h"
 #include "levelgen/Webp.h"
 
 namespace hp::levelgen {
@@ -33,16 +36,26 @@ std::filesystem::path ThumbnailPath(const std::filesystem::path& outDir, const s
 Outcome<LevelArtwork> ComposeLevel(const cv::Mat& raster, const GenerateOptions& options) {
     Quantised quantised = QuantiseColours(raster, options.colours, options.seed);
     RegionMap map = FindRegions(quantised, FindLineArt(quantised));
-    MergeRegions(map, MergeRules{.minArea = options.minRegion});
+    const MergeRules rules{.minArea = options.minRegion,
+                           .maxRegions = options.regions > 0 ? std::min(options.regions, kMaxRegions) : kMaxRegions};
+    MergeRegions(map, rules);
     cv::Mat lineArt = TakeLineArt(map);
     if (map.Count() == 0)
         return Outcome<LevelArtwork>::Failure("the picture has nothing to paint: once quantised it is blank");
 
     LevelArtwork artwork;
+    cv::Mat shapes;  // the picture's own boundaries, when the mosaic cuts are drawn apart from them
+    if (options.regions > map.Count()) {
+        shapes = BoundaryPixels(map.ids);
+        SubdivideRegions(map, rules.maxRegions, options.minRegion, options.seed);
+        // Only what the cuts left too small; the target is no cap here, which would merge across colours.
+        MergeRegions(map, MergeRules{.minArea = options.minRegion});
+    }
     cv::Mat boundary = BoundaryPixels(map.ids);
     cv::Mat distance = BoundaryDistance(boundary);
     artwork.level = LayOutLevel(map, quantised.palette, boundary, distance);
-    artwork.outline = DrawOutline(distance, lineArt);
+    artwork.outline = shapes.empty() ? DrawOutline(distance, lineArt)
+                                     : DrawOutline(BoundaryDistance(shapes), lineArt, distance);
     artwork.stencil = DrawStencil(map.ids, boundary);
     artwork.painted = PaintPicture(map, artwork.level, artwork.outline);
     return artwork;

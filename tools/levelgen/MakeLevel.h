@@ -23,6 +23,9 @@ inline constexpr int kThumbnailSide = 512;
 struct GenerateOptions {
     int colours = kDefaultColours;
     int minRegion = kDefaultMinRegion;
+    // The level's detail, a target number of regions: fewer than the picture gives merges the smallest into
+    // their neighbours, more cuts the large ones into mosaic pieces (Subdivide.h). 0: as the picture gives.
+    int regions = 0;
     std::uint64_t seed = 1;
 };
 

@@ -9,15 +9,22 @@ namespace hp::levelgen {
 namespace {
 // A light blur after the distance ramp smooths the staircase that a pixel-exact boundary would show.
 constexpr double kSmoothing = 0.7;
-}  // namespace
 
-cv::Mat DrawOutline(const cv::Mat& boundaryDistance, const cv::Mat& lineArt) {
-    // Boundary pixels lie half a pixel from the edge between two regions, so a pixel's distance to the
-    // edge is its distance to the nearest boundary pixel plus one half; coverage falls off over a pixel.
+// Boundary pixels lie half a pixel from the edge between two regions, so a pixel's distance to the edge is
+// its distance to the nearest boundary pixel plus one half; coverage falls off over a pixel.
+cv::Mat LineCoverage(const cv::Mat& boundaryDistance, float width) {
     cv::Mat coverage;
-    cv::subtract(cv::Scalar(kLineWidth / 2.0f), boundaryDistance, coverage);
+    cv::subtract(cv::Scalar(width / 2.0f), boundaryDistance, coverage);
     cv::threshold(coverage, coverage, 1.0, 1.0, cv::THRESH_TRUNC);
     cv::threshold(coverage, coverage, 0.0, 0.0, cv::THRESH_TOZERO);
+    return coverage;
+}
+
+}  // namespace
+
+cv::Mat DrawOutline(const cv::Mat& boundaryDistance, const cv::Mat& lineArt, const cv::Mat& cutDistance) {
+    cv::Mat coverage = LineCoverage(boundaryDistance, kLineWidth);
+    if (!cutDistance.empty()) coverage = cv::max(coverage, LineCoverage(cutDistance, kCutWidth) * kCutOpacity);
     if (!lineArt.empty()) coverage.setTo(1.0f, lineArt);
     cv::GaussianBlur(coverage, coverage, cv::Size(5, 5), kSmoothing);
     cv::Mat alpha;

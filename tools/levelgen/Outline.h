@@ -13,10 +13,15 @@ namespace hp::levelgen {
 
 inline constexpr float kLineWidth = 4.5f;  // pixels of the 2048 picture, across the boundary
 inline constexpr Rgb kLineColour{40, 40, 40};
+// The cuts between the mosaic pieces of one shape (Subdivide.h) are thinner and fainter than the picture's
+// own lines, so that the finished picture still reads as the drawing.
+inline constexpr float kCutWidth = 3.0f;
+inline constexpr float kCutOpacity = 0.4f;
 
 // CV_8UC4 RGBA from BoundaryDistance of the region map and the line art taken from it (CV_8U, nonzero on
-// line art; may be empty).
-cv::Mat DrawOutline(const cv::Mat& boundaryDistance, const cv::Mat& lineArt = {});
+// line art; may be empty). With `cutDistance`, the BoundaryDistance of the map after subdivision,
+// `boundaryDistance` is that of the shapes before it, and the cuts are drawn faint.
+cv::Mat DrawOutline(const cv::Mat& boundaryDistance, const cv::Mat& lineArt = {}, const cv::Mat& cutDistance = {});
 
 // CV_8UC3 RGB: each region in its group's colour, the ground white, the outline drawn over both.
 cv::Mat PaintPicture(const RegionMap& map, const Level& level, const cv::Mat& outline);

@@ -17,6 +17,7 @@
 #include "content/transfer/ApiModel.h"
 #include "content/transfer/ApiPayloads.h"
 #include "content/transfer/KeyHash.h"
+#include "content/transfer/ServerAddresses.h"
 #include "content/transfer/ThumbnailItem.h"
 #include "platform/async/MainLoop.h"
 #include "platform/async/Spawn.h"
@@ -85,6 +86,13 @@ async::Task<CacheSystem::Packaged> CacheSystem::GetPackaged(std::string address,
     co_return packaged;
 }
 
+async::Task<fs::Bytes> CacheSystem::ResolvedForServer(fs::Bytes packaged) {
+    auto resolve = [packaged = std::move(packaged), host = Bus().GetModel<ApiModel>().ServerHost] {
+        return ResolvePackagedAnswer(packaged, host);
+    };
+    co_return co_await Bus().Services().loop->OnWorker(std::move(resolve));
+}
+
 // ---- server answers
 
 async::Task<std::optional<fs::Bytes>> CacheSystem::GetAPICache(std::string key) {
@@ -118,12 +126,22 @@ async::Task<ThumbCacheResult> CacheSystem::TryGetThumbCachePath(std::string real
         if (ThumbCacheContains(KeyHash(key))) co_return ThumbCacheResult{ConvertLocalCachePath(key), true};
         co_return ThumbCacheResult{realUrl, false};
     }
-    const std::string address = StreamPath() + "/init_data/images/" + app::AppUtil::GetMD5(realUrl) + ".webp";
-    Packaged packaged = co_await GetPackaged(address, Bus().Services().build->MaxThumbnailBytes);
-    app::DebugLogger::Log((packaged.bytes ? "True " : "False ") + address, kOfflineThumbTag);
-    if (!packaged.bytes) co_return ThumbCacheResult{realUrl, false};
-    co_await SetThumbCache(key, std::move(*packaged.bytes));
-    co_return ThumbCacheResult{address, true};
+    // The packaged picture is named after the address in the packaged page: relative to the server in
+    // offline content made for any server, or whole in content made for one fixed address.
+    std::vector<std::string> packagedAddresses;
+    if (auto relative = ServerRelativeAddress(realUrl, Bus().GetModel<ApiModel>().ServerHost))
+        packagedAddresses.push_back(std::move(*relative));
+    packagedAddresses.push_back(realUrl);
+    for (const auto& packagedAddress : packagedAddresses) {
+        const std::string address =
+            StreamPath() + "/init_data/images/" + app::AppUtil::GetMD5(packagedAddress) + ".webp";
+        Packaged packaged = co_await GetPackaged(address, Bus().Services().build->MaxThumbnailBytes);
+        app::DebugLogger::Log((packaged.bytes ? "True " : "False ") + address, kOfflineThumbTag);
+        if (!packaged.bytes) continue;
+        co_await SetThumbCache(key, std::move(*packaged.bytes));
+        co_return ThumbCacheResult{address, true};
+    }
+    co_return ThumbCacheResult{realUrl, false};
 }
 
 async::Task<void> CacheSystem::SetThumbCache(std::string key, fs::Bytes data) {
@@ -271,7 +289,7 @@ async::Task<void> CacheSystem::InitOfflineCache() {
         for (const auto& category : *parsed.data->pigeon_hole)
             if (category && category->pigeonhole_stamp) uuids.push_back(*category->pigeonhole_stamp);
     }
-    co_await SetAPICache(api.GetApiLaunchKey(), std::move(*launch.bytes));
+    co_await SetAPICache(api.GetApiLaunchKey(), co_await ResolvedForServer(std::move(*launch.bytes)));
 
     for (const auto& uuid : uuids) {
         if (!app::IsUsableUuid(uuid)) {
@@ -284,7 +302,7 @@ async::Task<void> CacheSystem::InitOfflineCache() {
             app::DebugLogger::LogError(address + ": " + page.error, kOfflineTag);
             continue;
         }
-        co_await SetAPICache(api.GetApiLevelListKey(uuid), std::move(*page.bytes));
+        co_await SetAPICache(api.GetApiLevelListKey(uuid), co_await ResolvedForServer(std::move(*page.bytes)));
     }
 
     const std::string dailyAddress = folder + "daily_data";
@@ -293,7 +311,7 @@ async::Task<void> CacheSystem::InitOfflineCache() {
         app::DebugLogger::LogError(dailyAddress + ": " + daily.error, kOfflineTag);
         co_return;
     }
-    co_await SetAPICache(api.GetApiDailyListKey(), std::move(*daily.bytes));
+    co_await SetAPICache(api.GetApiDailyListKey(), co_await ResolvedForServer(std::move(*daily.bytes)));
 }
 
 // ---- debug panels

@@ -68,7 +68,9 @@ public:
     async::Task<void> SetAPICache(std::string key, fs::Bytes data);
 
     // The key is uuid + realUrl. Without the offline cache: the cached file when the index holds it, else the
-    // address itself. With it: the packaged picture, which is copied into the cache, or else the address.
+    // address itself. With it: the packaged picture, which is copied into the cache, or else the address. The
+    // packaged picture of an address on the server in use is looked for under its server-relative address
+    // first, then under the whole address.
     async::Task<ThumbCacheResult> TryGetThumbCachePath(std::string realUrl, std::string uuid, bool offlineCache);
     // "file://" + CachePath() + "T" + hash(key).
     std::string ConvertLocalCachePath(std::string_view key);
@@ -93,7 +95,8 @@ public:
     std::int32_t ThumbTextureCacheMax() const { return _thumbTextureCacheMax; }
 
     // Copies the launch data, the first page of every packaged category and the first daily page from the
-    // offline content into the answer cache. Does nothing after the installation's first run, so that it
+    // offline content into the answer cache, their server-relative file addresses resolved against the
+    // server the game uses (ServerAddresses.h). Does nothing after the installation's first run, so that it
     // never replaces fresher answers with the packaged ones.
     async::Task<void> InitOfflineCache();
 
@@ -117,6 +120,8 @@ private:
     // A file of the installed content, read through the HTTP layer like any other address, and refused
     // when it holds more than `maxBytes`.
     async::Task<Packaged> GetPackaged(std::string address, std::int64_t maxBytes);
+    // A packaged answer as the server in use would have given it, made on a worker.
+    async::Task<fs::Bytes> ResolvedForServer(fs::Bytes packaged);
     // Writes a cache file; a failure is logged and otherwise ignored.
     async::Task<void> SaveCacheFile(std::string path, fs::Bytes data);
     bool ThumbCacheContains(std::int32_t hash);

@@ -280,8 +280,8 @@ TEST_F(MainSystemContentServerTest, ALaunchFailsWhileTheServerIsDownSucceedsOnRe
 
 TEST_F(MainSystemContentServerTest, TheFirstRunStartsOfflineFromThePackagedContent) {
     hp::test::TempDir installed;
-    test::RunContentTool({"offline", content.Path().string(), installed.Path().string(), "--base-url",
-                          app.build.ServerHost, "--config", test::RepositoryConfig()},
+    test::RunContentTool({"offline", content.Path().string(), installed.Path().string(), "--config",
+                          test::RepositoryConfig()},
                          content.Path() / "offline.log");
     app.build.ContentPath = installed.Path().string();
 
@@ -297,6 +297,8 @@ TEST_F(MainSystemContentServerTest, TheFirstRunStartsOfflineFromThePackagedConte
     ASSERT_TRUE(first.RunUntil([&] { return !forYou.IsFetching(); }));
     EXPECT_EQ(forYou.Count(), 48u) << "the packaged first page";
     EXPECT_TRUE(forYou.GetLevelData(0)->UseOfflineCache);
+    EXPECT_EQ(forYou.GetLevelData(0)->LevelDataUrl, app.build.ServerHost + "/files/packages/lvl-059.zip")
+        << "the packaged address, relative to the server, resolved against the one the game uses";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "app/FileUtil.h"
 #include "app/ScheduleTask.h"
 #include "content/transfer/ApiModel.h"
+#include "content/transfer/ApiPayloads.h"
 #include "content/transfer/CacheTestBus.h"
 #include "content/transfer/KeyHash.h"
 #include "content/transfer/ThumbCacheIndex.h"
@@ -237,6 +238,37 @@ TEST_F(CacheSystemTest, AnOfflineThumbnailComesFromThePackagedPictureAndIsCopied
     auto refused = Await(cache->TryGetThumbCachePath(large, "c", true));
     EXPECT_EQ(refused.Url, large) << "a packaged picture over the thumbnail limit is not used";
     EXPECT_FALSE(refused.IsLocal);
+}
+
+// Offline content made once serves a game that uses its server at any address.
+TEST_F(CacheSystemTest, SeededAnswersAndPackagedThumbnailsFollowTheServerTheGameUses) {
+    const auto folder = UseContentFolder();
+    app.build.ServerHost = "https://127.0.0.1:51234";
+    StartRun();
+    const std::string record = R"({"paint_stamp":"a","compressed_art_v2":"/files/levels/a.zip",)"
+                               R"("image512_link":"/files/levels/a_thumb.webp"})";
+    test::WriteFile(folder / "init_data",
+                    R"({"kite_flying":[{"desert_mirage":"/files/banner.webp"}],)"
+                    R"("pigeon_hole":[{"pigeonhole_stamp":"for-you"}]})");
+    test::WriteFile(folder / "for-you", "[" + record + "]");
+    test::WriteFile(folder / "daily_data", "[" + record + "]");
+    test::WriteFile(folder / "images" / (app::AppUtil::GetMD5("/files/levels/a_thumb.webp") + ".webp"), "picture");
+
+    Await(cache->InitOfflineCache());
+    const std::string server = "https://127.0.0.1:51234/files/";
+    auto launch = ParseApiLaunch(*Cached(Api().GetApiLaunchKey()));
+    ASSERT_TRUE(launch.Ok()) << launch.error;
+    EXPECT_EQ((*launch.data->kite_flying)[0]->desert_mirage, server + "banner.webp");
+    for (const auto& key : {Api().GetApiLevelListKey("for-you"), Api().GetApiDailyListKey()}) {
+        auto page = ParseLevelList(*Cached(key));
+        ASSERT_TRUE(page.Ok()) << page.error;
+        EXPECT_EQ((*page.data)[0]->compressed_art_v2, server + "levels/a.zip") << key;
+        EXPECT_EQ((*page.data)[0]->image512_link, server + "levels/a_thumb.webp") << key;
+    }
+
+    auto thumbnail = Await(cache->TryGetThumbCachePath(server + "levels/a_thumb.webp", "a", true));
+    EXPECT_TRUE(thumbnail.IsLocal) << thumbnail.Url;
+    EXPECT_EQ(test::ReadFile(CacheFile(CacheFileName("T", "a" + server + "levels/a_thumb.webp"))), "picture");
 }
 
 TEST_F(CacheSystemTest, TheLocalCacheSizeCountsEverythingBelowTheCacheFolderInMegabytes) {

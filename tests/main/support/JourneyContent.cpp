@@ -18,7 +18,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Four filled shapes in line art: 7 regions in 5 colours.
+// Four filled shapes in bold line art, which becomes the outline: 4 regions in 4 colours.
 constexpr const char* kShapesDrawing = R"(<svg xmlns="http://www.w3.org/2000/svg" width="300" height="300">
   <rect x="10" y="10" width="280" height="280" fill="#9fd3f0" stroke="#000" stroke-width="4"/>
   <circle cx="110" cy="120" r="70" fill="#f2c14e" stroke="#000" stroke-width="4"/>
@@ -137,9 +137,9 @@ void JourneyContent::WriteCatalog(bool bigLevel) {
     WriteText(_dir / "catalog.json", catalog.dump(1));
 }
 
-void JourneyContent::WriteOffline(const std::string& origin) const {
-    Run({BuildProgram("hueprint-content"), "offline", _dir.string(), OfflineDir().string(), "--base-url", origin,
-         "--config", RepositoryConfig()},
+void JourneyContent::WriteOffline() const {
+    Run({BuildProgram("hueprint-content"), "offline", _dir.string(), OfflineDir().string(), "--config",
+         RepositoryConfig()},
         _dir / "offline.log");
 }
 

@@ -1,6 +1,6 @@
 // JourneyContent: a small content directory for the journeys, made the way a real one is: levels made by
 // hueprint-levelgen from drawings written here, catalog.json, the local authority from `hueprint-content tls`
-// and, once the server's address is known, the offline first-launch content from `hueprint-content offline`.
+// and the offline first-launch content from `hueprint-content offline`, which serves a server at any address.
 //
 // The catalogue: "Shapes" (the real levels), "For You" (every level, second in the bar so that starting on
 // it is a choice) and "Patterns" (generated records that reuse the rings level's package and thumbnail). "For You"
@@ -35,8 +35,8 @@ public:
     const std::filesystem::path& Dir() const { return _dir; }
     std::filesystem::path CaBundle() const { return _dir / "tls" / "ca.pem"; }
     std::filesystem::path OfflineDir() const { return _dir / "offline"; }
-    // Writes the offline content with the addresses of `origin` ("https://127.0.0.1:PORT").
-    void WriteOffline(const std::string& origin) const;
+    // Writes the offline content, whose addresses are relative to whatever server the game uses.
+    void WriteOffline() const;
 
     // The uuids of "For You" in the server's order.
     const std::vector<std::string>& ForYou() const { return _forYou; }

@@ -13,6 +13,7 @@
 #include "content-publish/LocalAuthority.h"
 #include "content-publish/NginxConfig.h"
 #include "content-publish/OfflineContent.h"
+#include "content-publish/TreeCheck.h"
 #include "content-server/CatalogAnswers.h"
 #include "content-server/ContentApi.h"
 #include "content-server/ContentServer.h"
@@ -122,15 +123,16 @@ TEST_F(PublishTest, TheTreeHoldsEveryPageTheGameCanAskForAndNoOther) {
     EXPECT_NE(Publish(*catalog, settings, {tree, "https://cdn.example.test", ""}), "") << "the folder is not empty";
 }
 
-TEST_F(PublishTest, TheOfflineContentIsTheFirstPagesWithTheirThumbnailsForTheGamesServer) {
-    const std::string base = "https://127.0.0.1:47800";
+TEST_F(PublishTest, TheOfflineContentIsTheFirstPagesWithTheirThumbnailsForAServerAnywhere) {
     const std::int64_t now = test::kFirstOnline + 60 * test::kDay + 100;
-    ASSERT_EQ(WriteOfflineContent(*catalog, {out.Path(), base, now}), "");
-    contentserver::CatalogAnswers answers(*catalog, base);
+    ASSERT_EQ(WriteOfflineContent(*catalog, {out.Path(), now}), "");
+    // The server's own answers with no base address: every file address is relative to the server.
+    contentserver::CatalogAnswers answers(*catalog, "");
     const auto folder = out.Path() / "init_data";
 
     auto launch = transfer::ParseApiLaunch(ReadText(folder / "init_data"));
     ASSERT_TRUE(launch.Ok()) << launch.error;
+    EXPECT_EQ((*launch.data->kite_flying)[0]->desert_mirage, "/files/banners/daily.webp");
     for (const auto& category : *launch.data->pigeon_hole) {
         SCOPED_TRACE(*category->pigeonhole_stamp);
         EXPECT_EQ(ReadText(folder / *category->pigeonhole_stamp),
@@ -140,14 +142,16 @@ TEST_F(PublishTest, TheOfflineContentIsTheFirstPagesWithTheirThumbnailsForTheGam
     ASSERT_TRUE(daily.Ok()) << daily.error;
     EXPECT_EQ(daily.data->size(), 50u);
     EXPECT_EQ(daily.data->front()->paint_stamp, "lvl-060") << "the newest level online at the time given";
+    EXPECT_EQ(daily.data->front()->compressed_art_v2, "/files/packages/lvl-060.zip");
 
-    // Every thumbnail of those pages and every banner, under the digest of the address the game will see.
-    auto forYou = transfer::ParseLevelList(answers.CategoryPage(1, 48, 0));
+    // Every thumbnail of those pages and every banner, under the digest of the address the packaged page gives.
+    auto forYou = transfer::ParseLevelList(ReadText(folder / "cat-for-you"));
+    ASSERT_TRUE(forYou.Ok()) << forYou.error;
     const auto& first = *forYou.data->front();
-    EXPECT_EQ(first.image512_link, base + "/files/thumbnails/lvl-099.webp");
+    EXPECT_EQ(first.image512_link, "/files/thumbnails/lvl-099.webp");
     EXPECT_EQ(ReadText(folder / "images" / (app::AppUtil::GetMD5(*first.image512_link) + ".webp")),
               test::FakeBytes(300, 1099));
-    EXPECT_EQ(ReadText(folder / "images" / (app::AppUtil::GetMD5(base + "/files/banners/daily.webp") + ".webp")),
+    EXPECT_EQ(ReadText(folder / "images" / (app::AppUtil::GetMD5("/files/banners/daily.webp") + ".webp")),
               test::FakeBytes(200, 7));
     std::size_t images = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder / "images")) ++images;
@@ -254,6 +258,62 @@ TEST_F(PublishTest, NginxServingThePublishedTreeGivesTheGameTheSameAnswersAsTheC
             EXPECT_EQ(fromNginx.BodyText(), fromServer.BodyText());
         }
     }
+}
+
+// The published tree asked of the server that should serve it; 100 levels make 261 pages and 201 files.
+class TreeCheckTest : public PublishTest {
+protected:
+    void SetUp() override {
+        PublishTest::SetUp();
+        ASSERT_EQ(MakeLocalAuthority(out.Path() / "tls", 2), "");
+    }
+    std::filesystem::path Tree() const { return out.Path() / "tree"; }
+    TreeCheckReport Check(const std::string& origin) const {
+        return CheckPublishedTree(settings, {Tree(), origin, out.Path() / "tls" / "ca.pem"});
+    }
+};
+
+TEST_F(TreeCheckTest, TheContentServerAnswersEveryPageAndFileOfItsPublishedTreeIdentically) {
+    contentserver::ServerOptions options;
+    options.ContentDir = content.Path();
+    options.Certificate = out.Path() / "tls" / "server.pem";
+    options.Key = out.Path() / "tls" / "server.key";
+    auto started = contentserver::ContentServer::Start(*catalog, settings, options, {});
+    ASSERT_TRUE(started.server) << started.error;
+    const std::string origin = started.server->Origin();
+    ASSERT_EQ(Publish(*catalog, settings, {Tree(), origin, ""}), "");
+
+    TreeCheckReport report = Check(origin);
+    EXPECT_TRUE(report.Ok()) << testing::PrintToString(report.problems);
+    EXPECT_EQ(report.pages, 261) << "the launch data, 8 category pages, 152 daily pages and 100 level details";
+    EXPECT_EQ(report.files, 201) << "100 packages, 100 thumbnails and the banner";
+
+    // A page and a package that the server no longer answers as published, and a level it does not know.
+    test::WriteFile(Tree() / "www" / "_api" / "library" / "2" / "48-0.json", "[]");
+    test::WriteFile(Tree() / "www" / "files" / "packages" / "lvl-007.zip", "changed");
+    test::WriteFile(Tree() / "www" / "_api" / "level" / "lvl-777.json", "{}");
+    report = Check(origin);
+    ASSERT_EQ(report.problems.size(), 3u) << testing::PrintToString(report.problems);
+    const std::string problems = testing::PrintToString(report.problems);
+    EXPECT_NE(problems.find("/files/packages/lvl-007.zip: 4096 bytes that differ"), std::string::npos) << problems;
+    EXPECT_NE(problems.find("categoryId=2&"), std::string::npos) << problems;
+    EXPECT_NE(problems.find("paint_stamp=lvl-777&sign=") , std::string::npos) << problems;
+    EXPECT_NE(problems.find("answered 404"), std::string::npos) << problems;
+}
+
+TEST_F(TreeCheckTest, NginxServingThePublishedTreePassesTheCheckAndANonTreeDoesNot) {
+    if (!test::FindProgram("nginx")) GTEST_SKIP() << "nginx is not installed (scripts/install-deps)";
+    const int nginxPort = test::FreeLoopbackPort();
+    const std::string origin = "https://127.0.0.1:" + std::to_string(nginxPort);
+    ASSERT_EQ(Publish(*catalog, settings, {Tree(), origin, ""}), "");
+    PublishedNginx nginx(out.Path() / "nginx", Tree(), out.Path() / "tls", nginxPort);
+
+    TreeCheckReport report = Check(nginx.Origin());
+    EXPECT_TRUE(report.Ok()) << testing::PrintToString(report.problems);
+    EXPECT_EQ(report.pages + report.files, 261 + 201);
+
+    EXPECT_FALSE(CheckPublishedTree(settings, {content.Path(), origin, out.Path() / "tls" / "ca.pem"}).Ok())
+        << "the content folder is no published tree";
 }
 
 }  // namespace

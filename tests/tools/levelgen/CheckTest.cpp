@@ -8,6 +8,8 @@
 #include "levelgen/Check.h"
 #include "levelgen/DetailJson.h"
 #include "levelgen/PackageNames.h"
+#include "levelgen/Webp.h"
+#include "platform/codec/Image.h"
 #include "support/TempDir.h"
 
 namespace hp::levelgen {
@@ -37,6 +39,29 @@ void EditLevel(std::vector<PackageEntry>& entries, const std::function<void(Leve
         std::string text = WriteDetailJson(level.Value());
         entry.bytes.assign(text.begin(), text.end());
     }
+}
+
+// Adds region 90 to group 1: a strip `width` pixels wide and 200 long on the ground at the top left, with
+// its box and number, so that only its width can be wrong.
+void AddStrip(std::vector<PackageEntry>& entries, int width) {
+    const PixelBounds bounds{20, 20 + width + 1, 20, 221};
+    for (PackageEntry& entry : entries) {
+        if (entry.name != PackageNames(kUuid).stencil) continue;
+        codec::DecodeResult decoded = codec::DecodeWebP(entry.bytes);
+        ASSERT_TRUE(decoded.Ok()) << decoded.ErrorText();
+        cv::Mat stencil(decoded.Value().height, decoded.Value().width, CV_8UC4, decoded.Value().rgba.data());
+        // The strip's own outline row and column on each side stay transparent, as generated boundaries are.
+        stencil(cv::Rect(bounds.left + 1, bounds.top + 1, width, 200)).setTo(cv::Scalar(0, 0, 90, 255));
+        Outcome<Bytes> encoded = EncodeLossless(stencil);
+        ASSERT_TRUE(encoded.Ok()) << encoded.ErrorText();
+        entry.bytes = std::move(encoded).Value();
+    }
+    EditLevel(entries, [&](Level& level) {
+        const PixelBounds inner{bounds.left + 1, bounds.right - 1, bounds.top + 1, bounds.bottom - 1};
+        level.regions.push_back({.index = 90, .group = 1, .box = ToPackageBox(inner), .fontSize = 1,
+                                 .numberX = inner.left + 0.5f, .numberY = 120.5f});
+        level.groups[0].regions.push_back(90);
+    });
 }
 
 struct Tampering {
@@ -98,6 +123,9 @@ const Tampering kTamperings[] = {
              if (entry.name == PackageNames(kUuid).stencil) entry.bytes.resize(100);
      },
      "does not decode"},
+    // Five pixels across between its transparent boundary pixels: the widest disc inside has a radius of 3,
+    // too small for a finger at the largest zoom.
+    {"RegionTooThinToTap", [](auto& e) { AddStrip(e, 5); }, "too thin to tap"},
     {"StrayEntry",
      [](auto& e) {
          e.push_back({"notes.txt", {'h', 'i'}, true});
@@ -116,6 +144,16 @@ TEST(Check, PassesTheUntouchedPackage) {
     EXPECT_EQ(5, report.regions);
     EXPECT_EQ(4, report.groups);
     EXPECT_TRUE(report.coloured);
+}
+
+TEST(Check, PassesARegionJustWideEnoughToTap) {
+    hp::test::TempDir dir;
+    std::vector<PackageEntry> entries = GoodEntries();
+    AddStrip(entries, 7);
+    const auto package = dir.Path() / "level.zip";
+    ASSERT_TRUE(WritePackage(package, entries, kPassword, Encryption::WinZipAes).Ok());
+    CheckReport report = CheckPackage(package, kUuid, kPassword);
+    EXPECT_TRUE(report.Ok()) << testing::PrintToString(report.problems);
 }
 
 TEST(Check, RefusesAWrongPasswordAndFlippedBytes) {

@@ -143,6 +143,8 @@ TEST(CommandLine, WrongUsageExitsWithTwo) {
         {"make", "x.svg", "--uuid", "u", "--out", "dir", "--colors", "65"},
         {"make", "x.svg", "--uuid", "u", "--out", "dir", "--colors", "many"},
         {"make", "x.svg", "--uuid", "u", "--out", "dir", "--min-region", "0"},
+        {"make", "x.svg", "--uuid", "u", "--out", "dir", "--regions", "0"},
+        {"make", "x.svg", "--uuid", "u", "--out", "dir", "--regions", "10000"},
         {"make", "x.svg", "--uuid", "u", "--out", "dir", "--sharpen"},
         {"check", "--uuid", "u"},
         {"check", "p.zip", "--uuid"},

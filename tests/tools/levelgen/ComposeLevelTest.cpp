@@ -160,6 +160,24 @@ TEST(ComposeLevel, AtMost9999Regions) {
     EXPECT_EQ(kMaxRegions, report.regions);
 }
 
+TEST(ComposeLevel, ARegionTargetSimplifiesThePictureAndKeepsItsLargestRegions) {
+    // The small red square in the band and the yellow square go; the band, the red rectangle and the disc stay.
+    Outcome<LevelArtwork> composed = ComposeLevel(test::SyntheticPicture(), GenerateOptions{.regions = 3});
+    ASSERT_TRUE(composed.Ok()) << composed.ErrorText();
+    const LevelArtwork& simple = composed.Value();
+    ASSERT_EQ(3u, simple.level.regions.size());
+    std::vector<std::string> colours;
+    for (const LevelGroup& group : simple.level.groups) colours.push_back(HexDigits(group.colour));
+    EXPECT_EQ((std::vector<std::string>{"28aa46", "dc2828", "2850dc"}), colours);
+
+    hp::test::TempDir dir;
+    Outcome<LevelFiles> files = EncodeLevel(simple, "simple", false);
+    ASSERT_TRUE(files.Ok()) << files.ErrorText();
+    ASSERT_TRUE(WritePackage(dir.Path() / "simple.zip", files.Value().entries, "pw", Encryption::WinZipAes).Ok());
+    CheckReport report = CheckPackage(dir.Path() / "simple.zip", "simple", "pw");
+    EXPECT_TRUE(report.Ok()) << testing::PrintToString(report.problems);
+}
+
 TEST(ComposeLevel, ABlankPictureHasNothingToPaint) {
     cv::Mat white(kLevelSide, kLevelSide, CV_8UC3, cv::Scalar(255, 255, 255));
     Outcome<LevelArtwork> composed = ComposeLevel(white, GenerateOptions{});

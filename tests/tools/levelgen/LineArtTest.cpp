@@ -1,6 +1,6 @@
-// Dark line art folded into the outline: a thick black stroke between two shapes is no region, its pixels
-// are off the stencil and dark in the outline, while a black area wide enough to paint stays a region; the
-// package still passes the check.
+// Dark line art folded into the outline: a black stroke between two shapes, thin or bold, is no region, its
+// pixels are off the stencil and dark in the outline, while a black area wide enough to paint stays a region;
+// the package still passes the check.
 #include <gtest/gtest.h>
 
 #include <opencv2/imgproc.hpp>
@@ -39,6 +39,16 @@ struct StrokeCase {
     bool folded;  // line art, else a region to paint
 };
 
+// A black blot as wide as a bold stroke but short, such as a pupil, stays a region.
+TEST(LineArt, AStubbyBlotAsWideAsABoldStrokeStaysARegion) {
+    cv::Mat picture = StrokePicture(8);
+    cv::circle(picture, cv::Point(1500, 1500), 30, cv::Scalar(0, 0, 0), cv::FILLED);
+    Outcome<LevelArtwork> composed = ComposeLevel(picture, GenerateOptions{});
+    ASSERT_TRUE(composed.Ok()) << composed.ErrorText();
+    EXPECT_GT(StencilIndex(composed.Value().stencil.at<cv::Vec4b>(1500, 1500)), 0);
+    EXPECT_EQ(4u, composed.Value().level.regions.size());
+}
+
 class Stroke : public testing::TestWithParam<StrokeCase> {};
 
 TEST_P(Stroke, IsFoldedIntoTheOutlineWhenThin) {
@@ -71,7 +81,7 @@ TEST_P(Stroke, IsFoldedIntoTheOutlineWhenThin) {
         EXPECT_EQ(cv::Vec4b(kLineColour.r, kLineColour.g, kLineColour.b, 255), middle);
         EXPECT_EQ(cv::Vec3b(kLineColour.r, kLineColour.g, kLineColour.b), art.painted.at<cv::Vec3b>(600, 1000));
     } else {
-        EXPECT_GT(onStencil, 0) << "a wide stroke is a region to paint";
+        EXPECT_GT(onStencil, 0) << "a band wider than any stroke is a region to paint";
     }
 
     hp::test::TempDir dir;
@@ -84,7 +94,8 @@ TEST_P(Stroke, IsFoldedIntoTheOutlineWhenThin) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, Stroke,
-                         testing::Values(StrokeCase{8, true}, StrokeCase{20, true}, StrokeCase{40, false}),
+                         testing::Values(StrokeCase{8, true}, StrokeCase{20, true}, StrokeCase{40, true},
+                                         StrokeCase{90, true}, StrokeCase{120, false}),
                          [](const testing::TestParamInfo<StrokeCase>& info) {
                              return std::to_string(info.param.width) + "px";
                          });
