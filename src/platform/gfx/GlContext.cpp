@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gfx/detail/KeepLibrariesLoaded.h"
 #include "platform/log/Log.h"
 
 namespace hp::gfx {
@@ -85,6 +86,7 @@ std::optional<GlContext> GlContext::Create(const GlContextOptions& options, std:
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return Fail(error, std::move(text));
     }
+    detail::KeepLibrariesLoaded();
     ++g_generation;
     // From here the destructor of `result` releases everything on every path.
     GlContext result(window, context);
