@@ -71,10 +71,11 @@ async::Task<void> MainSystem::PrepareLaunchData() {
 }
 
 async::Task<void> MainSystem::RefreshInBackground() {
-    ++_refreshesRunning;
+    ++*_refreshesRunning;
+    // Shared with the frame: a quit while the refresh waits destroys the frame after the system.
     struct Finished {
-        int& running;
-        ~Finished() { --running; }
+        std::shared_ptr<int> running;
+        ~Finished() { --*running; }
     } finished{_refreshesRunning};
     co_await AutoUpdateLaunchData({});
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/Component.h"
@@ -54,7 +55,7 @@ public:
     // cached nor a fresh one.
     bool LaunchError() const { return _launchError; }
     // A launch from the cache is still refreshing the launch data from the server.
-    bool IsRefreshing() const { return _refreshesRunning > 0; }
+    bool IsRefreshing() const { return *_refreshesRunning > 0; }
 
 private:
     void TakeComponents();
@@ -70,7 +71,7 @@ private:
     transfer::CacheSystem* _cacheSystem = nullptr;
     app::DebugLogger _logger{"MainSystem", true};
     bool _launchError = false;
-    int _refreshesRunning = 0;
+    std::shared_ptr<int> _refreshesRunning = std::make_shared<int>(0);
 };
 
 }  // namespace hp::catalogue

@@ -169,6 +169,19 @@ TEST_F(MainSystemTest, WithTheServerDownTheCachedAnswerStillLaunchesAndTheFailed
     EXPECT_EQ(later.EventCount("first_load_app_fail"), 1);
 }
 
+// The loop outlives the systems and destroys what still waits when it goes: nothing of the refresh may touch
+// the system then (ASan tells).
+TEST_F(MainSystemTest, QuittingWhileTheBackgroundRefreshWaitsLeavesTheSystemUntouched) {
+    NewRun().Launch();
+    server.Force(hp::test::ServerReply{.Body = "{}", .PauseAfter = 0});
+
+    auto& later = NewRun();
+    EXPECT_TRUE(later.Launch());
+    ASSERT_TRUE(later.main->IsRefreshing());
+    later.bus.reset();
+    run.reset();
+}
+
 TEST_F(MainSystemTest, WithNeitherCacheNorServerTheLaunchFailsAndARetrySucceedsOnceTheServerIsBack) {
     server.Force(hp::test::ServerReply{.Status = 503, .Reason = "Service Unavailable", .Body = "maintenance"});
     auto& first = NewRun();

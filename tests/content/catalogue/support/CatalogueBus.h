@@ -67,6 +67,7 @@ public:
     }
 
     ~CatalogueBus() {
+        if (!bus) return;  // the test let the game quit with its work still waiting
         Settle();
         bus.reset();
     }
