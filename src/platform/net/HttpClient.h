@@ -6,7 +6,8 @@
 // memory (HttpRequest says how).
 //
 //   net::HttpClient client(loop, {.ExtraCaBundle = "/etc/hueprint/content-ca.pem"});
-//   net::HttpResponse response = co_await client.Get({.Url = "https://127.0.0.1:8443/api/..."});
+//   net::HttpRequest request{.Url = "https://127.0.0.1:8443/api/..."};  // its own statement: GCC 12 trap
+//   net::HttpResponse response = co_await client.Get(std::move(request));
 //
 // TLS peers and host names are always verified and nothing turns that off; an extra CA bundle adds its
 // authorities to the system's trust rather than replacing it. Create, use and destroy on the main thread.
