@@ -110,10 +110,7 @@ async::Task<void> CacheSystem::SetAPICache(std::string key, fs::Bytes data) {
 
 // ---- thumbnail files and their index
 
-bool CacheSystem::ThumbCacheContains(std::int32_t hash) {
-    std::lock_guard lock(_thumbCacheSetLock);
-    return _thumbCacheSet.contains(hash);
-}
+bool CacheSystem::ThumbCacheContains(std::int32_t hash) { return _thumbnailIndex.Contains(hash); }
 
 std::string CacheSystem::ConvertLocalCachePath(std::string_view key) {
     return std::string(LocalPathHead) + CachePath() + CacheFileName(ThumbCacheKey, key);
@@ -146,21 +143,10 @@ async::Task<ThumbCacheResult> CacheSystem::TryGetThumbCachePath(std::string real
 
 async::Task<void> CacheSystem::SetThumbCache(std::string key, fs::Bytes data) {
     co_await SaveCacheFile(CachePath() + CacheFileName(ThumbCacheKey, key), std::move(data));
-    {
-        std::lock_guard lock(_thumbCacheSetLock);
-        _thumbCacheSet.insert(KeyHash(key));
-    }
-    _thumbCacheSetDirty = true;
+    _thumbnailIndex.Add(KeyHash(key));
 }
 
-void CacheSystem::ForgetThumbCache(std::string_view key) {
-    bool erased = false;
-    {
-        std::lock_guard lock(_thumbCacheSetLock);
-        erased = _thumbCacheSet.erase(KeyHash(key)) > 0;
-    }
-    if (erased) _thumbCacheSetDirty = true;
-}
+void CacheSystem::ForgetThumbCache(std::string_view key) { _thumbnailIndex.Forget(KeyHash(key)); }
 
 async::Task<void> CacheSystem::InitThumbCacheSet() {
     co_await LoadThumbCacheSet();
@@ -168,25 +154,7 @@ async::Task<void> CacheSystem::InitThumbCacheSet() {
 }
 
 async::Task<void> CacheSystem::LoadThumbCacheSet() {
-    const std::string path = CachePath() + std::string(ThumbCacheListName);
-    try {
-        auto bytes = co_await app::FileUtil::TryLoadFile(path);
-        if (bytes) {
-            auto decode = [this, &bytes] {
-                std::string error;
-                auto decoded = DecodeThumbCacheIndex(*bytes, error);
-                // Thumbnails stored before the index arrived stay recorded.
-                std::lock_guard lock(_thumbCacheSetLock);
-                if (decoded) _thumbCacheSet.merge(*decoded);
-                return error;
-            };
-            std::string error = co_await Bus().Services().loop->OnWorker(std::move(decode));
-            if (!error.empty()) _logger.LogError(path + " is unreadable, starting with an empty index: " + error);
-        }
-    } catch (const std::exception& error) {
-        _logger.LogError(path + " could not be loaded, starting with an empty index: " + error.what());
-    }
-    _thumbCacheSetReady.Complete();
+    co_await _thumbnailIndex.Load(CachePath() + std::string(ThumbCacheListName));
 }
 
 void CacheSystem::RegisterSaveTask() {
@@ -198,24 +166,7 @@ void CacheSystem::RegisterSaveTask() {
 async::Task<void> CacheSystem::ScheduleSaveThumbCacheSet() { co_await SaveThumbCacheSet(); }
 
 async::Task<void> CacheSystem::SaveThumbCacheSet() {
-    if (!_thumbCacheSetDirty || _thumbCacheSetSaving) co_return;
-    _thumbCacheSetSaving = true;
-    // Cleared before the snapshot rather than after the write, so a thumbnail stored while the file is being
-    // written marks the index again and reaches the next save.
-    _thumbCacheSetDirty = false;
-    try {
-        auto encode = [this] {
-            std::lock_guard lock(_thumbCacheSetLock);
-            return EncodeThumbCacheIndex(_thumbCacheSet);
-        };
-        fs::Bytes bytes = co_await Bus().Services().loop->OnWorker(std::move(encode));
-        co_await SaveCacheFile(CachePath() + std::string(ThumbCacheListName), std::move(bytes));
-    } catch (...) {
-        _thumbCacheSetDirty = true;
-        _thumbCacheSetSaving = false;
-        throw;
-    }
-    _thumbCacheSetSaving = false;
+    co_await _thumbnailIndex.SaveIfChanged(CachePath() + std::string(ThumbCacheListName));
 }
 
 // ---- thumbnail textures in memory

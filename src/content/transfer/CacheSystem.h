@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,7 +17,7 @@
 #include "app/Component.h"
 #include "app/DebugLogger.h"
 #include "app/ScheduleTask.h"
-#include "content/transfer/ThumbCacheIndex.h"
+#include "content/transfer/ThumbnailIndex.h"
 #include "content/transfer/ThumbnailTextureBound.h"
 #include "platform/async/Completion.h"
 #include "platform/async/Task.h"
@@ -58,7 +57,7 @@ public:
     async::Task<void> AsyncInit() override;
 
     // Completes once the thumbnail index has been loaded, also when it was missing or unreadable.
-    async::Completion<>& ThumbCacheSetReady() { return _thumbCacheSetReady; }
+    async::Completion<>& ThumbCacheSetReady() { return _thumbnailIndex.Ready(); }
 
     const std::string& CachePath();
 
@@ -123,14 +122,10 @@ private:
     bool ThumbCacheContains(std::int32_t hash);
     ThumbnailTextureBound& TextureBound();
 
-    async::Completion<> _thumbCacheSetReady;
     app::DebugLogger _logger{"CacheSystem", true};
     app::AppModel* _appModel = nullptr;
     app::ConfigModel* _configModel = nullptr;
-    std::mutex _thumbCacheSetLock;
-    ThumbCacheSet _thumbCacheSet;  // guarded by _thumbCacheSetLock
-    bool _thumbCacheSetDirty = false;
-    bool _thumbCacheSetSaving = false;
+    ThumbnailIndex _thumbnailIndex{_logger};
     app::ScheduleTask::Handle _thumbCacheSetSaveTask;
     std::unique_ptr<ThumbnailTextureBound> _textureBound;  // made on first use, with the bus's loop
     std::string _cachePath;
