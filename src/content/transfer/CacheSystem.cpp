@@ -1,37 +1,21 @@
 #include "content/transfer/CacheSystem.h"
 
-#include <algorithm>
-#include <exception>
 #include <filesystem>
 #include <utility>
-#include <vector>
 
 #include "app/AppModel.h"
-#include "app/AppUtil.h"
-#include "app/BuildSettings.h"
 #include "app/ConfigModel.h"
 #include "app/FileUtil.h"
-#include "app/LevelUuid.h"
 #include "app/MainBus.h"
 #include "app/ScheduleTask.h"
-#include "content/transfer/ApiModel.h"
-#include "content/transfer/ApiPayloads.h"
 #include "content/transfer/KeyHash.h"
-#include "content/transfer/ServerAddresses.h"
+#include "content/transfer/OfflineContent.h"
 #include "content/transfer/ThumbnailItem.h"
 #include "content/transfer/ThumbnailTextureBound.h"
 #include "platform/async/MainLoop.h"
 #include "platform/async/Spawn.h"
-#include "platform/net/HttpClient.h"
 
 namespace hp::transfer {
-
-namespace {
-
-constexpr std::string_view kOfflineTag = "Offline Cache";
-constexpr std::string_view kOfflineThumbTag = "offlineCache";
-
-}  // namespace
 
 CacheSystem::CacheSystem() = default;
 CacheSystem::~CacheSystem() = default;
@@ -57,8 +41,6 @@ const std::string& CacheSystem::CachePath() {
     return _cachePath;
 }
 
-std::string CacheSystem::StreamPath() const { return app::FileUtil::GetStreamPath(*Bus().Services().build); }
-
 std::int32_t CacheSystem::ApiCacheValidityTime() { return Config().ApiCacheValidityTime; }
 
 bool CacheSystem::IsFirstRunToday() { return App().IsFirstRunToday(); }
@@ -69,28 +51,6 @@ async::Task<void> CacheSystem::SaveCacheFile(std::string path, fs::Bytes data) {
     } catch (const std::filesystem::filesystem_error& error) {
         _logger.LogError(std::string("cannot write to the cache folder: ") + error.what());
     }
-}
-
-async::Task<CacheSystem::Packaged> CacheSystem::GetPackaged(std::string address, std::int64_t maxBytes) {
-    if (!_client) _client = std::make_unique<net::HttpClient>(*Bus().Services().loop);
-    net::HttpRequest request;
-    request.Url = address;
-    request.MaxBodyBytes = maxBytes;
-    net::HttpResponse response = co_await _client->Get(std::move(request));
-    Packaged packaged;
-    if (response.Completed() && response.Result == net::RequestResult::Success) {
-        packaged.bytes = std::move(response.Body);
-    } else {
-        packaged.error = response.Error.empty() ? "unknown" : response.Error;
-    }
-    co_return packaged;
-}
-
-async::Task<fs::Bytes> CacheSystem::ResolvedForServer(fs::Bytes packaged) {
-    auto resolve = [packaged = std::move(packaged), host = Bus().GetModel<ApiModel>().ServerHost] {
-        return ResolvePackagedAnswer(packaged, host);
-    };
-    co_return co_await Bus().Services().loop->OnWorker(std::move(resolve));
 }
 
 // ---- server answers
@@ -123,20 +83,9 @@ async::Task<ThumbCacheResult> CacheSystem::TryGetThumbCachePath(std::string real
         if (ThumbCacheContains(KeyHash(key))) co_return ThumbCacheResult{ConvertLocalCachePath(key), true};
         co_return ThumbCacheResult{realUrl, false};
     }
-    // The packaged picture is named after the address in the packaged page: relative to the server in
-    // offline content made for any server, or whole in content made for one fixed address.
-    std::vector<std::string> packagedAddresses;
-    if (auto relative = ServerRelativeAddress(realUrl, Bus().GetModel<ApiModel>().ServerHost))
-        packagedAddresses.push_back(std::move(*relative));
-    packagedAddresses.push_back(realUrl);
-    for (const auto& packagedAddress : packagedAddresses) {
-        const std::string address =
-            StreamPath() + "/init_data/images/" + app::AppUtil::GetMD5(packagedAddress) + ".webp";
-        Packaged packaged = co_await GetPackaged(address, Bus().Services().build->MaxThumbnailBytes);
-        app::DebugLogger::Log((packaged.bytes ? "True " : "False ") + address, kOfflineThumbTag);
-        if (!packaged.bytes) continue;
-        co_await SetThumbCache(key, std::move(*packaged.bytes));
-        co_return ThumbCacheResult{address, true};
+    if (auto picture = co_await Offline().FindThumbnail(realUrl)) {
+        co_await SetThumbCache(key, std::move(picture->bytes));
+        co_return ThumbCacheResult{picture->address, true};
     }
     co_return ThumbCacheResult{realUrl, false};
 }
@@ -183,56 +132,17 @@ ThumbnailTextureBound& CacheSystem::TextureBound() {
 // ---- first run
 
 async::Task<void> CacheSystem::InitOfflineCache() {
+    // Later runs keep the answers they fetched: the packaged ones are older.
     if (!App().IsFirstRun()) {
         _logger.Log("not the first run: the offline content is not copied");
         co_return;
     }
-    auto& api = Bus().GetModel<ApiModel>();
-    const std::string folder = StreamPath() + "/init_data/";
-    const std::int64_t maxBytes = Bus().Services().build->MaxAnswerBytes;
+    co_await Offline().SeedAnswers();
+}
 
-    Packaged launch = co_await GetPackaged(folder + "init_data", maxBytes);
-    if (!launch.bytes) {
-        app::DebugLogger::LogError(folder + "init_data: " + launch.error, kOfflineTag);
-        co_return;
-    }
-    auto parse = [&launch] { return ParseApiLaunch(AsText(*launch.bytes)); };
-    PayloadResult<ApiLaunchStruct> parsed = co_await Bus().Services().loop->OnWorker(std::move(parse));
-    // An unreadable packaged launch document is not stored: the launch would take it for the cached answer
-    // and fail even when the server can be reached.
-    if (!parsed.Ok() || !parsed.data) {
-        app::DebugLogger::LogError(folder + "init_data is not launch data: " + (parsed.Ok() ? "null" : parsed.error),
-                                   kOfflineTag);
-        co_return;
-    }
-    std::vector<std::string> uuids;
-    if (parsed.data->pigeon_hole) {
-        for (const auto& category : *parsed.data->pigeon_hole)
-            if (category && category->pigeonhole_stamp) uuids.push_back(*category->pigeonhole_stamp);
-    }
-    co_await SetAPICache(api.GetApiLaunchKey(), co_await ResolvedForServer(std::move(*launch.bytes)));
-
-    for (const auto& uuid : uuids) {
-        if (!app::IsUsableUuid(uuid)) {
-            app::DebugLogger::LogError("category \"" + uuid + "\" does not name a packaged file; skipped", kOfflineTag);
-            continue;
-        }
-        const std::string address = folder + uuid;
-        Packaged page = co_await GetPackaged(address, maxBytes);
-        if (!page.bytes) {
-            app::DebugLogger::LogError(address + ": " + page.error, kOfflineTag);
-            continue;
-        }
-        co_await SetAPICache(api.GetApiLevelListKey(uuid), co_await ResolvedForServer(std::move(*page.bytes)));
-    }
-
-    const std::string dailyAddress = folder + "daily_data";
-    Packaged daily = co_await GetPackaged(dailyAddress, maxBytes);
-    if (!daily.bytes) {
-        app::DebugLogger::LogError(dailyAddress + ": " + daily.error, kOfflineTag);
-        co_return;
-    }
-    co_await SetAPICache(api.GetApiDailyListKey(), co_await ResolvedForServer(std::move(*daily.bytes)));
+OfflineContent& CacheSystem::Offline() {
+    if (!_offline) _offline = std::make_unique<OfflineContent>(Bus(), *this);
+    return *_offline;
 }
 
 // ---- debug panels

@@ -28,12 +28,9 @@ class AppModel;
 class ConfigModel;
 }  // namespace hp::app
 
-namespace hp::net {
-class HttpClient;
-}
-
 namespace hp::transfer {
 
+class OfflineContent;
 class ThumbnailItem;
 
 // Where a thumbnail can be loaded from.
@@ -104,19 +101,10 @@ public:
     std::int32_t DebugGetThumbCount() { return TextureBound().Count(); }
 
 private:
-    struct Packaged {
-        std::optional<fs::Bytes> bytes;
-        std::string error;
-    };
 
     app::AppModel& App();
     app::ConfigModel& Config();
-    std::string StreamPath() const;
-    // A file of the installed content, read through the HTTP layer like any other address, and refused
-    // when it holds more than `maxBytes`.
-    async::Task<Packaged> GetPackaged(std::string address, std::int64_t maxBytes);
-    // A packaged answer as the server in use would have given it, made on a worker.
-    async::Task<fs::Bytes> ResolvedForServer(fs::Bytes packaged);
+    OfflineContent& Offline();
     // Writes a cache file; a failure is logged and otherwise ignored.
     async::Task<void> SaveCacheFile(std::string path, fs::Bytes data);
     bool ThumbCacheContains(std::int32_t hash);
@@ -129,7 +117,7 @@ private:
     app::ScheduleTask::Handle _thumbCacheSetSaveTask;
     std::unique_ptr<ThumbnailTextureBound> _textureBound;  // made on first use, with the bus's loop
     std::string _cachePath;
-    std::unique_ptr<net::HttpClient> _client;  // made on first use, for the installed content
+    std::unique_ptr<OfflineContent> _offline;  // made on first use
 };
 
 }  // namespace hp::transfer
