@@ -12,6 +12,7 @@
 #include "analytics/EventTrackSystem.h"
 #include "analytics/EventTracker.h"
 #include "app/AppModel.h"
+#include "app/KeyModel.h"
 #include "app/MainBus.h"
 #include "platform/async/Spawn.h"
 #include "support/LogCapture.h"
@@ -42,7 +43,9 @@ protected:
         bus.reset();
         app.ReopenSettings();
         bus = std::make_unique<app::MainBus>(app.Services());
-        return bus->InitModel(std::make_unique<app::AppModel>(app.build));
+        auto& model = bus->InitModel(std::make_unique<app::AppModel>(app.build));
+        bus->InitModel(std::make_unique<app::KeyModel>(app.build));
+        return model;
     }
 
     std::vector<std::string> EventNames() const {
