@@ -83,12 +83,13 @@ async::Task<void> EventTrackSystem::AsyncInit() {
 
 void EventTrackSystem::StartServices() {
     auto& services = Bus().Services();
-    auto& keys = Bus().GetModel<app::KeyModel>();
+    // The keys are build settings; decoding them needs no state of the bus's KeyModel.
+    app::KeyModel keys(*services.build);
     const std::string host = DecodedKey(&app::KeyModel::ProductAnalyticsHost, keys, "ProductAnalyticsHost");
     const std::string appId = DecodedKey(&app::KeyModel::ProductAnalyticsAppId, keys, "ProductAnalyticsAppId");
     const std::string devKey = DecodedKey(&app::KeyModel::AttributionDevKey, keys, "AttributionDevKey");
 
-    if (!_testSink) _delivery = MakeDelivery();
+    if (!_testSink) _delivery = MakeDelivery(keys);
     RecordSink& sink = _testSink ? *_testSink : *_delivery;
     _trackerAttribution = std::make_unique<TrackerAttribution>(sink, devKey, services.build->AppStoreID);
     _trackerProductAnalytics = std::make_unique<TrackerProductAnalytics>(sink, *services.settings);
@@ -99,10 +100,9 @@ void EventTrackSystem::StartServices() {
     if (_delivery) _delivery->Start();
 }
 
-std::unique_ptr<EventDelivery> EventTrackSystem::MakeDelivery() {
+std::unique_ptr<EventDelivery> EventTrackSystem::MakeDelivery(app::KeyModel& keys) {
     auto& services = Bus().Services();
     const auto& build = *services.build;
-    auto& keys = Bus().GetModel<app::KeyModel>();
     const std::filesystem::path path = std::filesystem::path(services.rootPath) / kQueueFileName;
     std::string error;
     std::shared_ptr<EventQueue> queue = EventQueue::Open(path, build.AnalyticsQueueCapacity, error);

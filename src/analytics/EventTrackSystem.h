@@ -21,6 +21,10 @@
 #include "analytics/TrackerProductAnalytics.h"
 #include "app/Component.h"
 
+namespace hp::app {
+class KeyModel;
+}
+
 namespace hp::analytics {
 
 struct TrackedEvent {
@@ -65,7 +69,7 @@ public:
 
 private:
     void StartServices();
-    std::unique_ptr<EventDelivery> MakeDelivery();
+    std::unique_ptr<EventDelivery> MakeDelivery(app::KeyModel& keys);
 
     RecordSink* _testSink = nullptr;
     std::deque<TrackedEvent> _recentEvents;

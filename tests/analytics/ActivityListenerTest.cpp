@@ -12,7 +12,6 @@
 #include "analytics/EventTrackSystem.h"
 #include "analytics/EventTracker.h"
 #include "app/AppModel.h"
-#include "app/KeyModel.h"
 #include "app/MainBus.h"
 #include "platform/async/Spawn.h"
 #include "support/LogCapture.h"
@@ -43,9 +42,7 @@ protected:
         bus.reset();
         app.ReopenSettings();
         bus = std::make_unique<app::MainBus>(app.Services());
-        auto& model = bus->InitModel(std::make_unique<app::AppModel>(app.build));
-        bus->InitModel(std::make_unique<app::KeyModel>(app.build));
-        return model;
+        return bus->InitModel(std::make_unique<app::AppModel>(app.build));
     }
 
     std::vector<std::string> EventNames() const {

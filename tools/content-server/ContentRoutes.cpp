@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <iostream>
 #include <random>
 
+#include "app/KeyModel.h"
 #include "content-server/ByteRange.h"
 #include "content-server/ContentTypes.h"
 
@@ -29,6 +31,27 @@ ContentRoutes::ContentRoutes(ContentCatalog catalog, const app::BuildSettings& s
     for (const auto& file : _catalog.Files())
         _files.emplace(std::string(kFilesPrefix) + file, _catalog.Directory() / file);
     _api = std::make_unique<ContentApi>(_catalog, settings, scheme, ownHost);
+    app::KeyModel keys(settings);
+    try {
+        _collectorKeys = {keys.ProductAnalyticsAppId(), settings.AppAnalyticsKey, keys.AttributionDevKey()};
+    } catch (const std::exception& error) {
+        std::cerr << "analytics keys do not decode (" << error.what() << "); the collector refuses every batch\n";
+        return;
+    }
+    std::string error;
+    _events = CollectedEventStore::Open(_catalog.Directory() / CollectedEventStore::kFileName, error);
+    if (!_events) std::cerr << "the collector cannot open its events (" << error << "); it answers 503\n";
+}
+
+bool ContentRoutes::TakesBody(const RequestHead& request) {
+    return request.method == "POST" && request.path.starts_with(kCollectPrefix);
+}
+
+ContentRoutes::Collecting ContentRoutes::Collect(const RequestHead& request, std::string_view body) {
+    if (!_events) return {HttpAnswer::Text(503, "the collector cannot store events\n", kPlainText), nullptr};
+    CollectedBatch batch = ReadCollectedBatch(request.path, request.Field("authorization").value_or(""), body, _collectorKeys);
+    if (batch.Status != 200) return {HttpAnswer::Text(batch.Status, batch.Error + "\n", kPlainText), nullptr};
+    return {HttpAnswer::Text(200, "{}", "application/json"), _events->Submit(std::move(batch.Events))};
 }
 
 HttpAnswer ContentRoutes::Answer(const RequestHead& request) {

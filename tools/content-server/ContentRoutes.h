@@ -1,6 +1,8 @@
 // ContentRoutes: what the content server answers to a request head — the API endpoints, the catalogue's
 // files under /files/ with Range support, 404 for every other address, and 503 for the share of requests
-// that --fail-rate asks to fail. Holds the catalogue; thread-safe, every event-loop thread asks it.
+// that --fail-rate asks to fail — and to a POST to /collect/..., the analytics collector, whose events go
+// to the CollectedEventStore beside the content. Holds the catalogue; thread-safe, every event-loop thread
+// asks it.
 #pragma once
 
 #include <filesystem>
@@ -9,9 +11,11 @@
 #include <unordered_map>
 
 #include "app/BuildSettings.h"
+#include "content-server/CollectedEventStore.h"
 #include "content-server/ContentApi.h"
 #include "content-server/ContentCatalog.h"
 #include "content-server/HttpAnswer.h"
+#include "content-server/EventCollector.h"
 #include "content-server/RequestHead.h"
 
 namespace hp::contentserver {
@@ -24,6 +28,16 @@ public:
 
     HttpAnswer Answer(const RequestHead& request);
 
+    // Whether the request's body is read and handed to Collect: a POST to /collect/....
+    static bool TakesBody(const RequestHead& request);
+    // The answer to send at once, or, when `ticket` is set, the events are being stored: the answer is 200
+    // once the ticket says Stored, 503 if it says Failed.
+    struct Collecting {
+        HttpAnswer answer;
+        std::shared_ptr<WriteTicket> ticket;
+    };
+    Collecting Collect(const RequestHead& request, std::string_view body);
+
 private:
     HttpAnswer ServeFile(const RequestHead& request, const std::filesystem::path& file);
 
@@ -31,6 +45,8 @@ private:
     std::unordered_map<std::string, std::filesystem::path> _files;  // URL path → file
     std::unique_ptr<ContentApi> _api;
     double _failRate;
+    CollectorKeys _collectorKeys;
+    std::unique_ptr<CollectedEventStore> _events;  // null when the file cannot be opened
 };
 
 }  // namespace hp::contentserver
