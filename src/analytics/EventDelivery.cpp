@@ -21,7 +21,7 @@ constexpr std::chrono::milliseconds kWriteRetry{1000};
 
 struct EventDelivery::State {
     std::shared_ptr<EventQueue> queue;
-    std::unique_ptr<net::HttpClient> client;
+    std::shared_ptr<net::HttpClient> client;
     std::vector<DeliveryTarget> targets;
     DeliveryOptions options;
     async::CancellationSource cancellation;
@@ -108,7 +108,7 @@ async::Task<void> EventDelivery::SendLoop(std::shared_ptr<State> state, std::siz
     }
 }
 
-EventDelivery::EventDelivery(std::shared_ptr<EventQueue> queue, std::unique_ptr<net::HttpClient> client,
+EventDelivery::EventDelivery(std::shared_ptr<EventQueue> queue, std::shared_ptr<net::HttpClient> client,
                              std::vector<DeliveryTarget> targets, DeliveryOptions options)
     : _state(std::make_shared<State>()) {
     _state->queue = std::move(queue);

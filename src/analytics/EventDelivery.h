@@ -39,7 +39,7 @@ struct DeliveryOptions {
 
 class EventDelivery : public RecordSink {
 public:
-    EventDelivery(std::shared_ptr<EventQueue> queue, std::unique_ptr<net::HttpClient> client,
+    EventDelivery(std::shared_ptr<EventQueue> queue, std::shared_ptr<net::HttpClient> client,
                   std::vector<DeliveryTarget> targets, DeliveryOptions options = {});
     ~EventDelivery() override;
     EventDelivery(const EventDelivery&) = delete;

@@ -1,5 +1,6 @@
 #include "analytics/EventTrackSystem.h"
 
+#include <chrono>
 #include <exception>
 #include <filesystem>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "app/DebugLogger.h"
 #include "app/KeyModel.h"
 #include "app/MainBus.h"
+#include "platform/async/Spawn.h"
 #include "platform/log/Log.h"
 
 namespace hp::analytics {
@@ -18,6 +20,8 @@ namespace hp::analytics {
 namespace {
 
 constexpr std::string_view kLogTag = "Tracker";
+constexpr std::chrono::milliseconds kConversionTimeout{10000};
+constexpr std::int64_t kMaxConversionBytes = 64 * 1024;
 
 std::string LogText(std::string_view eventName, const TrackValues& values) {
     std::string text(eventName);
@@ -89,15 +93,36 @@ void EventTrackSystem::StartServices() {
     const std::string appId = DecodedKey(&app::KeyModel::ProductAnalyticsAppId, keys, "ProductAnalyticsAppId");
     const std::string devKey = DecodedKey(&app::KeyModel::AttributionDevKey, keys, "AttributionDevKey");
 
+    _httpClient = std::make_shared<net::HttpClient>(*services.loop, net::HttpClientOptions{services.build->ExtraCaBundle});
     if (!_testSink) _delivery = MakeDelivery(keys);
     RecordSink& sink = _testSink ? *_testSink : *_delivery;
-    _trackerAttribution = std::make_unique<TrackerAttribution>(sink, devKey, services.build->AppStoreID);
     _trackerProductAnalytics = std::make_unique<TrackerProductAnalytics>(sink, *services.settings);
+    _trackerAttribution =
+        std::make_unique<TrackerAttribution>(sink, devKey, services.build->AppStoreID, *_trackerProductAnalytics);
     Isolated(AnalyticsService::ProductAnalytics,
              [&] { _trackerProductAnalytics->Init(host, appId, *_trackerAttribution); });
     _trackerAppAnalytics = std::make_unique<TrackerAppAnalytics>(sink);
     _trackerAppAnalytics->Init(app::AppModel::DebugMode());
     if (_delivery) _delivery->Start();
+    async::Spawn(FetchConversionData(services.build->AttributionConversionUrl, devKey), "conversion data");
+}
+
+async::Task<void> EventTrackSystem::FetchConversionData(std::string url, std::string devKey) {
+    auto& settings = *Bus().Services().settings;
+    if (url.empty() || settings.GetInt(kConversionReadKey, 0) == 1) co_return;
+    net::HttpRequest request{.Url = url + "?id=" + _trackerProductAnalytics->DistinctId(),
+                             .Headers = Bearer(devKey),
+                             .Timeout = kConversionTimeout};
+    request.MaxBodyBytes = kMaxConversionBytes;
+    net::HttpResponse response = co_await _httpClient->Get(std::move(request));
+    if (response.Result != net::RequestResult::Success) {
+        // Asked again at the next start.
+        app::DebugLogger::LogWarning("conversion data not received: " + response.Error, kLogTag);
+        co_return;
+    }
+    settings.SetInt(kConversionReadKey, 1);
+    co_await _trackerAttribution->OnConversionData(response.BodyText(), Bus().GetModel<app::AppModel>(),
+                                                   Bus().FrameworkReady());
 }
 
 std::unique_ptr<EventDelivery> EventTrackSystem::MakeDelivery(app::KeyModel& keys) {
@@ -125,8 +150,7 @@ std::unique_ptr<EventDelivery> EventTrackSystem::MakeDelivery(app::KeyModel& key
          {},
          [appId](const std::vector<std::string>& records) { return TrackerProductAnalytics::BatchBody(appId, records); }},
     };
-    auto client = std::make_unique<net::HttpClient>(*services.loop, net::HttpClientOptions{build.ExtraCaBundle});
-    return std::make_unique<EventDelivery>(std::move(queue), std::move(client), std::move(targets));
+    return std::make_unique<EventDelivery>(std::move(queue), _httpClient, std::move(targets));
 }
 
 void EventTrackSystem::SendTrackEvent(std::string_view eventName, std::optional<TrackValues> eventValues) {

@@ -65,13 +65,19 @@ public:
 
     TrackerAppAnalytics* AppAnalytics() { return _trackerAppAnalytics.get(); }
     TrackerProductAnalytics* ProductAnalytics() { return _trackerProductAnalytics.get(); }
+    TrackerAttribution* Attribution() { return _trackerAttribution.get(); }
     EventDelivery* Delivery() { return _delivery.get(); }
 
 private:
     void StartServices();
     std::unique_ptr<EventDelivery> MakeDelivery(app::KeyModel& keys);
+    // Asks the attribution service once per installation how the user was acquired.
+    async::Task<void> FetchConversionData(std::string url, std::string devKey);
+
+    static constexpr std::string_view kConversionReadKey = "AttributionConversionRead";
 
     RecordSink* _testSink = nullptr;
+    std::shared_ptr<net::HttpClient> _httpClient;
     std::deque<TrackedEvent> _recentEvents;
     std::unique_ptr<ActivityListener> _activityListener;
     std::unique_ptr<EventDelivery> _delivery;

@@ -41,6 +41,7 @@ struct BuildSettings {
     std::string AppAnalyticsUrl;
     std::string AppAnalyticsKey;
     std::string AttributionUrl;
+    std::string AttributionConversionUrl;  // answers "?id=DISTINCT_ID" with the conversion data
     std::int64_t AnalyticsQueueCapacity = 0;  // queued events kept per service; at least 1
     std::string Base64DefaultTable;
     std::string Base64DefaultPad;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <fstream>
 #include <iostream>
 #include <random>
 
@@ -16,6 +17,20 @@ namespace {
 
 constexpr std::string_view kFilesPrefix = "/files/";
 constexpr std::string_view kPlainText = "text/plain; charset=utf-8";
+constexpr std::string_view kAttributionPath = "/attribution";
+
+// The value of `name` in a query whose values need no decoding (distinct ids are UUIDs).
+std::string QueryValue(std::string_view query, std::string_view name) {
+    while (!query.empty()) {
+        const auto end = query.find('&');
+        const std::string_view pair = query.substr(0, end);
+        if (pair.size() > name.size() && pair.starts_with(name) && pair[name.size()] == '=')
+            return std::string(pair.substr(name.size() + 1));
+        if (end == std::string_view::npos) break;
+        query.remove_prefix(end + 1);
+    }
+    return {};
+}
 
 bool FailNow(double rate) {
     if (rate <= 0) return false;
@@ -38,6 +53,14 @@ ContentRoutes::ContentRoutes(ContentCatalog catalog, const app::BuildSettings& s
         std::cerr << "analytics keys do not decode (" << error.what() << "); the collector refuses every batch\n";
         return;
     }
+    if (std::ifstream file(_catalog.Directory() / "attribution.json"); file) {
+        auto conversions = nlohmann::json::parse(file, nullptr, false);
+        if (conversions.is_object()) {
+            _conversions = std::move(conversions);
+        } else {
+            std::cerr << "attribution.json is not a JSON object; every device is answered as organic\n";
+        }
+    }
     std::string error;
     _events = CollectedEventStore::Open(_catalog.Directory() / CollectedEventStore::kFileName, error);
     if (!_events) std::cerr << "the collector cannot open its events (" << error << "); it answers 503\n";
@@ -57,6 +80,7 @@ ContentRoutes::Collecting ContentRoutes::Collect(const RequestHead& request, std
 HttpAnswer ContentRoutes::Answer(const RequestHead& request) {
     if (FailNow(_failRate)) return HttpAnswer::Text(503, "service unavailable (--fail-rate)\n", kPlainText);
     if (request.method != "GET" && request.method != "HEAD") return HttpAnswer::Empty(404);
+    if (request.path == kAttributionPath) return ConversionData(request);
     if (request.path.starts_with(kFilesPrefix)) {
         auto it = _files.find(request.path);
         if (it == _files.end()) return HttpAnswer::Text(404, "no such file\n", kPlainText);
@@ -65,6 +89,16 @@ HttpAnswer ContentRoutes::Answer(const RequestHead& request) {
     auto answer = _api->Answer({request.path, request.query, request.Field("host").value_or("")});
     if (!answer) return HttpAnswer::Text(404, "no such address\n", kPlainText);
     return HttpAnswer::Text(answer->Status, answer->Body, answer->ContentType);
+}
+
+HttpAnswer ContentRoutes::ConversionData(const RequestHead& request) const {
+    if (!BearerMatches(request.Field("authorization").value_or(""), _collectorKeys.Attribution))
+        return HttpAnswer::Text(401, "wrong key\n", kPlainText);
+    const std::string id = QueryValue(request.query, "id");
+    if (id.empty()) return HttpAnswer::Text(400, "no id\n", kPlainText);
+    auto found = _conversions.find(id);
+    const nlohmann::json data = found != _conversions.end() ? *found : nlohmann::json{{"af_status", "organic"}};
+    return HttpAnswer::Text(200, data.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "application/json");
 }
 
 HttpAnswer ContentRoutes::ServeFile(const RequestHead& request, const std::filesystem::path& path) {

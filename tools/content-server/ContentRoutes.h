@@ -1,7 +1,8 @@
 // ContentRoutes: what the content server answers to a request head — the API endpoints, the catalogue's
 // files under /files/ with Range support, 404 for every other address, and 503 for the share of requests
 // that --fail-rate asks to fail — and to a POST to /collect/..., the analytics collector, whose events go
-// to the CollectedEventStore beside the content. Holds the catalogue; thread-safe, every event-loop thread
+// to the CollectedEventStore beside the content — and the attribution service's conversion data on
+// /attribution?id=DISTINCT_ID. Holds the catalogue; thread-safe, every event-loop thread
 // asks it.
 #pragma once
 
@@ -9,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+
+#include <nlohmann/json.hpp>
 
 #include "app/BuildSettings.h"
 #include "content-server/CollectedEventStore.h"
@@ -45,7 +48,11 @@ private:
     std::unordered_map<std::string, std::filesystem::path> _files;  // URL path → file
     std::unique_ptr<ContentApi> _api;
     double _failRate;
+    HttpAnswer ConversionData(const RequestHead& request) const;
+
     CollectorKeys _collectorKeys;
+    // attribution.json: distinct id → conversion data, read at start; an id it lacks is organic.
+    nlohmann::json _conversions = nlohmann::json::object();
     std::unique_ptr<CollectedEventStore> _events;  // null when the file cannot be opened
 };
 

@@ -23,12 +23,6 @@ bool SameKey(std::string_view given, std::string_view expected) {
     return given.size() == expected.size() && CRYPTO_memcmp(given.data(), expected.data(), given.size()) == 0;
 }
 
-bool BearerMatches(std::string_view authorization, std::string_view key) {
-    constexpr std::string_view kBearer = "Bearer ";
-    if (!authorization.starts_with(kBearer)) return key.empty() && authorization.empty();
-    return SameKey(authorization.substr(kBearer.size()), key);
-}
-
 // Writing an event back out recurses once per level of nesting; the game's batches nest six deep.
 constexpr int kMaxNesting = 32;
 
@@ -142,6 +136,12 @@ CollectedBatch Postbacks(const Json& body) {
 }
 
 }  // namespace
+
+bool BearerMatches(std::string_view authorization, std::string_view key) {
+    constexpr std::string_view kBearer = "Bearer ";
+    if (!authorization.starts_with(kBearer)) return key.empty() && authorization.empty();
+    return SameKey(authorization.substr(kBearer.size()), key);
+}
 
 CollectedBatch ReadCollectedBatch(std::string_view path, std::string_view authorization, std::string_view body,
                                   const CollectorKeys& keys) {

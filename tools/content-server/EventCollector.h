@@ -29,6 +29,10 @@ struct CollectedBatch {
     std::vector<CollectedEvent> Events;
 };
 
+// Whether an Authorization field carries `key` as its bearer token (compared in constant time); an empty key
+// asks for no field.
+bool BearerMatches(std::string_view authorization, std::string_view key);
+
 // `authorization` is the request's Authorization field ("" when absent).
 CollectedBatch ReadCollectedBatch(std::string_view path, std::string_view authorization, std::string_view body,
                                   const CollectorKeys& keys);

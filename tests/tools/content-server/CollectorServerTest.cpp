@@ -244,3 +244,31 @@ TEST_F(CollectorServerTest, AStoredBatchIsAnsweredAndAWrongKeyIsNot) {
 
 }  // namespace
 }  // namespace hp::contentserver
+
+namespace hp::contentserver {
+namespace {
+
+TEST_F(CollectorServerTest, ConversionDataComesFromTheContentFolderAndIsOrganicOtherwise) {
+    test::WriteFile(dir.Path() / "attribution.json",
+                    R"({"device-1":{"af_status":"Non-organic","media_source":"video","af_adset":"set-1"}})");
+    StartServer(PlainHttp());
+    auto ask = [&](const std::string& target, const std::string& key) {
+        std::string answer = RawExchange(Port(), "GET " + target + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                                                 "Authorization: Bearer " + key + "\r\n\r\n");
+        return answer;
+    };
+    const std::string key = "hueprintDevKey2026abcd";
+
+    std::string known = ask("/attribution?id=device-1", key);
+    EXPECT_NE(std::string::npos, known.find(" 200 ")) << known;
+    EXPECT_EQ(nlohmann::json::parse(R"({"af_status":"Non-organic","media_source":"video","af_adset":"set-1"})"),
+              nlohmann::json::parse(known.substr(known.find("\r\n\r\n") + 4)));
+    std::string unknown = ask("/attribution?id=device-2", key);
+    EXPECT_EQ(nlohmann::json({{"af_status", "organic"}}),
+              nlohmann::json::parse(unknown.substr(unknown.find("\r\n\r\n") + 4)));
+    EXPECT_NE(std::string::npos, ask("/attribution?id=device-1", "wrong").find(" 401 "));
+    EXPECT_NE(std::string::npos, ask("/attribution", key).find(" 400 "));
+}
+
+}  // namespace
+}  // namespace hp::contentserver
