@@ -79,7 +79,9 @@ async::Task<void> EventDelivery::SendLoop(std::shared_ptr<State> state, std::siz
         std::vector<QueuedRecord> batch = co_await async::OnWorker(std::move(read));
         if (state->stopped) break;
         if (batch.empty()) {
-            co_await async::WaitUntil([state, index] { return state->stopped || state->written[index]; });
+            // Built apart from the co_await: GCC 12 destroys twice a capturing lambda made inside one.
+            std::function<bool()> written = [state, index] { return state->stopped || state->written[index]; };
+            co_await async::WaitUntil(std::move(written));
             continue;
         }
         std::vector<std::string> records;
@@ -92,11 +94,13 @@ async::Task<void> EventDelivery::SendLoop(std::shared_ptr<State> state, std::siz
         request.Headers.emplace_back("Content-Type", "application/json");
         request.Cancellation = state->cancellation.Token();
         request.MaxBodyBytes = state->options.MaxAnswerBytes;
-        net::HttpResponse response = co_await state->client->Post(std::move(request), target.BatchBody(records));
+        std::string body = target.BatchBody(records);
+        net::HttpResponse response = co_await state->client->Post(std::move(request), std::move(body));
         if (state->stopped) break;
         if (response.Result == net::RequestResult::Success && response.Status / 100 == 2) {
             auto remove = [state, sequences] { return state->queue->Remove(sequences); };
-            if (co_await async::OnWorker(std::move(remove))) state->figures.Delivered += sequences.size();
+            const bool removed = co_await async::OnWorker(std::move(remove));
+            if (removed) state->figures.Delivered += static_cast<std::int64_t>(sequences.size());
             retry = state->options.FirstRetry;
             continue;
         }
