@@ -118,6 +118,8 @@ bool AppModel::IsShowedScoreGuidance() const { return Store().GetInt(kShowedScor
 
 void AppModel::SetIsShowedScoreGuidance(bool value) { Store().SetInt(kShowedScoreGuidance, value ? 1 : 0); }
 
+std::string AppModel::MediaSource() const { return Store().GetString(kMediaSource); }
+
 void AppModel::SetMediaSource(const std::string& value) {
     if (!Store().HasKey(kMediaSource)) Store().SetString(kMediaSource, value);
 }

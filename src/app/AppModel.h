@@ -68,6 +68,7 @@ public:
     void SetIsShowedScoreGuidance(bool value);
 
     // The first attribution result is kept for good; later writes change nothing.
+    std::string MediaSource() const;
     void SetMediaSource(const std::string& value);
     std::string FcmToken() const;
     void SetFcmToken(const std::string& value);

@@ -89,6 +89,11 @@ std::optional<BuildSettings> BuildSettings::Load(const std::filesystem::path& pa
               Read(json, "AttributionDevKey", s.AttributionDevKey, error) &&
               Read(json, "ProductAnalyticsHost", s.ProductAnalyticsHost, error) &&
               Read(json, "ProductAnalyticsAppId", s.ProductAnalyticsAppId, error) &&
+              Read(json, "AppAnalyticsUrl", s.AppAnalyticsUrl, error) &&
+              Read(json, "AppAnalyticsKey", s.AppAnalyticsKey, error) &&
+              Read(json, "AttributionUrl", s.AttributionUrl, error) &&
+              Read(json, "AttributionConversionUrl", s.AttributionConversionUrl, error) &&
+              ReadLimit(json, "AnalyticsQueueCapacity", s.AnalyticsQueueCapacity, error) &&
               Read(json, "Base64DefaultTable", s.Base64DefaultTable, error) &&
               Read(json, "Base64DefaultPad", s.Base64DefaultPad, error) &&
               ReadLimit(json, "MaxPackageBytes", s.MaxPackageBytes, error) &&

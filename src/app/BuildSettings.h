@@ -36,6 +36,13 @@ struct BuildSettings {
     std::string AttributionDevKey;      // standard Base64, decoded by KeyModel
     std::string ProductAnalyticsHost;   // standard Base64
     std::string ProductAnalyticsAppId;  // standard Base64
+    // Where the analytics services take their batches (empty: events stay queued), and the app-analytics
+    // service's bearer token.
+    std::string AppAnalyticsUrl;
+    std::string AppAnalyticsKey;
+    std::string AttributionUrl;
+    std::string AttributionConversionUrl;  // answers "?id=DISTINCT_ID" with the conversion data
+    std::int64_t AnalyticsQueueCapacity = 0;  // queued events kept per service; at least 1
     std::string Base64DefaultTable;
     std::string Base64DefaultPad;
     // The most one download may hold, in bytes: a level package, a server answer (launch data, level lists,

@@ -72,6 +72,7 @@ Game::Game(app::AppServices services, std::function<int()> drawIntroCap)
 
 void Game::FinishWrites() {
     _bus->GetSystem<level::GallerySystem>().WaitForWrites();
+    _bus->GetSystem<analytics::EventTrackSystem>().FinishWrites();
     if (auto* settings = _bus->Services().settings) settings->Flush();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analytics/EventTrackSystem.h"
 #include "analytics/EventTracker.h"
 #include "app/AppModel.h"
 #include "app/NativeUtil.h"
@@ -57,7 +58,7 @@ async::Task<void> LaunchSequence::OnLaunchStart() {
     CheckDailyLoadApp();
     co_await async::NextFrame();
     EventTracker::AppSplashShow();
-    EventTracker::SdkInitSuccess();
+    if (_bus.GetSystem<analytics::EventTrackSystem>().ServicesStarted()) EventTracker::SdkInitSuccess();
     co_await async::NextFrame();
 }
 

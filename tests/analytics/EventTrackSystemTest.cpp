@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analytics/EventTracker.h"
+#include "analytics/FanOutFixture.h"
 #include "analytics/TrackedEventPrinter.h"
 #include "app/AppModel.h"
 #include "platform/async/Spawn.h"
@@ -17,16 +18,18 @@ namespace {
 
 using namespace std::string_literals;
 
-TEST(EventTrackSystem, AsyncInitConnectsTheTrackerOnlyOnceItRuns) {
-    EventTrackSystem system;
-    auto init = system.AsyncInit();
+TEST_F(FanOutTest, AsyncInitConnectsTheTrackerOnlyOnceItRuns) {
+    bus = std::make_unique<app::MainBus>(app.Services());
+    bus->InitModel(std::make_unique<app::AppModel>(app.build));
+    bus->InitModel(std::make_unique<app::KeyModel>(app.build));
+    auto& tracking = bus->InitSystem(std::make_unique<EventTrackSystem>(sink));
+    auto init = tracking.AsyncInit();
     EventTracker::ShowLibrary();  // the task is lazy: nothing is connected yet
 
     async::Spawn(std::move(init));
     EventTracker::ShowDaily();
-    EventTracker::Init(nullptr);
 
-    EXPECT_EQ((std::vector<TrackedEvent>{{"show_dailypage", std::nullopt}}), Recorded(system));
+    EXPECT_EQ((std::vector<TrackedEvent>{{"show_dailypage", std::nullopt}}), Recorded(tracking));
 }
 
 TEST(EventTrackSystem, KeepsOnlyTheMostRecentEvents) {

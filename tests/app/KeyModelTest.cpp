@@ -9,6 +9,7 @@ namespace {
 
 TEST(KeyModel, DecodesTheBuildSettingsAsStandardBase64) {
     auto build = test::RepositoryBuildSettings();
+    build.ProductAnalyticsHost = "aHR0cHM6Ly9hbmFseXRpY3MuZXhhbXBsZS5vcmc=";
     KeyModel keys(build);
     EXPECT_EQ(keys.AttributionDevKey(), "hueprintDevKey2026abcd");
     EXPECT_EQ(keys.ProductAnalyticsHost(), "https://analytics.example.org");

@@ -3,12 +3,16 @@
 //   hueprint-content offline DIR OUT [--time SECONDS] [--config FILE]
 //   hueprint-content check TREE URL [--ca-bundle FILE] [--config FILE]
 //   hueprint-content tls OUTDIR
+//   hueprint-content events --content DIR [--since T] [--name N]
 
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <ctime>
 #include <map>
+
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +22,7 @@
 #include "content-publish/OfflineContent.h"
 #include "content-publish/Publisher.h"
 #include "content-publish/TreeCheck.h"
+#include "content-server/CollectedEventStore.h"
 #include "content-server/ContentCatalog.h"
 #include "platform/fs/ExecutableDirectory.h"
 
@@ -32,11 +37,15 @@ constexpr const char* kUsage =
     "         asks the server at URL for every page and file of the published TREE; each must be identical\n"
     "       hueprint-content tls OUTDIR\n"
     "         a local authority (ca.pem) and a loopback certificate (server.pem, server.key)\n"
+    "       hueprint-content events --content DIR [--since T] [--name N]\n"
+    "         the analytics events the server collected beside DIR, one JSON line each, in arrival order\n"
     "  --base-url URL    the address the game reaches the content at (default: ServerHost of the build settings)\n"
     "  --ca-bundle FILE  an authority to trust besides the system's (a local content server's tls/ca.pem)\n"
     "  --nginx-root PATH where OUT/www will be on the web server (default: OUT/www here)\n"
     "  --time SECONDS    the local time the first daily page is made for (default: now)\n"
-    "  --config FILE     the build settings (default: the build's config/hueprint.json)\n";
+    "  --config FILE     the build settings (default: the build's config/hueprint.json)\n"
+    "  --since T         only events that happened at or after T (ISO 8601 UTC, \"2027-01-02T08:00:00Z\")\n"
+    "  --name N          only events named N\n";
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "hueprint-content: %s\n", message.c_str());
@@ -56,6 +65,38 @@ std::int64_t LocalSecondsNow() {
     return static_cast<std::int64_t>(timegm(&local));
 }
 
+int ListEvents(const std::vector<std::string>& arguments) {
+    std::optional<std::string> content;
+    hp::contentserver::CollectedEventStore::Filter filter;
+    for (std::size_t i = 1; i < arguments.size(); i += 2) {
+        const std::string& name = arguments[i];
+        if (i + 1 >= arguments.size()) return Usage(name + " needs a value");
+        if (name == "--content") {
+            content = arguments[i + 1];
+        } else if (name == "--since") {
+            filter.Since = arguments[i + 1];
+        } else if (name == "--name") {
+            filter.Name = arguments[i + 1];
+        } else {
+            return Usage("unknown argument " + name);
+        }
+    }
+    if (!content) return Usage("events needs --content DIR");
+    const auto path = std::filesystem::path(*content) / hp::contentserver::CollectedEventStore::kFileName;
+    if (!std::filesystem::exists(path)) return 0;  // nothing collected yet
+    std::string error;
+    bool listed = hp::contentserver::CollectedEventStore::List(
+        path, filter,
+        [](const hp::contentserver::CollectedEvent& event) {
+            nlohmann::ordered_json line = {{"id", event.Id},          {"service", event.Service},
+                                           {"name", event.Name},      {"time", event.Time},
+                                           {"received", event.Received}, {"event", nlohmann::json::parse(event.Record, nullptr, false)}};
+            std::printf("%s\n", line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+        },
+        error);
+    return listed ? 0 : Fail(error);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,6 +110,7 @@ int main(int argc, char** argv) {
         auto error = contentpublish::MakeLocalAuthority(arguments[1]);
         return error.empty() ? 0 : Fail(error);
     }
+    if (command == "events") return ListEvents(arguments);
     if (command != "publish" && command != "offline" && command != "check")
         return Usage("unknown command " + command);
     if (arguments.size() < 3) return Usage(command + (command == "check" ? " needs TREE and URL" : " needs DIR and OUT"));

@@ -25,6 +25,8 @@ constexpr auto kLingerTime = 2s;
 constexpr std::size_t kLingerBytes = 64 * 1024;
 constexpr unsigned char kTlsHandshakeRecord = 0x16;
 constexpr std::string_view kPlainText = "text/plain; charset=utf-8";
+// How often a connection looks whether the collector's writer has stored its batch.
+constexpr auto kStoredPoll = 1ms;
 
 std::optional<std::uint64_t> ContentLength(std::string_view text) {
     std::uint64_t value = 0;
@@ -56,11 +58,13 @@ void Connection::OnDeadline(ServerClock::time_point now) {
     switch (_phase) {
         case Phase::ReadingHead:
         case Phase::DiscardingBody:
+        case Phase::ReadingBody:
             // A client in the middle of a request is told why it is cut off; an idle one is just closed.
             if (_idle || (_received.empty() && _phase == Phase::ReadingHead)) return Finish();
             Refuse(408);
             return Run();
         case Phase::Holding: StartAnswer(); return Run();
+        case Phase::Storing: AnswerStored(); return Run();
         default: return Finish();
     }
 }
@@ -73,6 +77,8 @@ void Connection::Run() {
             case Phase::Handshaking: step = Handshake(); break;
             case Phase::ReadingHead: step = ReadHead(); break;
             case Phase::DiscardingBody: step = DiscardBody(); break;
+            case Phase::ReadingBody: step = ReadBody(); break;
+            case Phase::Storing:
             case Phase::Holding: _interest = 0; return;
             case Phase::Writing: step = Write(); break;
             case Phase::Lingering: step = Linger(); break;
@@ -146,6 +152,24 @@ Connection::Step Connection::ReadHead() {
     _request = std::move(parsed.head);
     ++_requests;
     _bodyLeft = 0;
+    if (ContentRoutes::TakesBody(_request)) {
+        // The collector needs the whole body in memory, so it must say its length, and a small one.
+        auto length = _request.Field("content-length");
+        const auto parsed = length ? ContentLength(*length) : std::nullopt;
+        const std::uint64_t value = parsed.value_or(0);
+        if (_request.Field("transfer-encoding") || !length) {
+            Refuse(411);
+        } else if (!parsed) {
+            Refuse(400);
+        } else if (value > kMaxCollectBody) {
+            Refuse(413);
+        } else {
+            _bodyLeft = value;
+            _body.clear();
+            _phase = Phase::ReadingBody;
+        }
+        return Step::Moved;
+    }
     if (_request.Field("transfer-encoding")) {
         // A body of unknown length: answered, and the connection closed rather than read for the next request.
         _closeAfterAnswer = true;
@@ -173,6 +197,42 @@ Connection::Step Connection::DiscardBody() {
     }
     StartAnswer();
     return Step::Moved;
+}
+
+Connection::Step Connection::ReadBody() {
+    std::size_t taken = static_cast<std::size_t>(std::min<std::uint64_t>(_bodyLeft, _received.size()));
+    _body.append(_received, 0, taken);
+    _received.erase(0, taken);
+    _bodyLeft -= taken;
+    if (_bodyLeft > 0) return Receive();
+    _collecting = _services.routes.Collect(_request, _body);
+    std::string().swap(_body);
+    if (!_collecting.ticket) {
+        AnswerStored();
+        return Step::Moved;
+    }
+    _phase = Phase::Storing;
+    _deadline = _now + kStoredPoll;
+    return Step::Moved;
+}
+
+void Connection::AnswerStored() {
+    if (_collecting.ticket) {
+        switch (_collecting.ticket->Current()) {
+            case WriteTicket::State::Pending: _deadline = _now + kStoredPoll; return;
+            case WriteTicket::State::Failed:
+                _collecting.answer = HttpAnswer::Text(503, "the events could not be stored\n", kPlainText);
+                break;
+            case WriteTicket::State::Stored: break;
+        }
+    }
+    HttpAnswer answer = std::move(_collecting.answer);
+    _collecting = {};
+    if (_services.log)
+        _services.log(_peer + " \"" + _request.method + " " + _request.target + "\" " + std::to_string(answer.status) +
+                      " " + std::to_string(answer.BodyLength()));
+    const bool keepAlive = _request.KeepAlive() && _requests < kKeepAliveRequests;
+    Send(std::move(answer), keepAlive);
 }
 
 void Connection::StartAnswer() {

@@ -49,7 +49,18 @@ public:
     ServerClock::time_point Deadline() const { return _deadline; }
 
 private:
-    enum class Phase { Sniffing, Handshaking, ReadingHead, DiscardingBody, Holding, Writing, Lingering, Finished };
+    enum class Phase {
+        Sniffing,
+        Handshaking,
+        ReadingHead,
+        DiscardingBody,
+        ReadingBody,
+        Storing,
+        Holding,
+        Writing,
+        Lingering,
+        Finished
+    };
     enum class Step { Moved, Blocked };
 
     void Run();
@@ -57,6 +68,8 @@ private:
     Step Handshake();
     Step ReadHead();
     Step DiscardBody();
+    Step ReadBody();
+    void AnswerStored();
     Step Write();
     Step Linger();
     // Reads what the socket holds onto the end of `_received`; Blocked also when the client has gone.
@@ -83,6 +96,8 @@ private:
     bool _idle = false;         // kept alive between requests, no byte of the next one yet
     RequestHead _request;
     std::uint64_t _bodyLeft = 0;
+    std::string _body;  // a collector request's body
+    ContentRoutes::Collecting _collecting;
     bool _closeAfterAnswer = false;
     int _requests = 0;
 

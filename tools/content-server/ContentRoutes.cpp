@@ -3,8 +3,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <fstream>
+#include <iostream>
 #include <random>
 
+#include "app/KeyModel.h"
 #include "content-server/ByteRange.h"
 #include "content-server/ContentTypes.h"
 
@@ -14,6 +17,20 @@ namespace {
 
 constexpr std::string_view kFilesPrefix = "/files/";
 constexpr std::string_view kPlainText = "text/plain; charset=utf-8";
+constexpr std::string_view kAttributionPath = "/attribution";
+
+// The value of `name` in a query whose values need no decoding (distinct ids are UUIDs).
+std::string QueryValue(std::string_view query, std::string_view name) {
+    while (!query.empty()) {
+        const auto end = query.find('&');
+        const std::string_view pair = query.substr(0, end);
+        if (pair.size() > name.size() && pair.starts_with(name) && pair[name.size()] == '=')
+            return std::string(pair.substr(name.size() + 1));
+        if (end == std::string_view::npos) break;
+        query.remove_prefix(end + 1);
+    }
+    return {};
+}
 
 bool FailNow(double rate) {
     if (rate <= 0) return false;
@@ -29,11 +46,41 @@ ContentRoutes::ContentRoutes(ContentCatalog catalog, const app::BuildSettings& s
     for (const auto& file : _catalog.Files())
         _files.emplace(std::string(kFilesPrefix) + file, _catalog.Directory() / file);
     _api = std::make_unique<ContentApi>(_catalog, settings, scheme, ownHost);
+    app::KeyModel keys(settings);
+    try {
+        _collectorKeys = {keys.ProductAnalyticsAppId(), settings.AppAnalyticsKey, keys.AttributionDevKey()};
+    } catch (const std::exception& error) {
+        std::cerr << "analytics keys do not decode (" << error.what() << "); the collector refuses every batch\n";
+        return;
+    }
+    if (std::ifstream file(_catalog.Directory() / "attribution.json"); file) {
+        auto conversions = nlohmann::json::parse(file, nullptr, false);
+        if (conversions.is_object()) {
+            _conversions = std::move(conversions);
+        } else {
+            std::cerr << "attribution.json is not a JSON object; every device is answered as organic\n";
+        }
+    }
+    std::string error;
+    _events = CollectedEventStore::Open(_catalog.Directory() / CollectedEventStore::kFileName, error);
+    if (!_events) std::cerr << "the collector cannot open its events (" << error << "); it answers 503\n";
+}
+
+bool ContentRoutes::TakesBody(const RequestHead& request) {
+    return request.method == "POST" && request.path.starts_with(kCollectPrefix);
+}
+
+ContentRoutes::Collecting ContentRoutes::Collect(const RequestHead& request, std::string_view body) {
+    if (!_events) return {HttpAnswer::Text(503, "the collector cannot store events\n", kPlainText), nullptr};
+    CollectedBatch batch = ReadCollectedBatch(request.path, request.Field("authorization").value_or(""), body, _collectorKeys);
+    if (batch.Status != 200) return {HttpAnswer::Text(batch.Status, batch.Error + "\n", kPlainText), nullptr};
+    return {HttpAnswer::Text(200, "{}", "application/json"), _events->Submit(std::move(batch.Events))};
 }
 
 HttpAnswer ContentRoutes::Answer(const RequestHead& request) {
     if (FailNow(_failRate)) return HttpAnswer::Text(503, "service unavailable (--fail-rate)\n", kPlainText);
     if (request.method != "GET" && request.method != "HEAD") return HttpAnswer::Empty(404);
+    if (request.path == kAttributionPath) return ConversionData(request);
     if (request.path.starts_with(kFilesPrefix)) {
         auto it = _files.find(request.path);
         if (it == _files.end()) return HttpAnswer::Text(404, "no such file\n", kPlainText);
@@ -42,6 +89,16 @@ HttpAnswer ContentRoutes::Answer(const RequestHead& request) {
     auto answer = _api->Answer({request.path, request.query, request.Field("host").value_or("")});
     if (!answer) return HttpAnswer::Text(404, "no such address\n", kPlainText);
     return HttpAnswer::Text(answer->Status, answer->Body, answer->ContentType);
+}
+
+HttpAnswer ContentRoutes::ConversionData(const RequestHead& request) const {
+    if (!BearerMatches(request.Field("authorization").value_or(""), _collectorKeys.Attribution))
+        return HttpAnswer::Text(401, "wrong key\n", kPlainText);
+    const std::string id = QueryValue(request.query, "id");
+    if (id.empty()) return HttpAnswer::Text(400, "no id\n", kPlainText);
+    auto found = _conversions.find(id);
+    const nlohmann::json data = found != _conversions.end() ? *found : nlohmann::json{{"af_status", "organic"}};
+    return HttpAnswer::Text(200, data.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "application/json");
 }
 
 HttpAnswer ContentRoutes::ServeFile(const RequestHead& request, const std::filesystem::path& path) {

@@ -1,6 +1,9 @@
 // ContentRoutes: what the content server answers to a request head — the API endpoints, the catalogue's
 // files under /files/ with Range support, 404 for every other address, and 503 for the share of requests
-// that --fail-rate asks to fail. Holds the catalogue; thread-safe, every event-loop thread asks it.
+// that --fail-rate asks to fail — and to a POST to /collect/..., the analytics collector, whose events go
+// to the CollectedEventStore beside the content — and the attribution service's conversion data on
+// /attribution?id=DISTINCT_ID. Holds the catalogue; thread-safe, every event-loop thread
+// asks it.
 #pragma once
 
 #include <filesystem>
@@ -8,10 +11,14 @@
 #include <string>
 #include <unordered_map>
 
+#include <nlohmann/json.hpp>
+
 #include "app/BuildSettings.h"
+#include "content-server/CollectedEventStore.h"
 #include "content-server/ContentApi.h"
 #include "content-server/ContentCatalog.h"
 #include "content-server/HttpAnswer.h"
+#include "content-server/EventCollector.h"
 #include "content-server/RequestHead.h"
 
 namespace hp::contentserver {
@@ -24,6 +31,16 @@ public:
 
     HttpAnswer Answer(const RequestHead& request);
 
+    // Whether the request's body is read and handed to Collect: a POST to /collect/....
+    static bool TakesBody(const RequestHead& request);
+    // The answer to send at once, or, when `ticket` is set, the events are being stored: the answer is 200
+    // once the ticket says Stored, 503 if it says Failed.
+    struct Collecting {
+        HttpAnswer answer;
+        std::shared_ptr<WriteTicket> ticket;
+    };
+    Collecting Collect(const RequestHead& request, std::string_view body);
+
 private:
     HttpAnswer ServeFile(const RequestHead& request, const std::filesystem::path& file);
 
@@ -31,6 +48,12 @@ private:
     std::unordered_map<std::string, std::filesystem::path> _files;  // URL path → file
     std::unique_ptr<ContentApi> _api;
     double _failRate;
+    HttpAnswer ConversionData(const RequestHead& request) const;
+
+    CollectorKeys _collectorKeys;
+    // attribution.json: distinct id → conversion data, read at start; an id it lacks is organic.
+    nlohmann::json _conversions = nlohmann::json::object();
+    std::unique_ptr<CollectedEventStore> _events;  // null when the file cannot be opened
 };
 
 }  // namespace hp::contentserver

@@ -42,9 +42,16 @@ HttpClient::HttpClient(async::MainLoop& loop, const HttpClientOptions& options)
 
 HttpClient::~HttpClient() { _thread->Stop(); }
 
-async::Task<HttpResponse> HttpClient::Get(HttpRequest request) {
+async::Task<HttpResponse> HttpClient::Get(HttpRequest request) { return Send(std::move(request), std::nullopt); }
+
+async::Task<HttpResponse> HttpClient::Post(HttpRequest request, std::string body) {
+    return Send(std::move(request), std::move(body));
+}
+
+async::Task<HttpResponse> HttpClient::Send(HttpRequest request, std::optional<std::string> postBody) {
     auto transfer = std::make_shared<detail::Transfer>();
     transfer->request = std::move(request);
+    transfer->postBody = std::move(postBody);
     transfer->loop = &_loop;
     TransferAwaiter awaiter{_thread, std::move(transfer)};
     co_return co_await awaiter;

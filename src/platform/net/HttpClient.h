@@ -1,4 +1,4 @@
-// HttpClient: GET requests over libcurl's multi interface, driven by one network thread that the client
+// HttpClient: GET and POST requests over libcurl's multi interface, driven by one network thread that the client
 // owns. Get() is lazy: the transfer starts when its task is first awaited, runs on the network thread, and
 // the awaiter resumes on the main loop with the response. Cancelling the request's token stops the transfer
 // at once (the connection is closed) and resumes the awaiter with the bytes received until then. Every
@@ -16,6 +16,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/async/MainLoop.h"
@@ -44,8 +45,13 @@ public:
 
     // Never throws for network failures: they are results (RequestResult, CurlCode, Error).
     async::Task<HttpResponse> Get(HttpRequest request);
+    // The same with `body` sent as a POST (its Content-Type among the request's headers); a redirect of a
+    // POST is followed as libcurl does (a GET after 301 to 303).
+    async::Task<HttpResponse> Post(HttpRequest request, std::string body);
 
 private:
+    async::Task<HttpResponse> Send(HttpRequest request, std::optional<std::string> postBody);
+
     async::MainLoop& _loop;
     std::shared_ptr<detail::NetworkThread> _thread;
 };

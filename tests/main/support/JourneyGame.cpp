@@ -32,10 +32,10 @@ std::vector<std::string> JourneyGame::Arguments(const std::string& script) {
 std::unique_ptr<ChildProcess> JourneyGame::Start(const std::string& script) {
     auto arguments = Arguments(script);
     const auto log = _work / ("game-" + std::to_string(_runs) + ".log");
-    return std::make_unique<ChildProcess>(
-        arguments, log,
-        std::vector<std::string>{"SDL_VIDEODRIVER=offscreen", "HUEPRINT_CONTENTPATH=" + _content.OfflineDir().string()},
-        _work);
+    std::vector<std::string> environment{"SDL_VIDEODRIVER=offscreen",
+                                         "HUEPRINT_CONTENTPATH=" + _content.OfflineDir().string()};
+    environment.insert(environment.end(), _environment.begin(), _environment.end());
+    return std::make_unique<ChildProcess>(arguments, log, environment, _work);
 }
 
 GameEnded JourneyGame::Play(const std::string& script, std::chrono::seconds limit) {

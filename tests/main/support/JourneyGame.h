@@ -35,6 +35,9 @@ public:
     // Starts playing `script` and hands the running game over.
     std::unique_ptr<ChildProcess> Start(const std::string& script);
 
+    // Sets an environment variable ("NAME=VALUE") for every later run.
+    void AddEnvironment(std::string entry) { _environment.push_back(std::move(entry)); }
+
     std::filesystem::path DataDir() const { return _work / "data"; }
     // A file in the work folder, for the script's screenshots and dumps.
     std::string File(const std::string& name) const { return (_work / name).string(); }
@@ -52,6 +55,7 @@ private:
     std::string _origin;
     const JourneyContent& _content;
     int _runs = 0;
+    std::vector<std::string> _environment;
 };
 
 }  // namespace hp::main::test

@@ -184,6 +184,11 @@ bool NetworkThread::Configure(Transfer& transfer) {
         transfer.range = std::to_string(*request.RangeStart) + "-";
         ok &= curl_easy_setopt(easy, CURLOPT_RANGE, transfer.range.c_str()) == CURLE_OK;
     }
+    if (transfer.postBody) {
+        ok &= curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer.postBody->size())) ==
+              CURLE_OK;
+        ok &= curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer.postBody->data()) == CURLE_OK;
+    }
     for (const auto& [name, value] : request.Headers) {
         std::string line = name + ": " + value;
         curl_slist* grown = curl_slist_append(transfer.headers, line.c_str());

@@ -7,6 +7,7 @@
 #include <coroutine>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +24,7 @@ namespace hp::net::detail {
 
 struct Transfer {
     HttpRequest request;
+    std::optional<std::string> postBody;  // set for a POST
     async::MainLoop* loop = nullptr;
     std::coroutine_handle<> waiter;
     // Main thread only: dropped when the awaiter resumes.

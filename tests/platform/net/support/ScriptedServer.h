@@ -33,6 +33,7 @@ struct ServerRequest {
     std::string Method;
     std::string Target;
     std::vector<std::pair<std::string, std::string>> Headers;
+    std::string Body;  // as many bytes as the request's Content-Length says
 
     std::optional<std::string> Header(std::string_view name) const {
         for (const auto& [key, value] : Headers) {
@@ -188,7 +189,17 @@ private:
             if (got <= 0) return;
             head.append(buffer, static_cast<std::size_t>(got));
         }
-        ServerRequest request = Parse(head.substr(0, head.find("\r\n\r\n")));
+        const std::size_t headEnd = head.find("\r\n\r\n");
+        ServerRequest request = Parse(head.substr(0, headEnd));
+        request.Body = head.substr(headEnd + 4);
+        const std::size_t bodySize = std::stoull(request.Header("Content-Length").value_or("0"));
+        while (request.Body.size() < bodySize) {
+            if (!WaitReadable(socket)) return;
+            char buffer[4096];
+            auto got = ::recv(socket, buffer, sizeof buffer, 0);
+            if (got <= 0) return;
+            request.Body.append(buffer, static_cast<std::size_t>(got));
+        }
         ServerReply reply;
         {
             std::lock_guard lock(_mutex);

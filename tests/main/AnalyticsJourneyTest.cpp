@@ -1,0 +1,139 @@
+// The game's analytics end to end: a journey played headless against the real content server, whose
+// collector takes the three services' batches; `hueprint-content events` then lists what arrived. Events still
+// queued when the game quits go out at its next start, so a short second run lets the queue drain.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "main/support/ChildProcess.h"
+#include "main/support/JourneyContent.h"
+#include "main/support/JourneyGame.h"
+#include "main/support/JourneyServer.h"
+#include "support/TempDir.h"
+
+namespace hp::main::test {
+namespace {
+
+constexpr const char* kJourney = R"(
+wait-page Library 60
+wait-node LevelItem 30
+wait-ms 2000
+tap-node LevelItem 0
+wait-page Game 60
+paint-all
+wait-page Result 60
+key back
+wait-page Library 30
+)";
+
+constexpr const char* kDrain = R"(
+wait-page Library 60
+wait-ms 4000
+)";
+
+std::string Base64(const std::string& text) {
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); i += 3) {
+        unsigned value = static_cast<unsigned char>(text[i]) << 16;
+        if (i + 1 < text.size()) value |= static_cast<unsigned char>(text[i + 1]) << 8;
+        if (i + 2 < text.size()) value |= static_cast<unsigned char>(text[i + 2]);
+        out += kAlphabet[(value >> 18) & 63];
+        out += kAlphabet[(value >> 12) & 63];
+        out += i + 1 < text.size() ? kAlphabet[(value >> 6) & 63] : '=';
+        out += i + 2 < text.size() ? kAlphabet[value & 63] : '=';
+    }
+    return out;
+}
+
+std::string UtcNow() {
+    const auto now = std::chrono::system_clock::now();
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+    const std::time_t seconds = static_cast<std::time_t>(millis / 1000);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}Z", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
+                       utc.tm_hour, utc.tm_min, utc.tm_sec, millis % 1000);
+}
+
+std::vector<nlohmann::json> CollectedEvents(const std::filesystem::path& contentDir) {
+    const std::string command = BuildProgram("hueprint-content") + " events --content " + contentDir.string();
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+    std::vector<nlohmann::json> events;
+    if (!pipe) return events;
+    std::string line;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe.get())) {
+        line += buffer;
+        if (line.back() != '\n') continue;
+        events.push_back(nlohmann::json::parse(line));
+        line.clear();
+    }
+    return events;
+}
+
+TEST(AnalyticsJourneyTest, EveryEventOfAJourneyReachesTheCollectorOnceForEachServiceWithItsParameters) {
+    hp::test::TempDir dir;
+    JourneyContent content{dir.Path() / "content"};
+    content.WriteOffline();
+    JourneyServer server{content.Dir()};
+    JourneyGame game{dir.Path() / "game", server.Origin(), content};
+    game.AddEnvironment("HUEPRINT_APPANALYTICSURL=" + server.Origin() + "/collect/otlp");
+    game.AddEnvironment("HUEPRINT_ATTRIBUTIONURL=" + server.Origin() + "/collect/attribution");
+    game.AddEnvironment("HUEPRINT_PRODUCTANALYTICSHOST=" + Base64(server.Origin() + "/collect/posthog"));
+
+    const GameEnded played = game.Play(kJourney);
+    ASSERT_EQ(0, played.exitCode) << played.output;
+    const std::string secondRun = UtcNow();
+    const GameEnded drained = game.Play(kDrain);
+    ASSERT_EQ(0, drained.exitCode) << drained.output;
+
+    std::map<std::pair<std::string, std::string>, std::vector<nlohmann::json>> journey;
+    std::set<std::string> ids;
+    for (const auto& event : CollectedEvents(content.Dir())) {
+        EXPECT_TRUE(ids.insert(event["id"].get<std::string>()).second) << "stored twice: " << event.dump();
+        if (event["time"].get<std::string>() < secondRun) journey[{event["service"], event["name"]}].push_back(event);
+    }
+    const std::vector<std::string> expected = {
+        "app_start_loading", "app_sdk_comp",         "first_load_app",         "display_homepage",
+        "network_status_app", "click_img_life_1",    "click_img_gallery",      "start_loading_img",
+        "enter_img_load",    "enter_img_colorpage",  "network_status_level",   "registration_complete_img_1",
+        "registration_complete_img_2", "completion_img_life_1", "img_completion_success", "img_finish",
+        "day1_finish_1img",  "dur_color",            "return_img"};
+    for (const std::string service : {"app-analytics", "attribution", "product-analytics"}) {
+        for (const auto& name : expected) {
+            EXPECT_EQ(1u, (journey[{service, name}].size())) << service << " " << name;
+        }
+    }
+
+    // The parameters, each service in its own form.
+    auto& product = journey[{"product-analytics", "click_img_gallery"}];
+    ASSERT_EQ(1u, product.size());
+    EXPECT_EQ(content.ForYou().front(), product[0]["event"]["properties"]["id"]);
+    EXPECT_EQ("0", product[0]["event"]["properties"]["place"]);
+    EXPECT_EQ(1, product[0]["event"]["properties"]["img_num"]);
+    auto& attribution = journey[{"attribution", "click_img_gallery"}];
+    ASSERT_EQ(1u, attribution.size());
+    EXPECT_EQ("1", attribution[0]["event"]["event_values"]["img_num"]);
+    auto& app = journey[{"app-analytics", "img_finish"}];
+    ASSERT_EQ(1u, app.size());
+    bool sawCount = false;
+    for (const auto& attribute : app[0]["event"]["attributes"]) {
+        if (attribute["key"] == "img_num") sawCount = attribute["value"] == nlohmann::json{{"intValue", "1"}};
+    }
+    EXPECT_TRUE(sawCount) << app[0].dump();
+}
+
+}  // namespace
+}  // namespace hp::main::test
