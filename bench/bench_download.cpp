@@ -24,6 +24,7 @@
 #include "platform/async/Spawn.h"
 #include "platform/net/HttpClient.h"
 #include "support/Ratio.h"
+#include "support/ResidentMemory.h"
 
 namespace {
 
@@ -81,16 +82,6 @@ private:
     std::thread _thread;
 };
 
-// Linux resets VmHWM to the current size when "5" is written to clear_refs.
-void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
-double StatusMebibytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.starts_with(field)) return std::stod(line.substr(std::string(field).size())) / 1024.0;
-    return 0;
-}
-
 struct Rig {
     hp::async::SystemClock clock;
     hp::async::MainLoop loop{clock};
@@ -128,10 +119,10 @@ double gGrowth[2] = {0, 0};
 void Measure(benchmark::State& state, bool toFile) {
     Rig& rig = TheRig();
     for (auto _ : state) {
-        const double before = StatusMebibytes("VmRSS:");
-        ResetPeakResident();
+        const double before = hp::bench::StatusMebibytes("VmRSS:");
+        hp::bench::ResetPeakResident();
         auto response = rig.Download(toFile);
-        gGrowth[toFile] = std::max(gGrowth[toFile], StatusMebibytes("VmHWM:") - before);
+        gGrowth[toFile] = std::max(gGrowth[toFile], hp::bench::StatusMebibytes("VmHWM:") - before);
         benchmark::DoNotOptimize(response.Body.data());
         state.PauseTiming();
         response = {};

@@ -37,6 +37,7 @@
 #include "platform/gfx/GlContext.h"
 #include "support/BusRig.h"
 #include "support/Ratio.h"
+#include "support/ResidentMemory.h"
 
 namespace {
 
@@ -277,16 +278,6 @@ const Fixture& FixtureOf(int cells) {
     return found->second;
 }
 
-// Peak resident memory: Linux resets VmHWM to the current size when "5" is written to clear_refs.
-void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
-double StatusMebibytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.starts_with(field)) return std::stod(line.substr(std::string(field).size())) / 1024.0;
-    return 0;
-}
-
 struct Memory {
     double before = 0;
     double peak = 0;
@@ -299,11 +290,11 @@ void BM_LevelLoad(benchmark::State& state) {
     Memory& memory = gMemory[std::to_string(fixture.regions)];
     for (auto _ : state) {
         loader.Reset();
-        const double before = StatusMebibytes("VmRSS:");
-        ResetPeakResident();
+        const double before = hp::bench::StatusMebibytes("VmRSS:");
+        hp::bench::ResetPeakResident();
         state.SetIterationTime(loader.Load(fixture));
         memory.before = before;
-        memory.peak = std::max(memory.peak, StatusMebibytes("VmHWM:"));
+        memory.peak = std::max(memory.peak, hp::bench::StatusMebibytes("VmHWM:"));
     }
     state.counters["regions"] = static_cast<double>(fixture.regions);
 }

@@ -17,8 +17,15 @@ Component& MainBus::Register(std::unique_ptr<Component> component, std::vector<s
     component->_bus = this;
     auto& registered = *component;
     into.push_back(std::move(component));
+    _registrationOrder.push_back(&registered);
     _asyncInitTasks.push_back(registered.AsyncInit());
     return registered;
+}
+
+std::size_t MainBus::RegistrationPosition(const Component& component) const {
+    const auto found = std::find(_registrationOrder.begin(), _registrationOrder.end(), &component);
+    HP_ASSERT(found != _registrationOrder.end(), "the component is not registered with this bus");
+    return static_cast<std::size_t>(found - _registrationOrder.begin());
 }
 
 void MainBus::RunFrameworkInitHooks() {

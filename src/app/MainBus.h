@@ -12,6 +12,7 @@
 // order and may send further events, register handlers or drop their subscription. Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -131,6 +132,9 @@ public:
     bool IsInitialised() const { return _initialised; }
 
     std::vector<async::Task<void>>& AsyncInitTasks() { return _asyncInitTasks; }
+    // Where the component was registered, counted from 0 over models and systems alike: the index of its
+    // task in AsyncInitTasks().
+    std::size_t RegistrationPosition(const Component& component) const;
 
     // Completed with true when the launch succeeds; completing it again changes nothing.
     async::Completion<bool>& FrameworkReadyCompletion() { return _frameworkReady; }
@@ -171,6 +175,7 @@ private:
     std::vector<std::unique_ptr<Component>> _models;
     std::vector<std::unique_ptr<Component>> _systems;
     std::vector<async::Task<void>> _asyncInitTasks;
+    std::vector<const Component*> _registrationOrder;
     std::shared_ptr<HandlerTable> _handlers = std::make_shared<HandlerTable>();
     async::Completion<bool> _frameworkReady;
     bool _initialised = false;

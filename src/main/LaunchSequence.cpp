@@ -18,9 +18,6 @@ namespace {
 
 using analytics::EventTracker;
 
-// MainSystem's place in the registration order, for the log of a failed retry.
-constexpr size_t kMainSystemPosition = 15;
-
 int NearestEven(double milliseconds) { return static_cast<int>(std::nearbyint(static_cast<float>(milliseconds))); }
 
 // A component whose set-up fails counts as set up: the launch must neither hang nor end the program.
@@ -95,7 +92,8 @@ async::Task<void> LaunchSequence::RetryLoad() {
     _state = State::Retrying;
     // A preparation that fails with an error is a failed launch like any other, so the splash offers the
     // retry again instead of the launch staying in Retrying.
-    co_await Guarded(_bus.GetSystem<catalogue::MainSystem>().AsyncInit(), kMainSystemPosition);
+    auto& mainSystem = _bus.GetSystem<catalogue::MainSystem>();
+    co_await Guarded(mainSystem.AsyncInit(), _bus.RegistrationPosition(mainSystem));
     CheckLaunchResult();
 }
 

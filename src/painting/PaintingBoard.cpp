@@ -114,9 +114,14 @@ void PaintingBoard::BuildView(const ui::UiResources& resources) {
 }
 
 void PaintingBoard::BuildBars() {
-    ui::Node& root = GetNode();
+    BuildTopBar();
+    BuildResetButton();
+    BuildBottomBar();
+}
 
-    ui::Node& top = root.AddChild("TopBar");
+// The progress in the middle and the hint button, with its count badge, at the right.
+void PaintingBoard::BuildTopBar() {
+    ui::Node& top = GetNode().AddChild("TopBar");
     top.SetAnchors({0, 1}, {1, 1});
     top.Pivot = {0.5f, 1};
     top.SizeDelta = {0, kTopBarHeight};
@@ -145,9 +150,11 @@ void PaintingBoard::BuildBars() {
     _textItemCount = &countText.AddComponent<ui::Text>("", theme::kTextCaption, theme::kOnAccent);
     _textItemCount->SetAlignment(ui::TextAnchor::MiddleCenter);
     _textItemCount->SetRaycastTarget(false);
+}
 
-    // The reset button floats over the picture, so it casts the theme's shadow. Its shadow, disc and icon
-    // fade together; hidden, it lets taps through to the picture.
+// The reset button floats over the picture, so it casts the theme's shadow. Its shadow, disc and icon fade
+// together; hidden, it lets taps through to the picture.
+void PaintingBoard::BuildResetButton() {
     ui::Node& reset = _view->AddChild("ButtonScrollReset");
     reset.SetAnchors({1, 0}, {1, 0});
     reset.Pivot = {1, 0};
@@ -162,8 +169,11 @@ void PaintingBoard::BuildBars() {
     shadowImage.SetRaycastTarget(false);
     _buttonScrollReset = &AddRoundButton(reset.AddChild("Button"), kResetViewIcon);
     _buttonScrollReset->AddOnClick([this] { OnClickReset(); });
+}
 
-    ui::Node& bottom = root.AddChild("BottomBar");
+// The palette strip under a hairline.
+void PaintingBoard::BuildBottomBar() {
+    ui::Node& bottom = GetNode().AddChild("BottomBar");
     bottom.SetAnchors({0, 0}, {1, 0});
     bottom.Pivot = {0.5f, 0};
     bottom.SizeDelta = {0, kBottomBarHeight};

@@ -105,6 +105,9 @@ public:
 private:
     void BuildView(const ui::UiResources& resources);
     void BuildBars();
+    void BuildTopBar();
+    void BuildResetButton();
+    void BuildBottomBar();
     async::Task<void> ApplyPreviousOperation();
     async::Task<void> FillAreaThen(level::LevelAreaData* area);
     void OnZoomChanged(const GamingScrollCallbackZoomChanged& zoom);

@@ -54,6 +54,8 @@ TEST_F(MainBusTest, RegistersInOrderAndDefersAsyncBodies) {
         << "models run their hooks before systems, each in registration order";
     EXPECT_TRUE(bus.IsInitialised());
     EXPECT_EQ(&bus.GetModel<FirstModel>().Bus(), &bus);
+    EXPECT_EQ(bus.RegistrationPosition(bus.GetSystem<Limits>()), 0u) << "the index of its set-up task";
+    EXPECT_EQ(bus.RegistrationPosition(bus.GetModel<SecondModel>()), 2u);
 }
 
 TEST_F(MainBusTest, FindsAComponentByAnInterfaceItImplements) {

@@ -38,13 +38,19 @@ wait-ms 1000
 dump-ui library.json
 )";
 
-TEST(CrashSafetyJourneyTest, AKillASecondAfterAFillLosesAtMostTheLastTenSecondsAndNeverTheGallery) {
+// The game on a fresh data directory against the content server, on the journeys' content.
+class CrashSafetyJourneyTest : public ::testing::Test {
+protected:
+    CrashSafetyJourneyTest() { content.WriteOffline(); }
+
     hp::test::TempDir dir;
-    JourneyContent content(dir.Path() / "content");
-    JourneyServer server(content.Dir());
-    content.WriteOffline();
-    JourneyGame game(dir.Path() / "game", server.Origin(), content);
+    JourneyContent content{dir.Path() / "content"};
+    JourneyServer server{content.Dir()};
+    JourneyGame game{dir.Path() / "game", server.Origin(), content};
     const std::string level = JourneyContent::kShapes;
+};
+
+TEST_F(CrashSafetyJourneyTest, AKillASecondAfterAFillLosesAtMostTheLastTenSecondsAndNeverTheGallery) {
 
     auto running = game.Start(kFillAndWait);
     ASSERT_TRUE(game.WaitForFile(game.File("filled.png"), 120s)) << running->Output();
@@ -71,12 +77,7 @@ TEST(CrashSafetyJourneyTest, AKillASecondAfterAFillLosesAtMostTheLastTenSecondsA
     EXPECT_EQ(UiDump::TextIn(*ring), std::to_string(rate) + "%") << tile->dump(1);
 }
 
-TEST(CrashSafetyJourneyTest, ClosingTheGameWhileALevelIsOpenEndsItCleanlyWithEveryFillSaved) {
-    hp::test::TempDir dir;
-    JourneyContent content(dir.Path() / "content");
-    JourneyServer server(content.Dir());
-    content.WriteOffline();
-    JourneyGame game(dir.Path() / "game", server.Origin(), content);
+TEST_F(CrashSafetyJourneyTest, ClosingTheGameWhileALevelIsOpenEndsItCleanlyWithEveryFillSaved) {
 
     const GameEnded closed = game.Play(R"(
 wait-page Library 60
@@ -88,19 +89,13 @@ quit
 )");
     EXPECT_EQ(closed.exitCode, 0) << closed.output;
     const auto gallery = game.Gallery();
-    EXPECT_EQ(gallery["LevelDataDict"][JourneyContent::kShapes]["LevelSave"]["LevelPlaybackIndex"].size(), 2u)
+    EXPECT_EQ(gallery["LevelDataDict"][level]["LevelSave"]["LevelPlaybackIndex"].size(), 2u)
         << gallery.dump(1);
 }
 
 // SIGTERM, as a session's end or a service manager sends it (Ctrl-C's SIGINT takes the same way), after a
 // fill that no timed save has taken yet: the game saves it, and everything before it, on its way out.
-TEST(CrashSafetyJourneyTest, ASigtermSavesEveryFillBeforeTheGameExits) {
-    hp::test::TempDir dir;
-    JourneyContent content(dir.Path() / "content");
-    JourneyServer server(content.Dir());
-    content.WriteOffline();
-    JourneyGame game(dir.Path() / "game", server.Origin(), content);
-    const std::string level = JourneyContent::kShapes;
+TEST_F(CrashSafetyJourneyTest, ASigtermSavesEveryFillBeforeTheGameExits) {
 
     auto running = game.Start(kFillAndWait);
     ASSERT_TRUE(game.WaitForFile(game.File("filled.png"), 120s)) << running->Output();

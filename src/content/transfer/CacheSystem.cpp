@@ -19,6 +19,7 @@
 #include "content/transfer/KeyHash.h"
 #include "content/transfer/ServerAddresses.h"
 #include "content/transfer/ThumbnailItem.h"
+#include "content/transfer/ThumbnailTextureBound.h"
 #include "platform/async/MainLoop.h"
 #include "platform/async/Spawn.h"
 #include "platform/net/HttpClient.h"
@@ -29,7 +30,6 @@ namespace {
 
 constexpr std::string_view kOfflineTag = "Offline Cache";
 constexpr std::string_view kOfflineThumbTag = "offlineCache";
-constexpr std::int32_t kRoomToShrink = 6;
 
 }  // namespace
 
@@ -221,42 +221,12 @@ async::Task<void> CacheSystem::SaveThumbCacheSet() {
 // ---- thumbnail textures in memory
 
 void CacheSystem::AddThumbTextureCacheQueue(std::shared_ptr<ThumbnailItem> item) {
-    // An item whose texture was released outside the check (a restart, a release by its owner) is still in
-    // the queue; queueing it twice would count its one texture twice.
-    if (std::find(_thumbTextureCacheQueue.begin(), _thumbTextureCacheQueue.end(), item) ==
-        _thumbTextureCacheQueue.end())
-        _thumbTextureCacheQueue.push_back(std::move(item));
-    CheckTextureCache();
+    TextureBound().Add(std::move(item));
 }
 
-void CacheSystem::CheckTextureCache() {
-    if (_thumbTextureCacheChecking) return;
-    if (static_cast<std::int32_t>(_thumbTextureCacheQueue.size()) < _thumbTextureCacheMax) return;
-    async::Spawn(CheckTextureCacheTask(), "CheckTextureCache");
-}
-
-async::Task<void> CacheSystem::CheckTextureCacheTask() {
-    _thumbTextureCacheChecking = true;
-    std::int32_t keptInARow = 0;
-    auto& loop = *Bus().Services().loop;
-    while (!_thumbTextureCacheQueue.empty()) {
-        auto item = std::move(_thumbTextureCacheQueue.front());
-        _thumbTextureCacheQueue.pop_front();
-        if (item->Referenced() < 1) {
-            item->TryReleaseTexture();
-            keptInARow = 0;
-        } else {
-            _thumbTextureCacheQueue.push_back(std::move(item));
-            ++keptInARow;
-        }
-        const auto length = static_cast<std::int32_t>(_thumbTextureCacheQueue.size());
-        if (length < _thumbTextureCacheMax) break;
-        if (keptInARow == length) ++_thumbTextureCacheMax;
-        co_await loop.NextFrame();
-    }
-    if (_thumbTextureCacheMax - static_cast<std::int32_t>(_thumbTextureCacheQueue.size()) >= kRoomToShrink)
-        --_thumbTextureCacheMax;
-    _thumbTextureCacheChecking = false;
+ThumbnailTextureBound& CacheSystem::TextureBound() {
+    if (!_textureBound) _textureBound = std::make_unique<ThumbnailTextureBound>(*Bus().Services().loop);
+    return *_textureBound;
 }
 
 // ---- first run
@@ -322,7 +292,7 @@ async::Task<float> CacheSystem::DebugGetLocalCacheSize() {
 }
 
 float CacheSystem::DebugGetUsageRam() {
-    return Config().ThumbRTConfig.DataSize * static_cast<float>(_thumbTextureCacheQueue.size());
+    return Config().ThumbRTConfig.DataSize * static_cast<float>(DebugGetThumbCount());
 }
 
 }  // namespace hp::transfer

@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -20,6 +19,7 @@
 #include "app/DebugLogger.h"
 #include "app/ScheduleTask.h"
 #include "content/transfer/ThumbCacheIndex.h"
+#include "content/transfer/ThumbnailTextureBound.h"
 #include "platform/async/Completion.h"
 #include "platform/async/Task.h"
 #include "platform/fs/AtomicFile.h"
@@ -86,13 +86,9 @@ public:
     async::Task<void> ScheduleSaveThumbCacheSet();
     void RegisterSaveTask();
 
-    // The item's texture has just become ready. Items are queued once, first in first out; when the queue
-    // reaches the limit a check (one item per frame) releases the textures of items no view uses, raising the
-    // limit by one when a whole pass finds every texture in use and lowering it when there is ample room.
+    // The item's texture has just become ready; the bound on textures in memory takes it (ThumbnailTextureBound).
     void AddThumbTextureCacheQueue(std::shared_ptr<ThumbnailItem> item);
-    void CheckTextureCache();
-    async::Task<void> CheckTextureCacheTask();
-    std::int32_t ThumbTextureCacheMax() const { return _thumbTextureCacheMax; }
+    std::int32_t ThumbTextureCacheMax() { return TextureBound().Limit(); }
 
     // Copies the launch data, the first page of every packaged category and the first daily page from the
     // offline content into the answer cache, their server-relative file addresses resolved against the
@@ -106,7 +102,7 @@ public:
     // Megabytes below CachePath().
     async::Task<float> DebugGetLocalCacheSize();
     float DebugGetUsageRam();
-    std::int32_t DebugGetThumbCount() const { return static_cast<std::int32_t>(_thumbTextureCacheQueue.size()); }
+    std::int32_t DebugGetThumbCount() { return TextureBound().Count(); }
 
 private:
     struct Packaged {
@@ -125,6 +121,7 @@ private:
     // Writes a cache file; a failure is logged and otherwise ignored.
     async::Task<void> SaveCacheFile(std::string path, fs::Bytes data);
     bool ThumbCacheContains(std::int32_t hash);
+    ThumbnailTextureBound& TextureBound();
 
     async::Completion<> _thumbCacheSetReady;
     app::DebugLogger _logger{"CacheSystem", true};
@@ -135,9 +132,7 @@ private:
     bool _thumbCacheSetDirty = false;
     bool _thumbCacheSetSaving = false;
     app::ScheduleTask::Handle _thumbCacheSetSaveTask;
-    std::deque<std::shared_ptr<ThumbnailItem>> _thumbTextureCacheQueue;
-    std::int32_t _thumbTextureCacheMax = 30;
-    bool _thumbTextureCacheChecking = false;
+    std::unique_ptr<ThumbnailTextureBound> _textureBound;  // made on first use, with the bus's loop
     std::string _cachePath;
     std::unique_ptr<net::HttpClient> _client;  // made on first use, for the installed content
 };

@@ -20,7 +20,22 @@ MainLoop::MainLoop(Clock& clock, int workerCount) : _clock(clock), _workers(std:
     current = this;
 }
 
-MainLoop::~MainLoop() { current = nullptr; }
+// A worker may still be writing into an awaiter inside one of the frames, so the workers finish first;
+// what they posted is dropped, because nothing resumes any more. Destroying a detached frame destroys the
+// tasks it awaits, down to the one that waits on this loop.
+MainLoop::~MainLoop() {
+    _workers.Stop();
+    {
+        std::lock_guard lock(_postMutex);
+        _posts.clear();
+    }
+    while (!_detached.empty()) std::coroutine_handle<>::from_address(*_detached.begin()).destroy();
+    current = nullptr;
+}
+
+void MainLoop::Adopt(std::coroutine_handle<> detached) { _detached.insert(detached.address()); }
+
+void MainLoop::Release(std::coroutine_handle<> detached) noexcept { _detached.erase(detached.address()); }
 
 MainLoop& MainLoop::Current() {
     HP_ASSERT(current != nullptr, "no MainLoop: construct one on the main thread before awaiting frames or workers");

@@ -7,6 +7,9 @@
 //   5. predicates of WaitUntil are checked once each, and the true ones resume.
 // A coroutine that waits again while it is being resumed waits for a later frame, never the same one.
 //
+// Destroying the loop destroys the coroutines nobody owns (those of Spawn and WhenAll) that are still
+// suspended, and with them every task they await, after the workers have finished; nothing resumes then.
+//
 // One MainLoop exists at a time; it is created on the main thread, which it calls its own, and is reachable
 // through MainLoop::Current() (and the free functions below) for code that has no loop passed in.
 // Post(), and nothing else, may be called from other threads.
@@ -23,6 +26,7 @@
 #include <optional>
 #include <queue>
 #include <type_traits>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -63,6 +67,10 @@ public:
     bool WaitForPost(std::chrono::milliseconds timeout);
     // Whether any coroutine is waiting on this loop (for frames, delays, predicates or a worker).
     bool HasWaiters() const;
+
+    // For detail::Detached: a coroutine that nobody owns belongs to the loop from its start until it ends.
+    void Adopt(std::coroutine_handle<> detached);
+    void Release(std::coroutine_handle<> detached) noexcept;
 
     FrameAwaiter NextFrame() { return Frames(1); }
     FrameAwaiter Frames(int count) { return FrameAwaiter{*this, count}; }
@@ -183,6 +191,7 @@ private:
     DelayQueue _delayWaiters;
     std::vector<PredicateWaiter> _predicateWaiters;
     int _workerWaiters = 0;
+    std::unordered_set<void*> _detached;  // frame addresses
 
     mutable std::mutex _postMutex;
     std::condition_variable _posted;

@@ -3,9 +3,12 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
+#include <vector>
 
+#include "platform/gfx/detail/KeepLibrariesLoaded.h"
 #include "platform/log/Log.h"
 
 namespace hp::gfx {
@@ -22,9 +25,33 @@ std::optional<GlContext> Fail(std::string* error, std::string text) {
 
 namespace {
 std::atomic<std::uint64_t> g_generation{0};
+
+struct Kept {
+    SDL_GLContext context;
+    std::shared_ptr<void> object;
+};
+// At namespace scope, so that it outlives a context kept in a function's static.
+std::vector<Kept> g_kept;
 }  // namespace
 
 std::uint64_t GlContext::Generation() { return g_generation.load(); }
+
+void GlContext::KeepWhileCurrentLives(std::shared_ptr<void> object) {
+    g_kept.push_back({SDL_GL_GetCurrentContext(), std::move(object)});
+}
+
+void GlContext::ReleaseKept() {
+    std::vector<std::shared_ptr<void>> mine;
+    for (auto& kept : g_kept)
+        if (kept.context == _context) mine.push_back(std::move(kept.object));
+    std::erase_if(g_kept, [this](const Kept& kept) { return kept.context == _context; });
+    if (mine.empty()) return;
+    SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
+    SDL_GLContext previous = SDL_GL_GetCurrentContext();
+    MakeCurrent();
+    mine.clear();
+    if (previous && previous != _context) SDL_GL_MakeCurrent(previousWindow, previous);
+}
 
 std::optional<GlContext> GlContext::Create(const GlContextOptions& options, std::string* error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
@@ -59,6 +86,7 @@ std::optional<GlContext> GlContext::Create(const GlContextOptions& options, std:
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return Fail(error, std::move(text));
     }
+    detail::KeepLibrariesLoaded();
     ++g_generation;
     // From here the destructor of `result` releases everything on every path.
     GlContext result(window, context);
@@ -95,6 +123,7 @@ GlContext::~GlContext() { Destroy(); }
 void GlContext::Destroy() {
     if (!_window) return;
     ++g_generation;
+    ReleaseKept();
     SDL_GL_DeleteContext(_context);
     SDL_DestroyWindow(_window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -55,9 +56,14 @@ public:
     // theirs to use or delete.
     static std::uint64_t Generation();
 
+    // The current context keeps `object` and destroys it just before the context goes, with the context
+    // still current, so that the GL names inside are deleted in the context that made them.
+    static void KeepWhileCurrentLives(std::shared_ptr<void> object);
+
 private:
     GlContext(SDL_Window* window, void* context) : _window(window), _context(context) {}
     void Destroy();
+    void ReleaseKept();
 
     SDL_Window* _window = nullptr;
     void* _context = nullptr;  // SDL_GLContext

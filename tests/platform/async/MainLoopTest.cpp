@@ -13,7 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include "Counted.h"
 #include "Outcome.h"
+#include "platform/async/Completion.h"
+#include "platform/async/Spawn.h"
 #include "platform/async/WhenAll.h"
 #include "support/LogCapture.h"
 #include "support/LoopDriver.h"
@@ -302,6 +305,76 @@ TEST(MainLoopTest, FreeFunctionsUseTheCurrentLoop) {
         EXPECT_EQ(outcome.value, 5);
     }
     EXPECT_EQ(MainLoop::TryCurrent(), nullptr);
+}
+
+enum class Pending { Frames, Delay, Predicate, Worker, Completion, WhenAll };
+
+struct PendingWork {
+    Completion<> never;
+    std::atomic<bool> releaseWorker{false};
+    bool ranOn = false;
+};
+
+Task<void> WaitFor(MainLoop& loop, Pending pending, PendingWork& work, test::Counters& counters) {
+    test::Counted held(counters);
+    switch (pending) {
+        case Pending::Frames: co_await loop.Frames(1000); break;
+        case Pending::Delay: co_await loop.Delay(1h); break;
+        case Pending::Predicate: co_await loop.WaitUntil([] { return false; }); break;
+        case Pending::Worker: {
+            auto job = [&work] {
+                while (!work.releaseWorker) std::this_thread::sleep_for(1ms);
+            };
+            co_await loop.OnWorker(std::move(job));
+            break;
+        }
+        case Pending::Completion: co_await work.never; break;
+        case Pending::WhenAll: {
+            std::vector<Task<void>> both;
+            both.push_back(WaitFor(loop, Pending::Frames, work, counters));
+            both.push_back(WaitFor(loop, Pending::Delay, work, counters));
+            co_await WhenAll(std::move(both));
+            break;
+        }
+    }
+    work.ranOn = true;
+}
+
+Task<void> Outer(MainLoop& loop, Pending pending, PendingWork& work, test::Counters& counters) {
+    test::Counted held(counters);
+    co_await WaitFor(loop, pending, work, counters);
+    work.ranOn = true;
+}
+
+// A spawned task still waiting when the loop goes would keep its frame, and every frame it awaits, for
+// good; the loop destroys them, and none of them runs on.
+TEST(MainLoopTest, DestroyingTheLoopDestroysTheSpawnedTasksStillWaiting) {
+    struct Case {
+        const char* name;
+        Pending pending;
+    };
+    const Case cases[] = {
+        {"frames", Pending::Frames},
+        {"a delay", Pending::Delay},
+        {"a predicate", Pending::Predicate},
+        {"a worker still running", Pending::Worker},
+        {"a completion nobody completes", Pending::Completion},
+        {"several tasks under WhenAll", Pending::WhenAll},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::Counters counters;
+        PendingWork work;
+        {
+            LoopDriver driver;
+            Spawn(Outer(driver.loop, c.pending, work, counters));
+            driver.StepFrames(2);
+            EXPECT_GE(counters.live, 2) << "the outer and the inner task are waiting";
+            work.releaseWorker = true;
+        }
+        EXPECT_EQ(counters.live, 0);
+        EXPECT_FALSE(work.ranOn);
+    }
 }
 
 TEST(MainLoopTest, WorkerCountIsOneLessThanTheCoresAndAtLeastOne) {

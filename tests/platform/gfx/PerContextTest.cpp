@@ -1,7 +1,10 @@
 #include "platform/gfx/PerContext.h"
 
+#include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+
+#include <vector>
 
 #include "platform/gfx/Blit.h"
 #include "platform/gfx/RenderTarget.h"
@@ -51,6 +54,29 @@ TEST(PerContextTest, AnObjectIsMadeOncePerContext) {
     auto second = MakeContext();
     EXPECT_EQ(value.Get(make), 2);
     EXPECT_EQ(value.Get(make), 2);
+}
+
+// Records, as it goes, whether its texture's name still belonged to the current context.
+struct ContextBound {
+    explicit ContextBound(std::vector<bool>& gone) : gone(&gone) {}
+    ContextBound(ContextBound&&) = default;
+    ~ContextBound() {
+        if (texture.Name() != 0) gone->push_back(glIsTexture(texture.Name()) == GL_TRUE);
+    }
+    Texture texture{1, 1};
+    std::vector<bool>* gone;
+};
+
+TEST(PerContextTest, AnObjectGoesWithItsContextWhileThatContextIsCurrent) {
+    std::vector<bool> gone;
+    PerContext<ContextBound> bound;
+    {
+        auto context = MakeContext();
+        if (!context) GTEST_SKIP() << "no offscreen GL context";
+        bound.Get([&] { return ContextBound(gone); });
+        EXPECT_TRUE(gone.empty());
+    }
+    EXPECT_EQ(gone, std::vector<bool>{true});
 }
 
 }  // namespace

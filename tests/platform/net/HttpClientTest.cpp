@@ -165,8 +165,11 @@ TEST(HttpClientLifetimeTest, AnAnswerStillQueuedWhenTheClientGoesNeverResumesIts
     ScriptedServer server([](const ServerRequest&, int) { return ServerReply{.Body = "late"}; });
     auto client = std::make_unique<HttpClient>(driver.loop);
     bool resumed = false;
+    // The request is built in its own statement: GCC 12 destroys a brace-built argument of a co_await twice
+    // when the loop destroys the waiting frame.
     auto request = [](HttpClient& http, std::string url, bool& done) -> async::Task<void> {
-        co_await http.Get({.Url = std::move(url)});
+        HttpRequest get{.Url = std::move(url)};
+        co_await http.Get(std::move(get));
         done = true;
     };
     async::Spawn(request(*client, server.Url(), resumed));

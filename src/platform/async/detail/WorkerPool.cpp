@@ -7,13 +7,16 @@ WorkerPool::WorkerPool(int threadCount) {
     for (int i = 0; i < threadCount; ++i) _threads.emplace_back([this] { Run(); });
 }
 
-WorkerPool::~WorkerPool() {
+WorkerPool::~WorkerPool() { Stop(); }
+
+void WorkerPool::Stop() {
     {
         std::lock_guard lock(_mutex);
         _stopping = true;
     }
     _wake.notify_all();
-    for (auto& thread : _threads) thread.join();
+    for (auto& thread : _threads)
+        if (thread.joinable()) thread.join();
 }
 
 void WorkerPool::Submit(std::function<void()> job) {

@@ -14,11 +14,13 @@ namespace hp::async::detail {
 class WorkerPool {
 public:
     explicit WorkerPool(int threadCount);
-    ~WorkerPool();  // finishes the queued jobs, then joins
+    ~WorkerPool();  // Stop()
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
     void Submit(std::function<void()> job);
+    // Finishes the queued jobs, then joins the threads; a job submitted after this never runs.
+    void Stop();
     int ThreadCount() const noexcept { return static_cast<int>(_threads.size()); }
 
 private:
