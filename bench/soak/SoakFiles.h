@@ -3,8 +3,8 @@
 // check cannot repair or change what the game will find). Soak thread only.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 namespace hp::soak {
