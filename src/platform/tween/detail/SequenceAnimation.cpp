@@ -101,7 +101,8 @@ void SequenceAnimation::PlayForward(double to) {
 }
 
 void SequenceAnimation::PlayBackward(double to) {
-    for (auto& item : std::views::reverse(_items)) {
+    for (auto it = _items.rbegin(); it != _items.rend(); ++it) {
+        Item& item = *it;
         if (item.callback || item.shown == kNotReached) continue;
         double local = std::clamp(to - item.start, 0.0, item.animation->Length());
         if (local == item.shown) continue;
@@ -114,7 +115,8 @@ void SequenceAnimation::PlayBackward(double to) {
 
 // Back to the state before the first loop: what has been shown goes back to its start, last first.
 void SequenceAnimation::Rewind() {
-    for (auto& item : std::views::reverse(_items)) {
+    for (auto it = _items.rbegin(); it != _items.rend(); ++it) {
+        Item& item = *it;
         if (item.callback || item.shown == kNotReached) continue;
         item.shown = kNotReached;
         item.animation->Goto(0);
