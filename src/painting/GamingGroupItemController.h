@@ -61,7 +61,7 @@ public:
     ui::Text& textIndex() const { return *_textIndex.Get(); }
     ui::CanvasGroup& canvasGroup() const { return *_canvasGroup.Get(); }
 
-    // The number's colour on a disc of `color`: dark grey on light colours, white otherwise.
+    // The number's colour on a disc of `color`: black or white, whichever contrasts more with it.
     static gfx::Color NumberTextColor(gfx::Color color);
 
     void OnDestroy() override;
