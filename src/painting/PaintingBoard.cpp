@@ -73,6 +73,11 @@ PaintingBoard::PaintingBoard(ui::Node& node, app::MainBus& bus, const ui::UiReso
     BuildBars();
 }
 
+float PaintingBoard::DefaultScale(float preferredScale, gfx::Vector2 pictureSize, gfx::Vector2 viewSize) {
+    if (pictureSize.x <= 0 || pictureSize.y <= 0 || viewSize.x <= 0 || viewSize.y <= 0) return preferredScale;
+    return std::min({preferredScale, viewSize.x / pictureSize.x, viewSize.y / pictureSize.y});
+}
+
 void PaintingBoard::BuildView(const ui::UiResources& resources) {
     ui::Node& root = GetNode();
     ui::Node& view = root.AddChild("GameView");
@@ -194,7 +199,7 @@ async::Task<void> PaintingBoard::StartPaintingCore() {
     _hints.emplace(_bus, *_numbers, *_gamingScroll, *_palette);
 
     const auto& render = _model.GamingRenderConfig;
-    const float scaleDefault = _bus.GetModel<app::AppModel>().GamingScaleDefault;
+    _scaleDefault = DefaultScale(_bus.GetModel<app::AppModel>().GamingScaleDefault, _model.RendererSize, _view->Size());
     _canvasNode->SizeDelta = _model.RendererSize;
     GamingScrollCallbackParams callbacks;
     callbacks.ClickCallback = [this](const GamingScrollCallbackClick& click) {
@@ -204,9 +209,9 @@ async::Task<void> PaintingBoard::StartPaintingCore() {
         TryChangeGroup(touch.normalizedTouchPosition);
     };
     callbacks.ZoomChangedCallback = [this](const GamingScrollCallbackZoomChanged& zoom) { OnZoomChanged(zoom); };
-    _gamingScroll->Init(render.minScale, render.maxScale, {0, 0}, _view->Size(), callbacks, scaleDefault);
-    _gamingScroll->ResetScroll(scaleDefault, true);
-    UpdateSmoothState(scaleDefault);
+    _gamingScroll->Init(render.minScale, render.maxScale, {0, 0}, _view->Size(), callbacks, _scaleDefault);
+    _gamingScroll->ResetScroll(_scaleDefault, true);
+    UpdateSmoothState(_scaleDefault);
 
     gfx::Texture* colored = _model.TextureColored ? &_model.TextureColored->ColorTexture() : nullptr;
     co_await _renderer->Init(_model.LevelAreas, render, _model.RendererSize, _model.TextureStencil.get(), colored,
@@ -326,7 +331,7 @@ void PaintingBoard::UpdateSmoothState(float scale) {
         const float smoothing = (scale - kSmoothingStartScale) / (kSmoothingFullScale - kSmoothingStartScale);
         _outline->SetScaleFactor(std::clamp(smoothing, 0.0f, 1.0f));
     }
-    const float distance = std::abs(scale - _bus.GetModel<app::AppModel>().GamingScaleDefault);
+    const float distance = std::abs(scale - _scaleDefault);
     const bool show = distance > kResetShowDistance;
     if (show == _showReset) return;
     _showReset = show;
@@ -338,7 +343,7 @@ void PaintingBoard::UpdateSmoothState(float scale) {
 }
 
 void PaintingBoard::OnClickReset() {
-    _gamingScroll->ResetScroll(_bus.GetModel<app::AppModel>().GamingScaleDefault, false);
+    _gamingScroll->ResetScroll(_scaleDefault, false);
 }
 
 bool PaintingBoard::OnClickItemTips() {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -409,6 +410,40 @@ TEST_F(PaintingBoardTest, TheResetButtonShowsOnlyWhileTheZoomIsAwayFromTheDefaul
     // Hidden, the button lets a tap through to the picture under it.
     const gfx::Vector2 under = NodeCentre("GameView/ButtonScrollReset");
     EXPECT_EQ(canvas->Raycast(under), board->GetNode().Find("GameView/TouchSurface"));
+}
+
+// The level opens with the whole picture between the bars: at the screen shape's preferred scale where it
+// fits, else as large as fits. A tablet's 1.5 would cut the picture at top and bottom.
+TEST_F(PaintingBoardTest, TheDefaultViewShowsTheWholePictureOnEveryScreenShape) {
+    struct Case {
+        gfx::Vector2 screen;
+        float preferred;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{750, 1334}, 1.0f, "phone: the preferred scale fits the width"},
+        {{1125, 1334}, 1.5f, "tablet in portrait: the height between the bars decides"},
+        {{1875, 1334}, 1.5f, "tablet in landscape"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        if (board) board->GetNode().Destroy();
+        Frames(1);
+        canvas->SetScreenSize(c.screen);
+        appModel->GamingScaleDefault = c.preferred;
+        ASSERT_EQ(Open(), std::nullopt);
+        const ui::Rect view = board->GetNode().Find("GameView")->CanvasRect();
+        const ui::Rect picture = board->CanvasNode().CanvasRect();
+        EXPECT_GE(picture.X, view.X - 0.5f);
+        EXPECT_GE(picture.Y, view.Y - 0.5f);
+        EXPECT_LE(picture.X + picture.Width, view.X + view.Width + 0.5f);
+        EXPECT_LE(picture.Y + picture.Height, view.Y + view.Height + 0.5f);
+        const bool fillsOneSide = std::abs(picture.Width - view.Width) < 1 || std::abs(picture.Height - view.Height) < 1;
+        EXPECT_TRUE(fillsOneSide || picture.Width >= gaming->RendererSize.x * c.preferred - 1)
+            << "as large as fits: " << picture.Width << " x " << picture.Height << " in " << view.Width << " x "
+            << view.Height;
+        EXPECT_FALSE(board->ShowingReset()) << "the opening view is the default view";
+    }
 }
 
 }  // namespace

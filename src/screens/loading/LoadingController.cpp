@@ -362,7 +362,11 @@ async::Task<void> LoadingController::HideInGame() {
     if (ui::Button* close = buttonClose.Get()) close->SetInteractable(false);
     _loadingFade.Kill();
     tween::TweenManager& tweens = _context.Tweens;
-    const float zoom = _appModel.GamingScaleDefault * kHandOverZoom;
+    // The thumbnail grows into the picture as the painting page shows it, between the same bars.
+    const gfx::Vector2 view = thumb->Parent() ? thumb->Parent()->Size() : gfx::Vector2{};
+    const float zoom =
+        painting::PaintingBoard::DefaultScale(_appModel.GamingScaleDefault, level::kLoadedRendererSize, view) *
+        kHandOverZoom;
     auto handOver = tweens.CreateSequence()
                         .Append(motion::ScaleTo(tweens, *thumb, zoom, kZoomSeconds).SetEase(tween::Ease::InOutQuad))
                         .Join(FadeImage(tweens, *thumbBackground, 0, kThumbBackgroundFadeSeconds))
