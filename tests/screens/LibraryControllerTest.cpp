@@ -80,6 +80,23 @@ protected:
         platform->StepFrames(1);
     }
 
+    // A fling: `distance` units to the left across the node's middle in `frames` frames of 16 ms, lifted
+    // while still moving.
+    void SwipeLeft(ui::Node& node, float distance, int frames) {
+        const gfx::Vector2 middle = node.LocalRect().Center();
+        const gfx::Vector2 start = node.LocalToScreenPoint({middle.x + distance / 2, middle.y});
+        const gfx::Vector2 end = node.LocalToScreenPoint({middle.x - distance / 2, middle.y});
+        platform->MouseDown(start);
+        platform->StepFrames(1);
+        for (int i = 1; i <= frames; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(frames);
+            platform->MouseMove({start.x + (end.x - start.x) * t, start.y});
+            platform->StepFrames(1);
+        }
+        platform->MouseUp(end);
+        platform->StepFrames(1);
+    }
+
     ui::Node& Tab(LibraryController& library, int index) {
         return library.CategoryItems()[static_cast<std::size_t>(index)]->GetNode();
     }
@@ -143,6 +160,32 @@ TEST_F(LibraryControllerTest, TabsAndPagesFollowEachOther) {
     // Tapping the tab that is already selected does nothing.
     Tap(Tab(library, 4));
     EXPECT_FLOAT_EQ(PagerOffset(library), 4 * width);
+}
+
+// A fast swipe turns one page, also when the next swipe follows before the pager has come to rest: the page
+// is chosen as the finger lifts, not where the fling's inertia would have carried the pager.
+TEST_F(LibraryControllerTest, AFastSwipeTurnsOnePage) {
+    MakeCatalogue({6, 2, 6, 6, 6});
+    config->ForYouShowDays = 0;
+    LibraryController& library = OpenLibrary();
+    const float width = PageWidth(library);
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE("swipe to page " + std::to_string(page));
+        SwipeLeft(Page(library, page - 1).ssvLevelListStaggered.GetNode(), 450, 19);
+        Step(600ms);
+        EXPECT_LE(PagerOffset(library), static_cast<float>(page) * width + 1) << "glided past the page";
+    }
+    Step(1500ms);
+    EXPECT_FLOAT_EQ(PagerOffset(library), 3 * width);
+    EXPECT_EQ(library.CurrentCategoryIndex(), 3);
+    for (int page = 2; page >= 1; --page) {
+        SCOPED_TRACE("a slow drag back to page " + std::to_string(page));
+        ui::Node& grid = Page(library, page + 1).ssvLevelListStaggered.GetNode();
+        const gfx::Vector2 middle = grid.LocalRect().Center();
+        Drag(grid, {middle.x - 0.3f * width, middle.y}, {middle.x + 0.3f * width, middle.y});
+        Step(1500ms);
+        EXPECT_FLOAT_EQ(PagerOffset(library), static_cast<float>(page) * width);
+    }
 }
 
 TEST_F(LibraryControllerTest, ANewPlayerStartsOnForYouUntilTheConfiguredDayHasPassed) {
