@@ -93,6 +93,8 @@ void GamingGroupItemController::Init(level::LevelGroupData& levelGroupData, std:
     };
 }
 
+void GamingGroupItemController::SetNumberScale(float scale) { textIndex().SetFontSize(ui::theme::kTextTitle * scale); }
+
 void GamingGroupItemController::ShowProgress() {
     const auto regions = static_cast<float>(_myLevelGroupData->Regions.Size());
     const float share = regions > 0 ? static_cast<float>(_myLevelGroupData->FillCount()) / regions : 1;

@@ -258,6 +258,7 @@ void PaintingBoard::InitPalette() {
 async::Task<void> PaintingBoard::DelayInit() {
     _palette->DelayInit(_model.LevelGroups);
     co_await async::NextFrame();
+    _numbers->SetNumberScale(_bus.GetModel<app::ConfigModel>().NumberScale());
     co_await _numbers->GenerateNumbers(_model.LevelAreas, _model.GamingRenderConfig.stencilTextureSize,
                                        _model.RendererSize);
     co_await _numbers->NumberFadeOn(DetailLevel(_gamingScroll->GetNormalizedScale()));
@@ -321,9 +322,11 @@ void PaintingBoard::OnZoomChanged(const GamingScrollCallbackZoomChanged& zoom) {
     _currentZoomScale = zoom.absoluteScale;
 }
 
-float PaintingBoard::DetailLevel(float normalizedScale) {
+float PaintingBoard::DetailLevel(float normalizedScale) const {
     const float a = std::clamp(1 - (1 - normalizedScale) * (1 - normalizedScale), 0.0f, 1.0f);
-    return std::min(a, 1 - kMinDetailLevel) + kMinDetailLevel;
+    // Larger numbers are legible sooner, so each size of them shows at a lower zoom.
+    const float scale = _bus.GetModel<app::ConfigModel>().NumberScale();
+    return std::min((std::min(a, 1 - kMinDetailLevel) + kMinDetailLevel) * scale, 1.0f);
 }
 
 void PaintingBoard::UpdateSmoothState(float scale) {

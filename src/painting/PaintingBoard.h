@@ -115,7 +115,7 @@ private:
     async::Task<void> FillAreaThen(level::LevelAreaData* area);
     void OnZoomChanged(const GamingScrollCallbackZoomChanged& zoom);
     void UpdateSmoothState(float scale);
-    static float DetailLevel(float normalizedScale);
+    float DetailLevel(float normalizedScale) const;
     void SetProgress();
     void Vibrate() const;
 

@@ -197,6 +197,23 @@ protected:
         ADD_FAILURE() << "region " << index << " has no number";
         return -1;
     }
+    // The width of the region's number, renderer units.
+    float NumberWidth(std::int32_t index) const {
+        const auto& buckets = board->numberController().sortedNumberDatas();
+        for (const auto& [size, numbers] : *buckets)
+            for (const auto& number : numbers) {
+                if (number->areaRef->Source.Index != index) continue;
+                const auto& vertices = board->numberController().verticesToDraw();
+                float left = vertices[number->vertexStart].pos.x, right = left;
+                for (int i = number->vertexStart; i < number->vertexEnd; ++i) {
+                    left = std::min(left, vertices[i].pos.x);
+                    right = std::max(right, vertices[i].pos.x);
+                }
+                return right - left;
+            }
+        ADD_FAILURE() << "region " << index << " has no number";
+        return 0;
+    }
     float ProgressBarWidth() const { return board->GetNode().Find("TopBar/Progress/Fill")->Size().x; }
     float ProgressTrackWidth() const { return board->GetNode().Find("TopBar/Progress")->Size().x; }
     const GamingGroupItemController* PaletteItem(std::int32_t group) const {
@@ -444,6 +461,28 @@ TEST_F(PaintingBoardTest, TheDefaultViewShowsTheWholePictureOnEveryScreenShape) 
             << view.Height;
         EXPECT_FALSE(board->ShowingReset()) << "the opening view is the default view";
     }
+}
+
+// With larger numbers every label is 1.35 times as large, on the canvas and in the palette, and the next
+// smaller size of numbers shows at a zoom where it did not before.
+TEST_F(PaintingBoardTest, LargerNumbersAreLargerAndShowSooner) {
+    struct Seen {
+        float width, paletteSize, smallAlpha;
+    };
+    auto open = [this](bool larger) {
+        if (board) board->GetNode().Destroy();
+        Frames(1);
+        config->SetSettingLargerNumbers(larger);
+        EXPECT_EQ(Open(), std::nullopt);
+        Wheel(RegionCentre(5), 8);  // 1.1^8 ≈ 2.14: the middle size is not yet due at normal size
+        return Seen{NumberWidth(1), PaletteItem(1)->textIndex().FontSize(), NumberAlpha(4)};
+    };
+    const Seen normal = open(false);
+    const Seen larger = open(true);
+    EXPECT_NEAR(larger.width / normal.width, app::ConfigModel::kLargerNumberScale, 0.05f);
+    EXPECT_FLOAT_EQ(larger.paletteSize / normal.paletteSize, app::ConfigModel::kLargerNumberScale);
+    EXPECT_EQ(normal.smallAlpha, 0);
+    EXPECT_EQ(larger.smallAlpha, 1);
 }
 
 }  // namespace

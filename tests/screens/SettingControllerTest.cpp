@@ -59,6 +59,22 @@ TEST_F(SettingControllerTest, EachSwitchFlipsItsStoredSettingAndReportsIt) {
     }
 }
 
+TEST_F(SettingControllerTest, LargerNumbersIsOffUntilSwitchedOnAndStaysAsStored) {
+    Open();
+    EXPECT_FALSE(config->SettingLargerNumbers());
+    EXPECT_FLOAT_EQ(config->NumberScale(), 1);
+    EXPECT_EQ("Larger numbers", Require("RowLargerNumbers").Find("Label")->GetComponent<ui::Text>()->GetText());
+    Tap("SwitchLargerNumbers");
+    EXPECT_TRUE(config->SettingLargerNumbers());
+    EXPECT_FLOAT_EQ(config->NumberScale(), app::ConfigModel::kLargerNumberScale);
+
+    Dialog().OnClickClose();
+    Step(600ms);
+    Open();
+    EXPECT_TRUE(Require("SwitchLargerNumbers").GetComponent<SettingSwitchController>()->IsOn())
+        << "a new dialog shows the stored setting";
+}
+
 TEST_F(SettingControllerTest, TurningVibrationOnVibratesOnceAndTurningItOffDoesNot) {
     Open();
     ASSERT_TRUE(config->SettingVibrate());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "analytics/EventTracker.h"
 #include "app/Commands.h"
@@ -76,10 +77,10 @@ HeaderPart BuildHeader(ui::Node& column, ScreenContext& context, float& top) {
 }
 
 struct SwitchesPart {
-    std::array<SettingSwitchController*, 3> toggles{};
+    std::array<SettingSwitchController*, 4> toggles{};
 };
 
-// One card of three switch rows with hairlines between them.
+// One card of the switch rows with hairlines between them.
 SwitchesPart BuildSwitches(ui::Node& column, ScreenContext& context, float& top) {
     struct Row {
         const char* name;
@@ -87,9 +88,12 @@ SwitchesPart BuildSwitches(ui::Node& column, ScreenContext& context, float& top)
     };
     constexpr Row kRows[] = {{"Vibration", "setting/vibration"},
                              {"AutoSwitch", "setting/autoSwitch"},
-                             {"FillAnimation", "setting/fillAnimation"}};
+                             {"FillAnimation", "setting/fillAnimation"},
+                             {"LargerNumbers", "setting/largerNumbers"}};
+    static_assert(std::size(kRows) == std::tuple_size_v<decltype(SwitchesPart::toggles)>);
     SwitchesPart part;
-    ui::Node& switches = Card(column, "Switches", top, kRowHeight * 3);
+    const float height = kRowHeight * static_cast<float>(part.toggles.size());
+    ui::Node& switches = Card(column, "Switches", top, height);
     for (std::size_t i = 0; i < part.toggles.size(); ++i) {
         const float rowTop = kRowHeight * static_cast<float>(i);
         if (i > 0)
@@ -101,7 +105,7 @@ SwitchesPart BuildSwitches(ui::Node& column, ScreenContext& context, float& top)
         Label(label, context.Text(kRows[i].term), theme::kTextSubtitle, theme::kText);
         part.toggles[i] = &SettingSwitchController::Build(row, std::string("Switch") + kRows[i].name);
     }
-    top += kRowHeight * 3 + kSectionGap;
+    top += height + kSectionGap;
     return part;
 }
 
@@ -212,6 +216,7 @@ SettingController::SettingController(ui::Node& node, ScreenContext& context, Par
       switchVibration(parts.switchVibration),
       switchAutoSwitch(parts.switchAutoSwitch),
       switchFillAnimation(parts.switchFillAnimation),
+      switchLargerNumbers(parts.switchLargerNumbers),
       optionContainer(parts.optionContainer.Handle()),
       textVersion(parts.textVersion),
       panelDebug(parts.panelDebug.Handle()),
@@ -231,6 +236,7 @@ SettingController::SettingController(ui::Node& node, ScreenContext& context, Par
     parts.switchVibration.SetOnClick([this] { OnClickVibration(); });
     parts.switchAutoSwitch.SetOnClick([this] { OnClickAutoSwitch(); });
     parts.switchFillAnimation.SetOnClick([this] { OnClickFillAnimation(); });
+    parts.switchLargerNumbers.SetOnClick([this] { OnClickLargerNumbers(); });
     for (int i = 0; i < kDebugToggleCount; ++i)
         if (ui::Button* area = parts.buttonDebugToggle[static_cast<std::size_t>(i)])
             area->AddOnClick([this, i] { OnClickDebugToggle(i + 1); });
@@ -238,6 +244,7 @@ SettingController::SettingController(ui::Node& node, ScreenContext& context, Par
     parts.switchVibration.SetSwitchStatus(_configModel.SettingVibrate());
     parts.switchAutoSwitch.SetSwitchStatus(_configModel.SettingAutoSwitchColor());
     parts.switchFillAnimation.SetSwitchStatus(_configModel.SettingPaintAnimation());
+    parts.switchLargerNumbers.SetSwitchStatus(_configModel.SettingLargerNumbers());
 
     const auto textures = HighlightTextures(_configModel);
     const auto count = static_cast<int>(textures.size());
@@ -279,6 +286,7 @@ ui::Node& SettingController::Build(ui::Node& parent, ScreenContext& context) {
                        .switchVibration = *switches.toggles[0],
                        .switchAutoSwitch = *switches.toggles[1],
                        .switchFillAnimation = *switches.toggles[2],
+                       .switchLargerNumbers = *switches.toggles[3],
                        .optionTemplate = [](ui::Node& container, int index, float x) -> SettingOptionController& {
                            return SettingOptionController::Build(container, "Highlight" + std::to_string(index + 1), x);
                        },
@@ -343,6 +351,12 @@ void SettingController::OnClickFillAnimation() {
     _configModel.SetSettingPaintAnimation(on);
     if (auto* toggle = switchFillAnimation.Get()) toggle->SetSwitchStatus(on);
     analytics::EventTracker::ModifySetting("FillAnimation", SwitchState(on));
+}
+
+void SettingController::OnClickLargerNumbers() {
+    const bool on = !_configModel.SettingLargerNumbers();
+    _configModel.SetSettingLargerNumbers(on);
+    if (auto* toggle = switchLargerNumbers.Get()) toggle->SetSwitchStatus(on);
 }
 
 void SettingController::OnSwitchHighlight(std::int32_t index) {
