@@ -53,6 +53,11 @@ public:
     bool SettingLargerNumbers() const;
     void SetSettingLargerNumbers(bool on);
     static constexpr float kLargerNumberScale = 1.35f;
+    // Off by default (SDL gives no system preference to start from). On, pages cross-fade instead of
+    // sliding, fills appear without their growing circle, the loading page hands over without its zoom and
+    // the result page does not replay the picture by itself.
+    bool SettingReduceMotion() const;
+    void SetSettingReduceMotion(bool on);
     // kLargerNumberScale with the larger-numbers setting on, else 1.
     float NumberScale() const { return SettingLargerNumbers() ? kLargerNumberScale : 1.0f; }
     std::int32_t HighlightScale() const;

@@ -216,7 +216,7 @@ async::Task<void> PaintingBoard::StartPaintingCore() {
     gfx::Texture* colored = _model.TextureColored ? &_model.TextureColored->ColorTexture() : nullptr;
     co_await _renderer->Init(_model.LevelAreas, render, _model.RendererSize, _model.TextureStencil.get(), colored,
                              config.GetCurrentHighlightTexture(), _model.LevelStencils);
-    _renderer->SetEnableSplatterEffect(config.SettingPaintAnimation());
+    _renderer->SetEnableSplatterEffect(config.SettingPaintAnimation() && !config.SettingReduceMotion());
     co_await ApplyPreviousOperation();
 }
 

@@ -269,13 +269,21 @@ TEST_F(PaintingBoardTest, ATapOnARegionOfTheSelectedGroupFillsIt) {
     EXPECT_EQ(Pixel(OnScreen(220, 420)), white) << "below region 1";
 }
 
-TEST_F(PaintingBoardTest, FillsAnimateOnlyWithThePaintAnimationSetting) {
-    for (const bool animation : {true, false}) {
-        SCOPED_TRACE(animation ? "animation on" : "animation off");
-        config->SetSettingPaintAnimation(animation);
+TEST_F(PaintingBoardTest, FillsAnimateOnlyWithThePaintAnimationSettingAndWithoutReducedMotion) {
+    struct Case {
+        bool animation, reduceMotion, grows;
+        const char* why;
+    };
+    const Case cases[] = {{true, false, true, "animation on"},
+                          {false, false, false, "animation off"},
+                          {true, true, false, "animation on, motion reduced"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        config->SetSettingPaintAnimation(c.animation);
+        config->SetSettingReduceMotion(c.reduceMotion);
         ASSERT_EQ(Open(), std::nullopt);
         TapRegion(1);
-        EXPECT_EQ(board->gamingAreasRenderer().AnimatedAreaCount(), animation ? 1u : 0u);
+        EXPECT_EQ(board->gamingAreasRenderer().AnimatedAreaCount(), c.grows ? 1u : 0u);
         EXPECT_EQ(Drawn(1)->filledOn, 1);
         board->GetNode().Destroy();
         Frames(1);

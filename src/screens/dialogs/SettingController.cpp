@@ -77,7 +77,7 @@ HeaderPart BuildHeader(ui::Node& column, ScreenContext& context, float& top) {
 }
 
 struct SwitchesPart {
-    std::array<SettingSwitchController*, 4> toggles{};
+    std::array<SettingSwitchController*, 5> toggles{};
 };
 
 // One card of the switch rows with hairlines between them.
@@ -89,7 +89,8 @@ SwitchesPart BuildSwitches(ui::Node& column, ScreenContext& context, float& top)
     constexpr Row kRows[] = {{"Vibration", "setting/vibration"},
                              {"AutoSwitch", "setting/autoSwitch"},
                              {"FillAnimation", "setting/fillAnimation"},
-                             {"LargerNumbers", "setting/largerNumbers"}};
+                             {"LargerNumbers", "setting/largerNumbers"},
+                             {"ReduceMotion", "setting/reduceMotion"}};
     static_assert(std::size(kRows) == std::tuple_size_v<decltype(SwitchesPart::toggles)>);
     SwitchesPart part;
     const float height = kRowHeight * static_cast<float>(part.toggles.size());
@@ -217,6 +218,7 @@ SettingController::SettingController(ui::Node& node, ScreenContext& context, Par
       switchAutoSwitch(parts.switchAutoSwitch),
       switchFillAnimation(parts.switchFillAnimation),
       switchLargerNumbers(parts.switchLargerNumbers),
+      switchReduceMotion(parts.switchReduceMotion),
       optionContainer(parts.optionContainer.Handle()),
       textVersion(parts.textVersion),
       panelDebug(parts.panelDebug.Handle()),
@@ -237,6 +239,7 @@ SettingController::SettingController(ui::Node& node, ScreenContext& context, Par
     parts.switchAutoSwitch.SetOnClick([this] { OnClickAutoSwitch(); });
     parts.switchFillAnimation.SetOnClick([this] { OnClickFillAnimation(); });
     parts.switchLargerNumbers.SetOnClick([this] { OnClickLargerNumbers(); });
+    parts.switchReduceMotion.SetOnClick([this] { OnClickReduceMotion(); });
     for (int i = 0; i < kDebugToggleCount; ++i)
         if (ui::Button* area = parts.buttonDebugToggle[static_cast<std::size_t>(i)])
             area->AddOnClick([this, i] { OnClickDebugToggle(i + 1); });
@@ -245,6 +248,7 @@ SettingController::SettingController(ui::Node& node, ScreenContext& context, Par
     parts.switchAutoSwitch.SetSwitchStatus(_configModel.SettingAutoSwitchColor());
     parts.switchFillAnimation.SetSwitchStatus(_configModel.SettingPaintAnimation());
     parts.switchLargerNumbers.SetSwitchStatus(_configModel.SettingLargerNumbers());
+    parts.switchReduceMotion.SetSwitchStatus(_configModel.SettingReduceMotion());
 
     const auto textures = HighlightTextures(_configModel);
     const auto count = static_cast<int>(textures.size());
@@ -287,6 +291,7 @@ ui::Node& SettingController::Build(ui::Node& parent, ScreenContext& context) {
                        .switchAutoSwitch = *switches.toggles[1],
                        .switchFillAnimation = *switches.toggles[2],
                        .switchLargerNumbers = *switches.toggles[3],
+                       .switchReduceMotion = *switches.toggles[4],
                        .optionTemplate = [](ui::Node& container, int index, float x) -> SettingOptionController& {
                            return SettingOptionController::Build(container, "Highlight" + std::to_string(index + 1), x);
                        },
@@ -308,7 +313,7 @@ async::Task<void> SettingController::Show(Callbacks /*callback*/) {
     ui::Node& page = GetNode();
     if (page.ActiveSelf()) co_return;
     const ui::Handle<SettingController> self(*this);
-    co_await motion::SlideIn(_context.Tweens, page);
+    co_await motion::SlideIn(_context.Tweens, page, _context.ReduceMotion());
     if (self) _pageShowed = true;
 }
 
@@ -317,7 +322,7 @@ async::Task<void> SettingController::Hide(std::function<void()> /*callback*/) {
     if (!page.ActiveSelf() || _pageHiding || !_pageShowed) co_return;
     const ui::Handle<SettingController> self(*this);
     _pageHiding = true;
-    co_await motion::SlideOut(_context.Tweens, page);
+    co_await motion::SlideOut(_context.Tweens, page, _context.ReduceMotion());
     if (self) self->GetNode().Destroy();
 }
 
@@ -357,6 +362,12 @@ void SettingController::OnClickLargerNumbers() {
     const bool on = !_configModel.SettingLargerNumbers();
     _configModel.SetSettingLargerNumbers(on);
     if (auto* toggle = switchLargerNumbers.Get()) toggle->SetSwitchStatus(on);
+}
+
+void SettingController::OnClickReduceMotion() {
+    const bool on = !_configModel.SettingReduceMotion();
+    _configModel.SetSettingReduceMotion(on);
+    if (auto* toggle = switchReduceMotion.Get()) toggle->SetSwitchStatus(on);
 }
 
 void SettingController::OnSwitchHighlight(std::int32_t index) {

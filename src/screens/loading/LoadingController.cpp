@@ -303,7 +303,7 @@ async::Task<void> LoadingController::Show(Callbacks callback) {
     ui::Node& page = GetNode();
     if (page.ActiveSelf()) co_return;
     const ui::Handle<LoadingController> self(*this);
-    co_await motion::SlideIn(_context.Tweens, page);
+    co_await motion::SlideIn(_context.Tweens, page, _context.ReduceMotion());
     if (!self) co_return;
     _showPageCompleted = true;
     if (!callback.empty() && callback.front()) callback.front()();
@@ -316,7 +316,7 @@ async::Task<void> LoadingController::Hide(std::function<void()> callback) {
     if (!page.ActiveSelf() || _pageHiding || !_pageShowed) co_return;
     const ui::Handle<LoadingController> self(*this);
     _pageHiding = true;
-    co_await motion::SlideOut(_context.Tweens, page);
+    co_await motion::SlideOut(_context.Tweens, page, _context.ReduceMotion());
     if (!self) co_return;
     if (callback) callback();
     GetNode().Destroy();
@@ -367,8 +367,11 @@ async::Task<void> LoadingController::HideInGame() {
     const float zoom =
         painting::PaintingBoard::DefaultScale(_appModel.GamingScaleDefault, level::kLoadedRendererSize, view) *
         kHandOverZoom;
+    // Reduced motion skips the zoom: the thumbnail takes the picture's size at once and the fades remain.
+    const float zoomSeconds = _context.ReduceMotion() ? 0.0f : kZoomSeconds;
+    if (zoomSeconds == 0) thumb->LocalScale = {zoom, zoom};
     auto handOver = tweens.CreateSequence()
-                        .Append(motion::ScaleTo(tweens, *thumb, zoom, kZoomSeconds).SetEase(tween::Ease::InOutQuad))
+                        .Append(motion::ScaleTo(tweens, *thumb, zoom, zoomSeconds).SetEase(tween::Ease::InOutQuad))
                         .Join(FadeImage(tweens, *thumbBackground, 0, kThumbBackgroundFadeSeconds))
                         .Join(motion::Fade(tweens, *loading, 0, kLoadingFadeSeconds))
                         .Insert(kBackgroundFadeDelay, FadeImage(tweens, *background, 0, kBackgroundFadeSeconds))
