@@ -188,6 +188,31 @@ TEST_F(LibraryControllerTest, AFastSwipeTurnsOnePage) {
     }
 }
 
+// On a slow first launch a category has no level yet: its grid shows placeholder tiles, not a lone
+// "Loading more pictures…", and the levels take their places once they arrive.
+TEST_F(LibraryControllerTest, AGridWithoutLevelsYetShowsPlaceholderTilesUntilTheyArrive) {
+    std::vector<catalogue::CategoryData> categories{Category(100, "Animals", 4)};
+    auto waiting = std::make_shared<catalogue::LevelDataList>(*bus, library->LevelPool(), 101, "cat-101", 48);
+    categories.insert(categories.begin(), {101, "cat-101", "Flowers", "Flowers", waiting});
+    library->CategoryDefaultIndex = 0;
+    SetCategories(std::move(categories));
+    config->ForYouShowDays = 0;
+    LibraryController& library = OpenLibrary();
+    ASSERT_FALSE(waiting->GetEnding());
+    LevelListController& page = Page(library, 0);
+    EXPECT_EQ(ShownItems(page), (std::map<std::string, int>{{"Placeholder", 3 * 2}, {"Empty", 1}}));
+    ui::Node& placeholder = *page.ssvLevelListStaggered.Grid().ShownItem(0);
+    EXPECT_TRUE(placeholder.Find("Loading")->ActiveSelf()) << "the tiles' image icon";
+    ui::Node& footer = *page.ssvLevelListStaggered.Grid().ShownItem(6);
+    EXPECT_FALSE(footer.Find("Loading")->ActiveInHierarchy()) << "no words under the placeholders";
+
+    LoadPage(*waiting, 101, Levels("cat-101", 3));
+    page.OnListLoadCompleted(false);
+    Step(100ms);
+    EXPECT_EQ(ShownItems(page)["Placeholder"], 0);
+    EXPECT_EQ(ShownItems(page)["LevelItem"], 3);
+}
+
 TEST_F(LibraryControllerTest, ANewPlayerStartsOnForYouUntilTheConfiguredDayHasPassed) {
     MakeCatalogue({3, 3, 3, 3});
     config->ForYouShowDays = 3;

@@ -16,6 +16,7 @@
 #include "screens/shell/Layout.h"
 #include "screens/shell/Motion.h"
 #include "screens/shell/SafeAreaController.h"
+#include "screens/tile/TilePlaceholder.h"
 
 namespace hp::screens {
 
@@ -76,8 +77,11 @@ struct ThumbPart {
 ThumbPart BuildThumb(ui::Node& view) {
     ui::Node& thumb = view.AddChild("Thumb");
     thumb.SizeDelta = {kThumbSize, kThumbSize};
-    ui::Image& background = Fill(Stretched(thumb, "ThumbBackground"), theme::kSurface, theme::kRadiusCard);
+    // The tiles' placeholder until the thumbnail covers it.
+    ui::Node& backgroundNode = Stretched(thumb, "ThumbBackground");
+    ui::Image& background = BuildPlaceholderCard(backgroundNode);
     background.SetRaycastTarget(false);
+    BuildPlaceholderIcon(backgroundNode);
     auto& picture = Stretched(thumb, "LevelThumb").AddComponent<ui::Image>(gfx::Color{1, 1, 1, 0});
     picture.SetShape(ui::ImageShape::RoundedRect(theme::kRadiusCard));
     picture.SetRaycastTarget(false);
