@@ -23,9 +23,9 @@ enum class PageType : std::int32_t {
 };
 
 // Every page, None left out.
-inline constexpr PageType kPageTypes[] = {PageType::Library,       PageType::Daily,    PageType::Gallery,
-                                          PageType::Loading,       PageType::Game,     PageType::Result,
-                                          PageType::Setting,       PageType::ScoreGuidance, PageType::Continue,
+inline constexpr PageType kPageTypes[] = {PageType::Library,        PageType::Daily,         PageType::Gallery,
+                                          PageType::Loading,        PageType::Game,          PageType::Result,
+                                          PageType::Setting,        PageType::ScoreGuidance, PageType::Continue,
                                           PageType::RestartConfirm, PageType::DeleteConfirm};
 
 constexpr std::string_view PageTypeName(PageType type) {

@@ -19,7 +19,8 @@ bool IsPageName(std::string_view name) {
 
 std::string PageNames() {
     std::string names;
-    for (app::PageType type : app::kPageTypes) names += (names.empty() ? "" : ", ") + std::string(app::PageTypeName(type));
+    for (app::PageType type : app::kPageTypes)
+        names += (names.empty() ? "" : ", ") + std::string(app::PageTypeName(type));
     return names;
 }
 

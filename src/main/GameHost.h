@@ -39,7 +39,7 @@ public:
 private:
     application::Application& _application;
     app::AppServices _services;
-    SplashLink _splashLink;  // outlives the Game, whose launch calls it
+    SplashLink _splashLink;                            // outlives the Game, whose launch calls it
     std::unique_ptr<app::AssetStation> _assetStation;  // outlives the Game, whose textures it may invert
     std::unique_ptr<Game> _game;
     std::unique_ptr<painting::HighlightConfigController> _highlights;

@@ -345,9 +345,7 @@ void PaintingBoard::UpdateSmoothState(float scale) {
                             show ? 1.0f : 0.0f, kResetFadeSeconds);
 }
 
-void PaintingBoard::OnClickReset() {
-    _gamingScroll->ResetScroll(_scaleDefault, false);
-}
+void PaintingBoard::OnClickReset() { _gamingScroll->ResetScroll(_scaleDefault, false); }
 
 bool PaintingBoard::OnClickItemTips() {
     if (!_hints || !_hints->OnClickItemTips(_currentPlan)) return false;

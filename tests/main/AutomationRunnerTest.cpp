@@ -55,7 +55,9 @@ TEST_F(AutomationRunnerTest, TapNodeWaitsUntilAVisibleButtonTakesTaps) {
     ASSERT_TRUE(parse.error.empty()) << parse.error;
     std::optional<std::string> result;
     auto run = [](AutomationRunner& r, std::vector<AutomationCommand> commands,
-                  std::optional<std::string>& into) -> async::Task<void> { into = co_await r.Run(std::move(commands)); };
+                  std::optional<std::string>& into) -> async::Task<void> {
+        into = co_await r.Run(std::move(commands));
+    };
     async::Spawn(run(runner, parse.commands, result));
     platform.StepFrames(10);
     EXPECT_EQ(clicks, 0);

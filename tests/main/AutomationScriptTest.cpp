@@ -75,8 +75,9 @@ TEST(AutomationScriptTest, RefusesAScriptWithAnyBadLineAndSaysWhichLine) {
         {"wait-page Library\nwait-page Painting 5",
          "line 2: no page is named \"Painting\"; the pages are Library, Daily, Gallery, Loading, Game, Result, "
          "Setting, ScoreGuidance, Continue, RestartConfirm, DeleteConfirm"},
-        {"wait-page None", "line 1: no page is named \"None\"; the pages are Library, Daily, Gallery, Loading, "
-                           "Game, Result, Setting, ScoreGuidance, Continue, RestartConfirm, DeleteConfirm"},
+        {"wait-page None",
+         "line 1: no page is named \"None\"; the pages are Library, Daily, Gallery, Loading, "
+         "Game, Result, Setting, ScoreGuidance, Continue, RestartConfirm, DeleteConfirm"},
     };
     for (const auto& [script, error] : cases) {
         SCOPED_TRACE(script);

@@ -19,7 +19,8 @@ TEST(LanguageSetting, TheStoredLanguageWinsOverTheDevicesUntilItIsEmpty) {
         const char* language;
         const char* title;
     };
-    const Case cases[] = {{"de", "de", "Einstellungen"}, {"", "en-US", "Settings"}, {"not a code!", "en-US", "Settings"}};
+    const Case cases[] = {
+        {"de", "de", "Einstellungen"}, {"", "en-US", "Settings"}, {"not a code!", "en-US", "Settings"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         settings.SetString(kLanguageSettingKey, c.stored);

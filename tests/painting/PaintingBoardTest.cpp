@@ -463,7 +463,8 @@ TEST_F(PaintingBoardTest, TheDefaultViewShowsTheWholePictureOnEveryScreenShape) 
         EXPECT_GE(picture.Y, view.Y - 0.5f);
         EXPECT_LE(picture.X + picture.Width, view.X + view.Width + 0.5f);
         EXPECT_LE(picture.Y + picture.Height, view.Y + view.Height + 0.5f);
-        const bool fillsOneSide = std::abs(picture.Width - view.Width) < 1 || std::abs(picture.Height - view.Height) < 1;
+        const bool fillsOneSide =
+            std::abs(picture.Width - view.Width) < 1 || std::abs(picture.Height - view.Height) < 1;
         EXPECT_TRUE(fillsOneSide || picture.Width >= gaming->RendererSize.x * c.preferred - 1)
             << "as large as fits: " << picture.Width << " x " << picture.Height << " in " << view.Width << " x "
             << view.Height;

@@ -501,8 +501,13 @@ protected:
         std::vector<RegionSpec> regions;
         for (std::int32_t i = 0; i < static_cast<std::int32_t>(colors.size()); ++i) {
             const std::int32_t left = 100 + (i % 5) * 380, top = 300 + (i / 5) * 800;
-            regions.push_back({.index = i + 1, .group = i + 1, .left = left, .top = top, .right = left + 299,
-                               .bottom = top + 299, .fontSize = static_cast<float>(20 + 4 * (i % 5))});
+            regions.push_back({.index = i + 1,
+                               .group = i + 1,
+                               .left = left,
+                               .top = top,
+                               .right = left + 299,
+                               .bottom = top + 299,
+                               .fontSize = static_cast<float>(20 + 4 * (i % 5))});
         }
         config->SetSettingLargerNumbers(larger);
         PlaceLevel({}, regions, colors);

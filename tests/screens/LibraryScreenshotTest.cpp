@@ -108,8 +108,8 @@ TEST_P(LibraryScreenshotTest, WritesTheFirstLaunchPicture) {
     for (int i = 0; i < 3; ++i) {
         const std::int32_t id = 300 + i;
         const std::string uuid = "cat-" + std::to_string(id);
-        categories.push_back(
-            {id, uuid, names[i], names[i], std::make_shared<catalogue::LevelDataList>(*bus, library->LevelPool(), id, uuid, 48)});
+        categories.push_back({id, uuid, names[i], names[i],
+                              std::make_shared<catalogue::LevelDataList>(*bus, library->LevelPool(), id, uuid, 48)});
     }
     library->CategoryDefaultIndex = 0;
     SetCategories(std::move(categories));

@@ -16,8 +16,8 @@
 #include <SDL.h>
 #include <malloc.h>
 
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,11 +29,11 @@
 #include "main/AutomationScript.h"
 #include "main/AutomationSession.h"
 #include "main/GameScenes.h"
+#include "main/LanguageSetting.h"
 #include "platform/app/Application.h"
 #include "platform/async/Clock.h"
 #include "platform/async/MainLoop.h"
 #include "platform/fs/ExecutableDirectory.h"
-#include "main/LanguageSetting.h"
 #include "platform/fs/Leftovers.h"
 #include "platform/i18n/Localization.h"
 #include "platform/log/Log.h"
@@ -178,8 +178,8 @@ int main(int argc, char** argv) {
     hp::native::DesktopPhotoSaver photoSaver(hp::native::PicturesDirectory());
     const std::filesystem::path shareDir = std::filesystem::path(rootPath) / "Share";
     // Share copies and the temporary files of writes a crash cut short are never needed after a day.
-    const int leftovers =
-        hp::fs::RemoveLeftovers(rootPath, shareDir, std::filesystem::file_time_type::clock::now() - std::chrono::hours(24));
+    const int leftovers = hp::fs::RemoveLeftovers(
+        rootPath, shareDir, std::filesystem::file_time_type::clock::now() - std::chrono::hours(24));
     if (leftovers > 0) hp::log::Info("removed {} leftover files", leftovers);
     hp::native::DesktopShareSheet shareSheet(shareDir, openUrl);
     hp::native::UrlStorePage storePage(openUrl);

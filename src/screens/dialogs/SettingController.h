@@ -1,6 +1,6 @@
 // SettingController: the settings dialog (page type Setting, popup layer): five switches (vibration, the
-// next colour chosen automatically, the fill animation, larger numbers, reduced motion), the highlight style with a preview of each
-// pattern, links to the terms of service and the privacy policy, and the version — which, tapped often
+// next colour chosen automatically, the fill animation, larger numbers, reduced motion), the highlight style with a
+// preview of each pattern, links to the terms of service and the privacy policy, and the version — which, tapped often
 // enough after each of five hidden areas has been tapped, turns on debug mode and shows the debug panel.
 // It slides in from the right and out again, and is built anew each time it opens and destroyed when it
 // has closed. Owned by its page's node; main thread only.

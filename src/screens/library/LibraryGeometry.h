@@ -10,10 +10,10 @@ namespace hp::screens {
 
 // What a category grid shows at an index.
 enum class GridSlot {
-    None,    // nothing: beyond the footer
-    Level,   // a level tile
-    Filler,  // a blank tile that completes the last row ("EmptyBig")
-    Footer,  // the one blank item after the last row ("Empty")
+    None,         // nothing: beyond the footer
+    Level,        // a level tile
+    Filler,       // a blank tile that completes the last row ("EmptyBig")
+    Footer,       // the one blank item after the last row ("Empty")
     Placeholder,  // a tile's placeholder, while a grid waits for its first levels ("Placeholder")
 };
 

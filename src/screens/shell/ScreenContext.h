@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "app/ConfigModel.h"
-#include "app/ConfigModel.h"
 #include "app/MainBus.h"
 #include "platform/tween/TweenManager.h"
 

@@ -17,9 +17,8 @@ TEST(Leftovers, TemporaryWriteNamesAreTheTargetThenTmpAndDigits) {
         const char* name;
         bool temporary;
     };
-    const Case cases[] = {{"Gallery.save.tmp-123456", true}, {"settings.db.tmp-7", true},
-                          {"Gallery.save", false},           {"Gallery.save.tmp-", false},
-                          {"Gallery.save.tmp-12a", false},   {".tmp-12", false},
+    const Case cases[] = {{"Gallery.save.tmp-123456", true}, {"settings.db.tmp-7", true},     {"Gallery.save", false},
+                          {"Gallery.save.tmp-", false},      {"Gallery.save.tmp-12a", false}, {".tmp-12", false},
                           {"notes.tmp-12.txt", false}};
     for (const auto& c : cases) EXPECT_EQ(IsTemporaryWriteName(c.name), c.temporary) << c.name;
 }
