@@ -19,6 +19,8 @@ constexpr const char* kAutoSwitchColor = "SettingAutoSwitchColor";
 constexpr const char* kVibrate = "SettingVibrate";
 constexpr const char* kPaintAnimation = "SettingPaintAnimation";
 constexpr const char* kHighlightStyle = "SettingHighlightStyle";
+constexpr const char* kLargerNumbers = "SettingLargerNumbers";
+constexpr const char* kReduceMotion = "SettingReduceMotion";
 constexpr const char* kHighlightScale = "HighlightScale";
 }  // namespace
 
@@ -53,6 +55,12 @@ std::int32_t ConfigModel::SettingHighlightStyle() const {
 void ConfigModel::SetSettingHighlightStyle(std::int32_t style) {
     Bus().Services().settings->SetInt(kHighlightStyle, style);
 }
+
+bool ConfigModel::SettingLargerNumbers() const { return Bus().Services().settings->GetInt(kLargerNumbers, 0) == 1; }
+void ConfigModel::SetSettingLargerNumbers(bool on) { Bus().Services().settings->SetInt(kLargerNumbers, on ? 1 : 0); }
+
+bool ConfigModel::SettingReduceMotion() const { return Bus().Services().settings->GetInt(kReduceMotion, 0) == 1; }
+void ConfigModel::SetSettingReduceMotion(bool on) { Bus().Services().settings->SetInt(kReduceMotion, on ? 1 : 0); }
 
 std::int32_t ConfigModel::HighlightScale() const { return Bus().Services().settings->GetInt(kHighlightScale, 100); }
 void ConfigModel::SetHighlightScale(std::int32_t scale) {

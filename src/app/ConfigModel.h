@@ -49,6 +49,17 @@ public:
     void SetSettingPaintAnimation(bool on);
     std::int32_t SettingHighlightStyle() const;
     void SetSettingHighlightStyle(std::int32_t style);
+    // Off by default. On, region and palette numbers are drawn NumberScale() times larger.
+    bool SettingLargerNumbers() const;
+    void SetSettingLargerNumbers(bool on);
+    static constexpr float kLargerNumberScale = 1.35f;
+    // Off by default (SDL gives no system preference to start from). On, pages cross-fade instead of
+    // sliding, fills appear without their growing circle, the loading page hands over without its zoom and
+    // the result page does not replay the picture by itself.
+    bool SettingReduceMotion() const;
+    void SetSettingReduceMotion(bool on);
+    // kLargerNumberScale with the larger-numbers setting on, else 1.
+    float NumberScale() const { return SettingLargerNumbers() ? kLargerNumberScale : 1.0f; }
     std::int32_t HighlightScale() const;
     void SetHighlightScale(std::int32_t scale);
 

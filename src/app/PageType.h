@@ -22,6 +22,12 @@ enum class PageType : std::int32_t {
     DeleteConfirm = 18,
 };
 
+// Every page, None left out.
+inline constexpr PageType kPageTypes[] = {PageType::Library,        PageType::Daily,         PageType::Gallery,
+                                          PageType::Loading,        PageType::Game,          PageType::Result,
+                                          PageType::Setting,        PageType::ScoreGuidance, PageType::Continue,
+                                          PageType::RestartConfirm, PageType::DeleteConfirm};
+
 constexpr std::string_view PageTypeName(PageType type) {
     switch (type) {
         case PageType::None: return "None";

@@ -1,5 +1,6 @@
 #include "level/LevelPackageReader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -41,6 +42,12 @@ ReadLevelRegions ReadLevelRegionsFile(const std::string& path) {
     BuiltLevelRegions built = BuildLevelRegions(*parsed.Detail);
     if (!built.Regions) {
         read.Error = path + ": " + built.Error;
+        return read;
+    }
+    // A level without a region to paint would open finished; it is a broken file, not a picture.
+    const auto& areas = built.Regions->Areas;
+    if (std::none_of(areas.begin(), areas.end(), [](const auto& entry) { return entry.second->MyGroup != nullptr; })) {
+        read.Error = path + ": the metadata gives no region to paint";
         return read;
     }
     read.Regions = std::move(built.Regions);

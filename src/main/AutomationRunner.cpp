@@ -163,6 +163,11 @@ async::Task<void> AutomationRunner::Pinch(gfx::Vector2 center, float factor, std
     co_await async::NextFrame();
 }
 
+bool AutomationRunner::TakesTaps(const ui::Node& node) {
+    if (const auto* button = node.GetComponent<ui::Button>()) return button->IsInteractable();
+    return ui::CanvasGroup::InteractableAt(node);
+}
+
 ui::Node* AutomationRunner::AutoTapTarget() const {
     for (const std::string& name : _autoTap) {
         for (int index = 0;; ++index) {
@@ -278,8 +283,17 @@ async::Task<std::string> AutomationRunner::RunOne(const AutomationCommand& comma
         case AutomationVerb::TapNode: {
             const std::string name = command.text;
             const int index = static_cast<int>(number(0, 0));
+            const std::string described = name + " " + std::to_string(index);
+            if (!FindVisibleNode(name, index)) co_return "no visible node " + described;
+            // A button that shows before it is enabled (a page still sliding in) would swallow the tap.
+            std::function<bool()> ready = [&] {
+                const ui::Node* node = FindVisibleNode(name, index);
+                return node && TakesTaps(*node);
+            };
+            if (!co_await WaitFor(std::move(ready), kAutomationDefaultTimeout))
+                co_return "node " + described + " did not take taps";
             ui::Node* node = FindVisibleNode(name, index);
-            if (!node) co_return "no visible node " + name + " " + std::to_string(index);
+            if (!node) co_return "no visible node " + described;
             co_await Tap(CenterOf(*node));
             co_return std::string();
         }

@@ -74,6 +74,9 @@ private:
     async::Task<bool> WaitFor(std::function<bool()> condition, double timeoutSeconds);
     // The first auto-tap button that is visible and takes taps now, or null.
     ui::Node* AutoTapTarget() const;
+    // Whether a tap would reach the node: its button, if it has one, is enabled, and no fade group above it
+    // refuses input.
+    static bool TakesTaps(const ui::Node& node);
     async::Task<std::string> Screenshot(const std::string& file);
     std::string DumpUi(const std::string& file) const;
     float PixelsPerUnit() const;

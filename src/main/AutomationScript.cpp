@@ -5,9 +5,24 @@
 #include <sstream>
 #include <string_view>
 
+#include "app/PageType.h"
+
 namespace hp::main {
 
 namespace {
+
+bool IsPageName(std::string_view name) {
+    for (app::PageType type : app::kPageTypes)
+        if (app::PageTypeName(type) == name) return true;
+    return false;
+}
+
+std::string PageNames() {
+    std::string names;
+    for (app::PageType type : app::kPageTypes)
+        names += (names.empty() ? "" : ", ") + std::string(app::PageTypeName(type));
+    return names;
+}
 
 struct VerbShape {
     std::string_view word;
@@ -99,6 +114,8 @@ AutomationParse ParseAutomationScript(const std::string& script) {
             command.numbers.push_back(*number);
         }
         if (shape->verb == AutomationVerb::Key && command.text != "back") return fail("the only key is \"back\"");
+        if (shape->verb == AutomationVerb::WaitPage && !IsPageName(command.text))
+            return fail("no page is named \"" + command.text + "\"; the pages are " + PageNames());
         for (double number : command.numbers)
             if (number < 0 && shape->verb != AutomationVerb::Tap && shape->verb != AutomationVerb::Drag &&
                 shape->verb != AutomationVerb::Pinch)

@@ -12,6 +12,7 @@
 namespace hp::main {
 
 void GameHost::OnCreate() {
+    _assetStation = std::make_unique<app::AssetStation>();
     _game = std::make_unique<Game>(_services);
     // The start scene's splash, when there is one, covers the screens and hears how the launch goes.
     screens::SplashController* splash = screens::SplashController::Instance();

@@ -1,4 +1,5 @@
-// GameHost: the main scene's first object. At its creation it builds the Game (the bus and the launch),
+// GameHost: the main scene's first object. At its creation it makes the AssetStation (the shaders of the
+// texture operations) and builds the Game (the bus and the launch),
 // adds the scene objects that the Game's parts need (the scheduled-task ticker) and the screens (the
 // ShellHost, whose main canvas classifies the screen for the launch), and makes the highlight patterns,
 // which reach the settings and the painting page once the launch has succeeded. It owns the Game for the
@@ -8,6 +9,7 @@
 #include <memory>
 
 #include "app/AppServices.h"
+#include "app/AssetStation.h"
 #include "main/AutomationSession.h"
 #include "main/Game.h"
 #include "main/SplashLink.h"
@@ -37,7 +39,8 @@ public:
 private:
     application::Application& _application;
     app::AppServices _services;
-    SplashLink _splashLink;  // outlives the Game, whose launch calls it
+    SplashLink _splashLink;                            // outlives the Game, whose launch calls it
+    std::unique_ptr<app::AssetStation> _assetStation;  // outlives the Game, whose textures it may invert
     std::unique_ptr<Game> _game;
     std::unique_ptr<painting::HighlightConfigController> _highlights;
     screens::ShellHost* _screens = nullptr;

@@ -1,9 +1,9 @@
 #include "painting/GamingGroupItemController.h"
 
-#include <algorithm>
 #include <string>
 #include <utility>
 
+#include "platform/gfx/Contrast.h"
 #include "platform/ui/Theme.h"
 
 namespace hp::painting {
@@ -17,32 +17,6 @@ constexpr float kProgressAlphaOff = 0.3f;
 // Colours at least this light would vanish on the white bar without a border.
 constexpr float kBorderLuminance = 0.9f;
 
-struct Hsv {
-    float h = 0, s = 0, v = 0;
-};
-
-// Hue, saturation and value in 0..1. Ties between the largest channels go to red, then green.
-Hsv ToHsv(gfx::Color c) {
-    float offset = 0, dominant = c.r, first = c.g, second = c.b;
-    if (c.b > c.g && c.b > c.r) {
-        offset = 4, dominant = c.b, first = c.r, second = c.g;
-    } else if (c.g > c.r) {
-        offset = 2, dominant = c.g, first = c.b, second = c.r;
-    }
-    Hsv hsv{0, 0, dominant};
-    if (dominant == 0) return hsv;
-    const float spread = dominant - std::min(first, second);
-    if (spread != 0) {
-        hsv.s = spread / dominant;
-        hsv.h = offset + (first - second) / spread;
-    } else {
-        hsv.h = offset + (first - second);
-    }
-    hsv.h /= 6;
-    if (hsv.h < 0) hsv.h += 1;
-    return hsv;
-}
-
 ui::Node& Centred(ui::Node& parent, const char* name, float size) {
     ui::Node& node = parent.AddChild(name);
     node.SizeDelta = {size, size};
@@ -54,12 +28,7 @@ void SetY(ui::Node& node, float y) { node.AnchoredPosition.y = y; }
 
 }  // namespace
 
-gfx::Color GamingGroupItemController::NumberTextColor(gfx::Color color) {
-    const Hsv hsv = ToHsv(color);
-    const bool yellowToCyan = hsv.h > 0.125f && hsv.h < 0.5277778f;
-    const bool dark = yellowToCyan ? hsv.v > 0.95f || (hsv.v > 0.8f && hsv.s < 0.6f) : hsv.s < 0.2f && hsv.v > 0.8f;
-    return dark ? ui::theme::kText : gfx::Color{1, 1, 1, 1};
-}
+gfx::Color GamingGroupItemController::NumberTextColor(gfx::Color color) { return gfx::ContrastingInk(color); }
 
 GamingGroupItemController::GamingGroupItemController(ui::Node& node, tween::TweenManager& tweens)
     : Component(node), _tweens(tweens) {
@@ -123,6 +92,8 @@ void GamingGroupItemController::Init(level::LevelGroupData& levelGroupData, std:
         if (auto* item = self.Get()) item->ShowProgress();
     };
 }
+
+void GamingGroupItemController::SetNumberScale(float scale) { textIndex().SetFontSize(ui::theme::kTextTitle * scale); }
 
 void GamingGroupItemController::ShowProgress() {
     const auto regions = static_cast<float>(_myLevelGroupData->Regions.Size());

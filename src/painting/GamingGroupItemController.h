@@ -44,6 +44,8 @@ public:
     // Shows the group: its number, its colours and its progress; clicking calls `onClick` with the
     // group's Index. The group must outlive the button; it tells the button of every fill.
     void Init(level::LevelGroupData& levelGroupData, std::function<void(std::int32_t)> onClick);
+    // The number at `scale` times its size (the larger-numbers setting).
+    void SetNumberScale(float scale);
 
     // Raises (on) or lowers the button; ignored once its removal has started.
     void SetSelect(bool isOn);
@@ -61,7 +63,7 @@ public:
     ui::Text& textIndex() const { return *_textIndex.Get(); }
     ui::CanvasGroup& canvasGroup() const { return *_canvasGroup.Get(); }
 
-    // The number's colour on a disc of `color`: dark grey on light colours, white otherwise.
+    // The number's colour on a disc of `color`: black or white, whichever contrasts more with it.
     static gfx::Color NumberTextColor(gfx::Color color);
 
     void OnDestroy() override;

@@ -49,6 +49,7 @@ GamingGroupItemController* GamingGroupListController::AddItem(level::LevelGroupD
     node.SizeDelta = {GamingGroupItemController::kSlotWidth, GamingGroupItemController::kButtonSize};
     auto& item = node.AddComponent<GamingGroupItemController>(_tweens);
     item.Init(group, [this](std::int32_t index) { OnSelectGroup(index); });
+    item.SetNumberScale(_numberScale);
     _groupItems.emplace_back(item);
     return &item;
 }
@@ -58,6 +59,7 @@ void GamingGroupListController::Init(const LevelGroups& levelGroups, std::functi
     _onSelectGroup = std::move(onSelectGroup);
     _groupItems.clear();
     const bool autoSwitch = configModel.SettingAutoSwitchColor();
+    _numberScale = configModel.NumberScale();
     int created = 0;
     for (const auto& group : levelGroups) {
         if (created == kInitialButtons) {

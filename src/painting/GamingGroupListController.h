@@ -84,6 +84,7 @@ private:
     std::function<void(std::int32_t)> _onSelectGroup;
     std::int32_t _selectedIndex = -1;
     bool _needDelayInit = false;
+    float _numberScale = 1;
     tween::Tween<float> _scroll;
 };
 

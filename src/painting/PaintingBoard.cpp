@@ -73,6 +73,11 @@ PaintingBoard::PaintingBoard(ui::Node& node, app::MainBus& bus, const ui::UiReso
     BuildBars();
 }
 
+float PaintingBoard::DefaultScale(float preferredScale, gfx::Vector2 pictureSize, gfx::Vector2 viewSize) {
+    if (pictureSize.x <= 0 || pictureSize.y <= 0 || viewSize.x <= 0 || viewSize.y <= 0) return preferredScale;
+    return std::min({preferredScale, viewSize.x / pictureSize.x, viewSize.y / pictureSize.y});
+}
+
 void PaintingBoard::BuildView(const ui::UiResources& resources) {
     ui::Node& root = GetNode();
     ui::Node& view = root.AddChild("GameView");
@@ -204,7 +209,7 @@ async::Task<void> PaintingBoard::StartPaintingCore() {
     _hints.emplace(_bus, *_numbers, *_gamingScroll, *_palette);
 
     const auto& render = _model.GamingRenderConfig;
-    const float scaleDefault = _bus.GetModel<app::AppModel>().GamingScaleDefault;
+    _scaleDefault = DefaultScale(_bus.GetModel<app::AppModel>().GamingScaleDefault, _model.RendererSize, _view->Size());
     _canvasNode->SizeDelta = _model.RendererSize;
     GamingScrollCallbackParams callbacks;
     callbacks.ClickCallback = [this](const GamingScrollCallbackClick& click) {
@@ -214,14 +219,14 @@ async::Task<void> PaintingBoard::StartPaintingCore() {
         TryChangeGroup(touch.normalizedTouchPosition);
     };
     callbacks.ZoomChangedCallback = [this](const GamingScrollCallbackZoomChanged& zoom) { OnZoomChanged(zoom); };
-    _gamingScroll->Init(render.minScale, render.maxScale, {0, 0}, _view->Size(), callbacks, scaleDefault);
-    _gamingScroll->ResetScroll(scaleDefault, true);
-    UpdateSmoothState(scaleDefault);
+    _gamingScroll->Init(render.minScale, render.maxScale, {0, 0}, _view->Size(), callbacks, _scaleDefault);
+    _gamingScroll->ResetScroll(_scaleDefault, true);
+    UpdateSmoothState(_scaleDefault);
 
     gfx::Texture* colored = _model.TextureColored ? &_model.TextureColored->ColorTexture() : nullptr;
     co_await _renderer->Init(_model.LevelAreas, render, _model.RendererSize, _model.TextureStencil.get(), colored,
                              config.GetCurrentHighlightTexture(), _model.LevelStencils);
-    _renderer->SetEnableSplatterEffect(config.SettingPaintAnimation());
+    _renderer->SetEnableSplatterEffect(config.SettingPaintAnimation() && !config.SettingReduceMotion());
     co_await ApplyPreviousOperation();
 }
 
@@ -263,6 +268,7 @@ void PaintingBoard::InitPalette() {
 async::Task<void> PaintingBoard::DelayInit() {
     _palette->DelayInit(_model.LevelGroups);
     co_await async::NextFrame();
+    _numbers->SetNumberScale(_bus.GetModel<app::ConfigModel>().NumberScale());
     co_await _numbers->GenerateNumbers(_model.LevelAreas, _model.GamingRenderConfig.stencilTextureSize,
                                        _model.RendererSize);
     co_await _numbers->NumberFadeOn(DetailLevel(_gamingScroll->GetNormalizedScale()));
@@ -326,9 +332,11 @@ void PaintingBoard::OnZoomChanged(const GamingScrollCallbackZoomChanged& zoom) {
     _currentZoomScale = zoom.absoluteScale;
 }
 
-float PaintingBoard::DetailLevel(float normalizedScale) {
+float PaintingBoard::DetailLevel(float normalizedScale) const {
     const float a = std::clamp(1 - (1 - normalizedScale) * (1 - normalizedScale), 0.0f, 1.0f);
-    return std::min(a, 1 - kMinDetailLevel) + kMinDetailLevel;
+    // Larger numbers are legible sooner, so each size of them shows at a lower zoom.
+    const float scale = _bus.GetModel<app::ConfigModel>().NumberScale();
+    return std::min((std::min(a, 1 - kMinDetailLevel) + kMinDetailLevel) * scale, 1.0f);
 }
 
 void PaintingBoard::UpdateSmoothState(float scale) {
@@ -336,7 +344,7 @@ void PaintingBoard::UpdateSmoothState(float scale) {
         const float smoothing = (scale - kSmoothingStartScale) / (kSmoothingFullScale - kSmoothingStartScale);
         _outline->SetScaleFactor(std::clamp(smoothing, 0.0f, 1.0f));
     }
-    const float distance = std::abs(scale - _bus.GetModel<app::AppModel>().GamingScaleDefault);
+    const float distance = std::abs(scale - _scaleDefault);
     const bool show = distance > kResetShowDistance;
     if (show == _showReset) return;
     _showReset = show;
@@ -347,9 +355,7 @@ void PaintingBoard::UpdateSmoothState(float scale) {
                             show ? 1.0f : 0.0f, kResetFadeSeconds);
 }
 
-void PaintingBoard::OnClickReset() {
-    _gamingScroll->ResetScroll(_bus.GetModel<app::AppModel>().GamingScaleDefault, false);
-}
+void PaintingBoard::OnClickReset() { _gamingScroll->ResetScroll(_scaleDefault, false); }
 
 bool PaintingBoard::OnClickItemTips() {
     if (!_hints || !_hints->OnClickItemTips(_currentPlan)) return false;

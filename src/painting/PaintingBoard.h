@@ -61,6 +61,11 @@ public:
     // A finished group's button goes, then this pause, then the next group is chosen.
     static constexpr int kGroupCompleteDelayMs = 400;
 
+    // The zoom a level opens at and the reset returns to: the screen shape's preferred scale
+    // (AppModel.GamingScaleDefault), lowered where a picture of `pictureSize` would not fit whole in a view
+    // of `viewSize` (the space between the bars).
+    static float DefaultScale(float preferredScale, gfx::Vector2 pictureSize, gfx::Vector2 viewSize);
+
     // Builds the board's nodes under `node`, which it fills. The bus, resources and tweens outlive it.
     PaintingBoard(ui::Node& node, app::MainBus& bus, const ui::UiResources& resources, tween::TweenManager& tweens);
 
@@ -85,6 +90,7 @@ public:
     const OperationRecord& operationRecord() const { return *_operationRecord; }
     const level::LevelGroupData* currentPlan() const { return _currentPlan; }
     float currentZoomScale() const { return _currentZoomScale; }
+    float scaleDefault() const { return _scaleDefault; }
     GamingAreasRenderer& gamingAreasRenderer() const { return *_renderer; }
     SingleMeshNumberRenderer& numberController() const { return *_numbers; }
     GamingScrollController& gamingScroll() const { return *_gamingScroll; }
@@ -112,7 +118,7 @@ private:
     async::Task<void> FillAreaThen(level::LevelAreaData* area);
     void OnZoomChanged(const GamingScrollCallbackZoomChanged& zoom);
     void UpdateSmoothState(float scale);
-    static float DetailLevel(float normalizedScale);
+    float DetailLevel(float normalizedScale) const;
     void SetProgress();
     void Vibrate() const;
 
@@ -142,6 +148,7 @@ private:
     level::LevelGroupData* _prevPlan = nullptr;
     level::LevelGroupData* _currentPlan = nullptr;
     float _currentZoomScale = 1;
+    float _scaleDefault = 1;
     bool _showReset = true;
     tween::Tween<float> _resetFade;
 };

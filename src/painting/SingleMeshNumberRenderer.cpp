@@ -89,7 +89,8 @@ void SingleMeshNumberRenderer::BuildNumbers(LevelAreas& areas, gfx::Vector2 sten
         };
         area.NumberHide = number->areaChangedHandler;
 
-        _textTemplate->SetFontSize(static_cast<float>(NumberFontSize(area.Source.FontSize, groupNumber)));
+        const float size = static_cast<float>(NumberFontSize(area.Source.FontSize, groupNumber)) * _numberScale;
+        _textTemplate->SetFontSize(std::min(size, static_cast<float>(maxFontSize)));
         _textTemplate->SetText(std::to_string(groupNumber));
         _textTemplate->ClearVertexData();
         const std::vector<text::TextVertex>& glyphs = _textTemplate->vertexData();

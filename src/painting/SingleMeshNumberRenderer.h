@@ -67,6 +67,9 @@ public:
     // Shows the buckets of font sizes that `detailLevel` (0..1) reaches, at the global fade alpha, and
     // uploads the vertices at once. Nothing before GenerateNumbers.
     void UpdateNumberAlpha(float detailLevel);
+    // Every number is laid out this many times its size (still at most maxFontSize); set before
+    // GenerateNumbers. The level of detail is the caller's to scale.
+    void SetNumberScale(float scale) { _numberScale = scale; }
     // Raises the global fade alpha to 1 by three per second of frame time, applying `detailLevel` every frame.
     async::Task<void> NumberFadeOn(float detailLevel);
     // The detail level at which numbers of a bucket start to show: 1 for the smallest key, 1 / n for the
@@ -96,6 +99,7 @@ private:
     void WriteAlpha(const NumberData& number);
 
     VerticesAccessibleText* _textTemplate;
+    float _numberScale = 1;
     // Every upload skips the mesh's checks: the index buffer is built with the vertices and never changes.
     static constexpr gfx::MeshUpdateFlags disableAllFlag = gfx::MeshUpdateFlags::All;
     bool _needUpdateVertices = false;

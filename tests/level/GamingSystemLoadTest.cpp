@@ -202,6 +202,22 @@ TEST_F(GamingSystemTest, BrokenPackagesEndFileFailedAndWriteNothingOutsideTheLev
              });
          },
          true, "level detail failed"},
+        {"empty indices and regions",
+         [&](const std::string& uuid) {
+             return withEntries(uuid, [&](LevelFiles& files) {
+                 const std::string detail = R"({"indices":"","regions":""})";
+                 files.entries["detail.json"] = Bytes(detail.begin(), detail.end());
+             });
+         },
+         true, "level detail failed"},
+        {"regions that no group names",
+         [&](const std::string& uuid) {
+             return withEntries(uuid, [&](LevelFiles& files) {
+                 const std::string detail = R"({"indices":"","regions":"a:1:0,0,1,1:1:0,0"})";
+                 files.entries["detail.json"] = Bytes(detail.begin(), detail.end());
+             });
+         },
+         true, "level detail failed"},
         {"a region box at the 32-bit limits",
          [&](const std::string& uuid) {
              return withEntries(uuid, [&](LevelFiles& files) {

@@ -72,6 +72,12 @@ TEST(AutomationScriptTest, RefusesAScriptWithAnyBadLineAndSaysWhichLine) {
         {"wait-ms -5", "line 1: negative numbers are not allowed here"},
         {"expect-toast", "line 1: expect-toast needs the toast's text"},
         {"tap nan 2", "line 1: \"nan\" is not a number"},
+        {"wait-page Library\nwait-page Painting 5",
+         "line 2: no page is named \"Painting\"; the pages are Library, Daily, Gallery, Loading, Game, Result, "
+         "Setting, ScoreGuidance, Continue, RestartConfirm, DeleteConfirm"},
+        {"wait-page None",
+         "line 1: no page is named \"None\"; the pages are Library, Daily, Gallery, Loading, "
+         "Game, Result, Setting, ScoreGuidance, Continue, RestartConfirm, DeleteConfirm"},
     };
     for (const auto& [script, error] : cases) {
         SCOPED_TRACE(script);

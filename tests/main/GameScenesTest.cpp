@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "app/AppModel.h"
+#include "app/AppUtilTextures.h"
+#include "app/AssetStation.h"
 #include "app/ConfigModel.h"
 #include "main/GameHost.h"
 #include "screens/splash/SplashController.h"
@@ -49,6 +51,11 @@ TEST(GameScenesTest, TheStartSceneHandsOverToTheMainSceneWhereTheGameLaunches) {
     auto* host = FindHost(scenes);
     ASSERT_NE(nullptr, host);
     auto& bus = host->GetGame().Bus();
+    // The main scene makes the texture operations' shaders, so an inverted render target can be made.
+    ASSERT_NE(nullptr, app::AssetStation::Instance());
+    app::RTConfig inverted;
+    inverted.Invert = true;
+    EXPECT_NE(nullptr, app::AppUtil::GetRT(std::make_unique<gfx::Texture>(2, 2, gfx::TextureFormat::RGBA8), inverted));
     // A 540 × 1170 window is a narrow phone: two tiles per row on a 750-unit canvas.
     auto& appModel = bus.GetModel<app::AppModel>();
     EXPECT_EQ(750, appModel.CanvasBaseWidth);

@@ -11,6 +11,7 @@
 #include "app/ConfigModel.h"
 #include "app/MainBus.h"
 #include "painting/GamingGroupItemController.h"
+#include "platform/gfx/Contrast.h"
 #include "platform/ui/UiTestSupport.h"
 #include "support/PaintingLevel.h"
 #include "support/TestApp.h"
@@ -242,8 +243,10 @@ TEST_F(GamingGroupListControllerTest, TheStripScrollsTheSelectedButtonToTheMiddl
     }
 }
 
+// The palette's number takes the ink that contrasts most with its disc; the rows are colours on which the
+// earlier hue rule put white numbers that could not be read, and colours it already got right.
 TEST(GamingGroupItemController, NumberTextColor) {
-    const gfx::Color dark{0.2627451f, 0.2627451f, 0.2627451f, 1};
+    const gfx::Color black{0, 0, 0, 1};
     const gfx::Color white{1, 1, 1, 1};
     struct Case {
         gfx::Color color;
@@ -251,23 +254,23 @@ TEST(GamingGroupItemController, NumberTextColor) {
         const char* why;
     };
     const Case cases[] = {
-        {{1.0f, 0.9f, 0.2f, 1}, dark, "bright yellow"},
-        {{1, 0, 0, 1}, white, "red"},
-        {{1, 1, 1, 1}, dark, "white"},
-        {{0.5f, 0.5f, 0.5f, 1}, white, "mid grey is not bright enough"},
-        {{1, 0.74f, 0, 1}, white, "orange, just below the yellow range"},
-        {{1, 0.76f, 0, 1}, dark, "just inside the yellow range"},
-        {{0, 0.87f, 1, 1}, dark, "just inside the cyan end"},
-        {{0, 0.8f, 1, 1}, white, "past the cyan end"},
-        {{0.9f, 0.9f, 0.5f, 1}, dark, "pale yellow: value over 0.8, saturation under 0.6"},
-        {{0.9f, 0.9f, 0.27f, 1}, white, "saturated yellow at value 0.9"},
-        {{0.9f, 0.8f, 0.85f, 1}, dark, "pale pink"},
-        {{1, 0.7f, 0.8f, 1}, white, "pink of saturation 0.3"},
+        {{0.85f, 0.85f, 0.85f, 1}, black, "light grey (white gave 1.5:1)"},
+        {{0.65f, 0.78f, 0.91f, 1}, black, "pastel blue (white gave 1.8:1)"},
+        {{1, 0.7f, 0.8f, 1}, black, "pink of saturation 0.3"},
+        {{1, 0.74f, 0, 1}, black, "orange"},
+        {{1.0f, 0.9f, 0.2f, 1}, black, "bright yellow"},
+        {{1, 1, 1, 1}, black, "white"},
+        {{1, 0, 0, 1}, black, "pure red: black 5.3:1 beats white 4.0:1"},
+        {{0.8f, 0, 0, 1}, white, "deep red"},
+        {{0.1f, 0.2f, 0.5f, 1}, white, "navy"},
+        {{0.26f, 0.26f, 0.26f, 1}, white, "dark grey"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
         const gfx::Color text = GamingGroupItemController::NumberTextColor(c.color);
-        EXPECT_FLOAT_EQ(text.r, c.text.r) << c.why;
-        EXPECT_FLOAT_EQ(text.a, c.text.a) << c.why;
+        EXPECT_FLOAT_EQ(text.r, c.text.r);
+        EXPECT_FLOAT_EQ(text.a, c.text.a);
+        EXPECT_GE(gfx::ContrastRatio(text, c.color), gfx::kReadableContrast);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -196,6 +197,23 @@ protected:
         ADD_FAILURE() << "region " << index << " has no number";
         return -1;
     }
+    // The width of the region's number, renderer units.
+    float NumberWidth(std::int32_t index) const {
+        const auto& buckets = board->numberController().sortedNumberDatas();
+        for (const auto& [size, numbers] : *buckets)
+            for (const auto& number : numbers) {
+                if (number->areaRef->Source.Index != index) continue;
+                const auto& vertices = board->numberController().verticesToDraw();
+                float left = vertices[number->vertexStart].pos.x, right = left;
+                for (int i = number->vertexStart; i < number->vertexEnd; ++i) {
+                    left = std::min(left, vertices[i].pos.x);
+                    right = std::max(right, vertices[i].pos.x);
+                }
+                return right - left;
+            }
+        ADD_FAILURE() << "region " << index << " has no number";
+        return 0;
+    }
     float ProgressBarWidth() const { return board->GetNode().Find("TopBar/Progress/Fill")->Size().x; }
     float ProgressTrackWidth() const { return board->GetNode().Find("TopBar/Progress")->Size().x; }
     const GamingGroupItemController* PaletteItem(std::int32_t group) const {
@@ -251,13 +269,21 @@ TEST_F(PaintingBoardTest, ATapOnARegionOfTheSelectedGroupFillsIt) {
     EXPECT_EQ(Pixel(OnScreen(220, 420)), white) << "below region 1";
 }
 
-TEST_F(PaintingBoardTest, FillsAnimateOnlyWithThePaintAnimationSetting) {
-    for (const bool animation : {true, false}) {
-        SCOPED_TRACE(animation ? "animation on" : "animation off");
-        config->SetSettingPaintAnimation(animation);
+TEST_F(PaintingBoardTest, FillsAnimateOnlyWithThePaintAnimationSettingAndWithoutReducedMotion) {
+    struct Case {
+        bool animation, reduceMotion, grows;
+        const char* why;
+    };
+    const Case cases[] = {{true, false, true, "animation on"},
+                          {false, false, false, "animation off"},
+                          {true, true, false, "animation on, motion reduced"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        config->SetSettingPaintAnimation(c.animation);
+        config->SetSettingReduceMotion(c.reduceMotion);
         ASSERT_EQ(Open(), std::nullopt);
         TapRegion(1);
-        EXPECT_EQ(board->gamingAreasRenderer().AnimatedAreaCount(), animation ? 1u : 0u);
+        EXPECT_EQ(board->gamingAreasRenderer().AnimatedAreaCount(), c.grows ? 1u : 0u);
         EXPECT_EQ(Drawn(1)->filledOn, 1);
         board->GetNode().Destroy();
         Frames(1);
@@ -409,6 +435,63 @@ TEST_F(PaintingBoardTest, TheResetButtonShowsOnlyWhileTheZoomIsAwayFromTheDefaul
     // Hidden, the button lets a tap through to the picture under it.
     const gfx::Vector2 under = NodeCentre("GameView/ButtonScrollReset");
     EXPECT_EQ(canvas->Raycast(under), board->GetNode().Find("GameView/TouchSurface"));
+}
+
+// The level opens with the whole picture between the bars: at the screen shape's preferred scale where it
+// fits, else as large as fits. A tablet's 1.5 would cut the picture at top and bottom.
+TEST_F(PaintingBoardTest, TheDefaultViewShowsTheWholePictureOnEveryScreenShape) {
+    struct Case {
+        gfx::Vector2 screen;
+        float preferred;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{750, 1334}, 1.0f, "phone: the preferred scale fits the width"},
+        {{1125, 1334}, 1.5f, "tablet in portrait: the height between the bars decides"},
+        {{1875, 1334}, 1.5f, "tablet in landscape"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        if (board) board->GetNode().Destroy();
+        Frames(1);
+        canvas->SetScreenSize(c.screen);
+        appModel->GamingScaleDefault = c.preferred;
+        ASSERT_EQ(Open(), std::nullopt);
+        const ui::Rect view = board->GetNode().Find("GameView")->CanvasRect();
+        const ui::Rect picture = board->CanvasNode().CanvasRect();
+        EXPECT_GE(picture.X, view.X - 0.5f);
+        EXPECT_GE(picture.Y, view.Y - 0.5f);
+        EXPECT_LE(picture.X + picture.Width, view.X + view.Width + 0.5f);
+        EXPECT_LE(picture.Y + picture.Height, view.Y + view.Height + 0.5f);
+        const bool fillsOneSide =
+            std::abs(picture.Width - view.Width) < 1 || std::abs(picture.Height - view.Height) < 1;
+        EXPECT_TRUE(fillsOneSide || picture.Width >= gaming->RendererSize.x * c.preferred - 1)
+            << "as large as fits: " << picture.Width << " x " << picture.Height << " in " << view.Width << " x "
+            << view.Height;
+        EXPECT_FALSE(board->ShowingReset()) << "the opening view is the default view";
+    }
+}
+
+// With larger numbers every label is 1.35 times as large, on the canvas and in the palette, and the next
+// smaller size of numbers shows at a zoom where it did not before.
+TEST_F(PaintingBoardTest, LargerNumbersAreLargerAndShowSooner) {
+    struct Seen {
+        float width, paletteSize, smallAlpha;
+    };
+    auto open = [this](bool larger) {
+        if (board) board->GetNode().Destroy();
+        Frames(1);
+        config->SetSettingLargerNumbers(larger);
+        EXPECT_EQ(Open(), std::nullopt);
+        Wheel(RegionCentre(5), 8);  // 1.1^8 ≈ 2.14: the middle size is not yet due at normal size
+        return Seen{NumberWidth(1), PaletteItem(1)->textIndex().FontSize(), NumberAlpha(4)};
+    };
+    const Seen normal = open(false);
+    const Seen larger = open(true);
+    EXPECT_NEAR(larger.width / normal.width, app::ConfigModel::kLargerNumberScale, 0.05f);
+    EXPECT_FLOAT_EQ(larger.paletteSize / normal.paletteSize, app::ConfigModel::kLargerNumberScale);
+    EXPECT_EQ(normal.smallAlpha, 0);
+    EXPECT_EQ(larger.smallAlpha, 1);
 }
 
 }  // namespace

@@ -89,8 +89,9 @@ protected:
     }
 
     // The level as the loader leaves it: its regions, groups, pictures and saved fills, status Completed.
-    void PlaceLevel(const SavedLevel& saved = {}) {
-        PaintingLevel level = PaintingLevel::Make(kRegions, kColors);
+    void PlaceLevel(const SavedLevel& saved = {}, const std::vector<RegionSpec>& regions = kRegions,
+                    const std::vector<app::FillColor>& colors = kColors) {
+        PaintingLevel level = PaintingLevel::Make(regions, colors);
         level.Fill(saved.history);
         std::move(level).MoveInto(*gaming);
         gaming->TextureOutline = std::make_unique<gfx::RenderTarget>(256, 256);
@@ -489,6 +490,32 @@ protected:
         ASSERT_TRUE(platform->RunUntil([&] { return gaming->LoadStatus != level::LevelLoadStatus::Loading; }, 60s));
         ASSERT_EQ(gaming->LoadStatus, level::LevelLoadStatus::Completed) << package;
     }
+
+    // The palette's numbers on the colours where a hue rule fails: light greys, pastels, pure red, and
+    // darks, zoomed in a little so that the region numbers show.
+    void PaletteLevel(bool larger) {
+        const std::vector<app::FillColor> colors{{217, 217, 217, 255}, {191, 191, 191, 255}, {167, 199, 231, 255},
+                                                 {180, 167, 214, 255}, {244, 204, 204, 255}, {182, 215, 168, 255},
+                                                 {255, 230, 0, 255},   {255, 0, 0, 255},     {128, 128, 128, 255},
+                                                 {31, 58, 147, 255}};
+        std::vector<RegionSpec> regions;
+        for (std::int32_t i = 0; i < static_cast<std::int32_t>(colors.size()); ++i) {
+            const std::int32_t left = 100 + (i % 5) * 380, top = 300 + (i / 5) * 800;
+            regions.push_back({.index = i + 1,
+                               .group = i + 1,
+                               .left = left,
+                               .top = top,
+                               .right = left + 299,
+                               .bottom = top + 299,
+                               .fontSize = static_cast<float>(20 + 4 * (i % 5))});
+        }
+        config->SetSettingLargerNumbers(larger);
+        PlaceLevel({}, regions, colors);
+        Open(EntryStyle::Directly);
+        Board().gamingScroll().Focus({0.5f, 0.6f}, 0.12f);
+        platform->StepFrames(120);
+        Save(larger ? "palette-larger" : "palette");
+    }
 };
 
 TEST_P(GamingScreenshotTest, WritesThePaintingPagesPictures) {
@@ -511,6 +538,9 @@ TEST_P(GamingScreenshotTest, WritesThePaintingPagesPictures) {
     platform->StepFrames(120);
     Save("zoomed");
 }
+
+TEST_P(GamingScreenshotTest, WritesThePalettesPictures) { PaletteLevel(false); }
+TEST_P(GamingScreenshotTest, WritesTheLargerNumbersPictures) { PaletteLevel(true); }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, GamingScreenshotTest, PhoneAndTablet());
 

@@ -80,6 +80,23 @@ protected:
         platform->StepFrames(1);
     }
 
+    // A fling: `distance` units to the left across the node's middle in `frames` frames of 16 ms, lifted
+    // while still moving.
+    void SwipeLeft(ui::Node& node, float distance, int frames) {
+        const gfx::Vector2 middle = node.LocalRect().Center();
+        const gfx::Vector2 start = node.LocalToScreenPoint({middle.x + distance / 2, middle.y});
+        const gfx::Vector2 end = node.LocalToScreenPoint({middle.x - distance / 2, middle.y});
+        platform->MouseDown(start);
+        platform->StepFrames(1);
+        for (int i = 1; i <= frames; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(frames);
+            platform->MouseMove({start.x + (end.x - start.x) * t, start.y});
+            platform->StepFrames(1);
+        }
+        platform->MouseUp(end);
+        platform->StepFrames(1);
+    }
+
     ui::Node& Tab(LibraryController& library, int index) {
         return library.CategoryItems()[static_cast<std::size_t>(index)]->GetNode();
     }
@@ -143,6 +160,57 @@ TEST_F(LibraryControllerTest, TabsAndPagesFollowEachOther) {
     // Tapping the tab that is already selected does nothing.
     Tap(Tab(library, 4));
     EXPECT_FLOAT_EQ(PagerOffset(library), 4 * width);
+}
+
+// A fast swipe turns one page, also when the next swipe follows before the pager has come to rest: the page
+// is chosen as the finger lifts, not where the fling's inertia would have carried the pager.
+TEST_F(LibraryControllerTest, AFastSwipeTurnsOnePage) {
+    MakeCatalogue({6, 2, 6, 6, 6});
+    config->ForYouShowDays = 0;
+    LibraryController& library = OpenLibrary();
+    const float width = PageWidth(library);
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE("swipe to page " + std::to_string(page));
+        SwipeLeft(Page(library, page - 1).ssvLevelListStaggered.GetNode(), 450, 19);
+        Step(600ms);
+        EXPECT_LE(PagerOffset(library), static_cast<float>(page) * width + 1) << "glided past the page";
+    }
+    Step(1500ms);
+    EXPECT_FLOAT_EQ(PagerOffset(library), 3 * width);
+    EXPECT_EQ(library.CurrentCategoryIndex(), 3);
+    for (int page = 2; page >= 1; --page) {
+        SCOPED_TRACE("a slow drag back to page " + std::to_string(page));
+        ui::Node& grid = Page(library, page + 1).ssvLevelListStaggered.GetNode();
+        const gfx::Vector2 middle = grid.LocalRect().Center();
+        Drag(grid, {middle.x - 0.3f * width, middle.y}, {middle.x + 0.3f * width, middle.y});
+        Step(1500ms);
+        EXPECT_FLOAT_EQ(PagerOffset(library), static_cast<float>(page) * width);
+    }
+}
+
+// On a slow first launch a category has no level yet: its grid shows placeholder tiles, not a lone
+// "Loading more pictures…", and the levels take their places once they arrive.
+TEST_F(LibraryControllerTest, AGridWithoutLevelsYetShowsPlaceholderTilesUntilTheyArrive) {
+    std::vector<catalogue::CategoryData> categories{Category(100, "Animals", 4)};
+    auto waiting = std::make_shared<catalogue::LevelDataList>(*bus, library->LevelPool(), 101, "cat-101", 48);
+    categories.insert(categories.begin(), {101, "cat-101", "Flowers", "Flowers", waiting});
+    library->CategoryDefaultIndex = 0;
+    SetCategories(std::move(categories));
+    config->ForYouShowDays = 0;
+    LibraryController& library = OpenLibrary();
+    ASSERT_FALSE(waiting->GetEnding());
+    LevelListController& page = Page(library, 0);
+    EXPECT_EQ(ShownItems(page), (std::map<std::string, int>{{"Placeholder", 3 * 2}, {"Empty", 1}}));
+    ui::Node& placeholder = *page.ssvLevelListStaggered.Grid().ShownItem(0);
+    EXPECT_TRUE(placeholder.Find("Loading")->ActiveSelf()) << "the tiles' image icon";
+    ui::Node& footer = *page.ssvLevelListStaggered.Grid().ShownItem(6);
+    EXPECT_FALSE(footer.Find("Loading")->ActiveInHierarchy()) << "no words under the placeholders";
+
+    LoadPage(*waiting, 101, Levels("cat-101", 3));
+    page.OnListLoadCompleted(false);
+    Step(100ms);
+    EXPECT_EQ(ShownItems(page)["Placeholder"], 0);
+    EXPECT_EQ(ShownItems(page)["LevelItem"], 3);
 }
 
 TEST_F(LibraryControllerTest, ANewPlayerStartsOnForYouUntilTheConfiguredDayHasPassed) {

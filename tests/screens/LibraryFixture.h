@@ -76,6 +76,13 @@ protected:
     // A category list holding these levels, their thumbnails in the cache (motif by position).
     std::shared_ptr<catalogue::LevelDataList> MakeList(std::int32_t id, const std::string& uuid,
                                                        const std::vector<LevelRecord>& levels) {
+        auto list = std::make_shared<catalogue::LevelDataList>(*bus, library->LevelPool(), id, uuid, 48);
+        LoadPage(*list, id, levels);
+        return list;
+    }
+
+    // Adds a page of these levels to the list, as an answer of the server would.
+    void LoadPage(catalogue::LevelDataList& list, std::int32_t id, const std::vector<LevelRecord>& levels) {
         nlohmann::json page = nlohmann::json::array();
         for (std::size_t i = 0; i < levels.size(); ++i) {
             const LevelRecord& level = levels[i];
@@ -88,13 +95,11 @@ protected:
                             {"cell_titles", "Animals,For You"}});
             SeedThumbnail(level.uuid, static_cast<int>(i) + id / 10, thumbnailSide, level.painted);
         }
-        auto list = std::make_shared<catalogue::LevelDataList>(*bus, library->LevelPool(), id, uuid, 48);
         const std::string text = page.dump();
-        auto load = [](std::shared_ptr<catalogue::LevelDataList> target, fs::Bytes bytes) -> async::Task<void> {
-            co_await target->LoadLevelDataFromJson(std::move(bytes), false);
+        auto load = [](catalogue::LevelDataList& target, fs::Bytes bytes) -> async::Task<void> {
+            co_await target.LoadLevelDataFromJson(std::move(bytes), false);
         };
         Run(load(list, fs::Bytes(text.begin(), text.end())));
-        return list;
     }
 
     static std::vector<LevelRecord> Levels(const std::string& prefix, int count) {

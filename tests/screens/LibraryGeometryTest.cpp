@@ -10,7 +10,7 @@
 namespace hp::screens {
 
 void PrintTo(GridSlot slot, std::ostream* out) {
-    static const char* const names[] = {"None", "Level", "Filler", "Footer"};
+    static const char* const names[] = {"None", "Level", "Filler", "Footer", "Placeholder"};
     *out << names[static_cast<int>(slot)];
 }
 
@@ -21,10 +21,10 @@ void PrintTo(const PagerSwitch& plan, std::ostream* out) {
 namespace {
 
 // The slots of every index a grid asks its factory for.
-std::vector<GridSlot> Slots(int loaded, int perRow) {
+std::vector<GridSlot> Slots(int loaded, int perRow, bool waiting) {
     std::vector<GridSlot> slots;
-    for (int index = 0; index < GridItemCount(loaded, perRow); ++index)
-        slots.push_back(GridSlotAt(index, loaded, perRow));
+    for (int index = 0; index < GridItemCount(loaded, perRow, waiting); ++index)
+        slots.push_back(GridSlotAt(index, loaded, perRow, waiting));
     return slots;
 }
 
@@ -33,20 +33,33 @@ TEST(LibraryGeometryTest, AGridEndsWithItsLastRowFilledOutAndOneFooter) {
     struct Case {
         int loaded;
         int perRow;
+        bool waiting;
         std::vector<GridSlot> slots;
     };
     const Case cases[] = {
-        {5, 2, {Level, Level, Level, Level, Level, Filler, Footer}},
-        {6, 2, {Level, Level, Level, Level, Level, Level, Footer, None}},
-        {0, 2, {Footer, None}},
-        {7, 5, {Level, Level, Level, Level, Level, Level, Level, Filler, Filler, Filler, Footer, None}},
-        {1, 3, {Level, Filler, Filler, Footer}},
+        {5, 2, false, {Level, Level, Level, Level, Level, Filler, Footer}},
+        {5, 2, true, {Level, Level, Level, Level, Level, Filler, Footer}},
+        {6, 2, false, {Level, Level, Level, Level, Level, Level, Footer, None}},
+        {0, 2, false, {Footer, None}},
+        {7, 5, false, {Level, Level, Level, Level, Level, Level, Level, Filler, Filler, Filler, Footer, None}},
+        {1, 3, true, {Level, Filler, Filler, Footer}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.loaded) + " levels in " + std::to_string(c.perRow) + " columns");
-        EXPECT_EQ(Slots(c.loaded, c.perRow), c.slots);
+        EXPECT_EQ(Slots(c.loaded, c.perRow, c.waiting), c.slots);
     }
-    EXPECT_EQ(GridSlotAt(-1, 5, 2), None);
+    EXPECT_EQ(GridSlotAt(-1, 5, 2, false), None);
+}
+
+// A grid waiting for its first levels shows rows of placeholder tiles before its footer, not an empty page.
+TEST(LibraryGeometryTest, AGridWaitingForItsFirstLevelsShowsPlaceholderRows) {
+    using enum GridSlot;
+    const std::vector<GridSlot> two(kPlaceholderRows * 2, Placeholder);
+    std::vector<GridSlot> expected = two;
+    expected.insert(expected.end(), {Footer, None});
+    EXPECT_EQ(Slots(0, 2, true), expected);
+    EXPECT_EQ(Slots(0, 5, true).size(), static_cast<std::size_t>(kPlaceholderRows * 5 + 5));
+    EXPECT_EQ(Slots(0, 5, true).front(), Placeholder);
 }
 
 TEST(LibraryGeometryTest, TheTabBarCentresATabWithoutShowingPastItsEnds) {

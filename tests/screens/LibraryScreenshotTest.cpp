@@ -101,6 +101,32 @@ TEST_P(LibraryScreenshotTest, WritesTheLibrarysPictures) {
     Save("end");
 }
 
+// A slow first launch: the catalogue is there, the first category's levels are not yet.
+TEST_P(LibraryScreenshotTest, WritesTheFirstLaunchPicture) {
+    const char* names[] = {"For You", "Animals", "Flowers"};
+    std::vector<catalogue::CategoryData> categories;
+    for (int i = 0; i < 3; ++i) {
+        const std::int32_t id = 300 + i;
+        const std::string uuid = "cat-" + std::to_string(id);
+        categories.push_back({id, uuid, names[i], names[i],
+                              std::make_shared<catalogue::LevelDataList>(*bus, library->LevelPool(), id, uuid, 48)});
+    }
+    library->CategoryDefaultIndex = 0;
+    SetCategories(std::move(categories));
+
+    ui::Node& page = LibraryController::Build(host->Root(), Context());
+    ui::Node& navigationArea = Stretched(host->Root(), "NavigationArea");
+    navigationArea.AddComponent<SafeAreaController>(Context().Bus);
+    NavigationController& navigation = NavigationController::Build(navigationArea, Context());
+    auto& controller = *page.GetComponent<LibraryController>();
+    Launch();
+    page.SetActive(true);
+    ASSERT_TRUE(platform->RunUntil([&] { return controller.Started(); }));
+    navigation.SelectButton(app::PageType::Library);
+    Step(500ms);
+    Save("first-launch");
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, LibraryScreenshotTest, PhoneAndTablet());
 
 }  // namespace

@@ -213,5 +213,25 @@ TEST_F(LoadingControllerTest, ALoadedLevelHandsOverToThePaintingPageWithTheZoom)
     EXPECT_EQ(analytics::TrackValue(std::string(kUuid)), loaded[0]->Values->at(1).second);
 }
 
+TEST_F(LoadingControllerTest, WithReducedMotionTheHandOverSkipsTheZoom) {
+    config->SetSettingReduceMotion(true);
+    PlaceLevel();
+    Open(Source::Device);
+    gaming->LoadStatus = LevelLoadStatus::Completed;
+    std::vector<float> scales;
+    ASSERT_TRUE(platform->RunUntil([&] {
+        LoadingController* alive = Page();
+        if (!alive) return true;
+        const float scale = alive->rectThumb->LocalScale.x;
+        if (scale > 1 && (scales.empty() || scales.back() != scale)) scales.push_back(scale);
+        return false;
+    })) << "the loading page stayed";
+    ASSERT_EQ(scales.size(), 1u) << "the thumbnail takes the picture's size at once";
+    auto* painting = dynamic_cast<GamingController*>(host->Shell().GetUIController(app::PageType::Game));
+    ASSERT_NE(painting, nullptr);
+    ASSERT_TRUE(platform->RunUntil([&] { return painting->PageShowed(); }));
+    EXPECT_NEAR(scales[0], painting->Board().scaleDefault() * LoadingController::kHandOverZoom, 0.01f);
+}
+
 }  // namespace
 }  // namespace hp::screens::test

@@ -287,6 +287,22 @@ TEST_F(ResultControllerTest, AfterPaintingThePageSlidesInThenReplaysEveryRegionI
     EXPECT_EQ(CountEvents("day1_1anim_view"), 1) << "the first replay of the first day";
 }
 
+TEST_F(ResultControllerTest, WithReducedMotionThePageFadesInAndKeepsTheFinishedPictureUntilAsked) {
+    config->SetSettingReduceMotion(true);
+    OpenAfterPainting();
+    Step(100ms);
+    ASSERT_NE(Page(), nullptr);
+    EXPECT_EQ(Page()->GetNode().AnchoredPosition.x, 0) << "no slide";
+    Step(1500ms);
+    EXPECT_EQ(Filled(), 0) << "no replay by itself";
+    EXPECT_FALSE(Page()->PlaybackIsPlaying());
+    EXPECT_FLOAT_EQ(FinishedAlpha(), 1);
+
+    Tap("ButtonReplay");
+    EXPECT_TRUE(Page()->PlaybackIsPlaying()) << "the button still replays";
+    ASSERT_TRUE(platform->RunUntil([&] { return Filled() >= 2; }));
+}
+
 TEST_F(ResultControllerTest, StoppingAReplayReportsHowFarItGotAndBringsTheFinishedPictureBack) {
     OpenAndReplay();
     ASSERT_TRUE(platform->RunUntil([&] { return Filled() >= 150; }));

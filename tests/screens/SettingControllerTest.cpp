@@ -59,6 +59,59 @@ TEST_F(SettingControllerTest, EachSwitchFlipsItsStoredSettingAndReportsIt) {
     }
 }
 
+TEST_F(SettingControllerTest, TheReadabilitySwitchesAreOffUntilSwitchedOnAndStayAsStored) {
+    struct Case {
+        const char* row;
+        const char* label;
+        bool (app::ConfigModel::*setting)() const;
+    };
+    const Case cases[] = {{"LargerNumbers", "Larger numbers", &app::ConfigModel::SettingLargerNumbers},
+                          {"ReduceMotion", "Reduce motion", &app::ConfigModel::SettingReduceMotion}};
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        const std::string node = std::string("Switch") + c.row;
+        EXPECT_FALSE((config->*c.setting)());
+        EXPECT_EQ(c.label, Require(std::string("Row") + c.row).Find("Label")->GetComponent<ui::Text>()->GetText());
+        Tap(node);
+        EXPECT_TRUE((config->*c.setting)());
+    }
+    EXPECT_FLOAT_EQ(config->NumberScale(), app::ConfigModel::kLargerNumberScale);
+
+    Dialog().OnClickClose();
+    Step(600ms);
+    Open();
+    for (const Case& c : cases)
+        EXPECT_TRUE(Require(std::string("Switch") + c.row).GetComponent<SettingSwitchController>()->IsOn())
+            << "a new dialog shows the stored " << c.row;
+}
+
+// With reduced motion the dialog fades in where it stands, at once honouring the switch just turned on.
+TEST_F(SettingControllerTest, WithReducedMotionTheDialogFadesInsteadOfSliding) {
+    Open();
+    Tap("SwitchReduceMotion");
+    Dialog().OnClickClose();
+    Step(600ms);
+    ASSERT_TRUE(Popups().empty());
+    Tap("ButtonSetting");
+    platform->StepFrames(3);
+    ui::Node& page = Require("Setting");
+    EXPECT_EQ(page.AnchoredPosition.x, 0) << "no slide";
+    const float early = page.GetComponent<ui::CanvasGroup>()->Alpha();
+    EXPECT_GT(early, 0);
+    EXPECT_LT(early, 1);
+    Step(600ms);
+    EXPECT_EQ(page.AnchoredPosition.x, 0);
+    EXPECT_EQ(page.GetComponent<ui::CanvasGroup>()->Alpha(), 1);
+    EXPECT_TRUE(Dialog().PageShowed());
+
+    Dialog().OnClickClose();
+    platform->StepFrames(3);
+    EXPECT_EQ(Require("Setting").AnchoredPosition.x, 0) << "and fades out the same way";
+    Step(600ms);
+    EXPECT_TRUE(Popups().empty());
+}
+
 TEST_F(SettingControllerTest, TurningVibrationOnVibratesOnceAndTurningItOffDoesNot) {
     Open();
     ASSERT_TRUE(config->SettingVibrate());

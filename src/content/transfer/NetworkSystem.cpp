@@ -74,12 +74,13 @@ fs::Bytes ReadPackage(const std::filesystem::path& path) {
     return std::move(*bytes);
 }
 
-// A download that did not resume leaves its part file empty; a resumed one leaves the package beside it as
-// ".zip" instead. The body was streamed into the part file, so the package is read back from disk.
+// A download that did not resume removes its part file, which would otherwise stay behind empty; a resumed
+// one leaves the package beside it as ".zip" instead. The body was streamed into the part file, so the
+// package is read back from disk.
 fs::Bytes TakePackage(const std::filesystem::path& part, bool resumed) {
     if (!resumed) {
         fs::Bytes package = ReadPackage(part);
-        EmptyPart(part);
+        std::filesystem::remove(part);
         return package;
     }
     const std::filesystem::path copy = part.string() + ".zip";

@@ -87,7 +87,7 @@ public:
     // Up to RetryTimes attempts, each asking for the bytes after those already in DownloadTemp() + ResumeKey
     // and streaming the answer into that part file as it arrives, so a cut or cancelled attempt leaves there
     // what it received. A resumed success leaves the package as the part file's name + ".zip" and no part
-    // file; a fresh one leaves the part file empty. A server that ignores the range (200) gives the whole
+    // file; a fresh one removes the part file. A server that ignores the range (200) gives the whole
     // package, which replaces the part file's bytes; one that cannot satisfy it (416) gets a fresh request
     // from 0. A package over the build's MaxPackageBytes is refused (DataProcessingError) and its part file
     // deleted. Answers the package, or nullopt when every attempt failed. File errors while reading the

@@ -16,6 +16,7 @@
 #include <SDL.h>
 #include <malloc.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -28,10 +29,12 @@
 #include "main/AutomationScript.h"
 #include "main/AutomationSession.h"
 #include "main/GameScenes.h"
+#include "main/LanguageSetting.h"
 #include "platform/app/Application.h"
 #include "platform/async/Clock.h"
 #include "platform/async/MainLoop.h"
 #include "platform/fs/ExecutableDirectory.h"
+#include "platform/fs/Leftovers.h"
 #include "platform/i18n/Localization.h"
 #include "platform/log/Log.h"
 #include "platform/native/DesktopDeviceInfo.h"
@@ -173,11 +176,17 @@ int main(int argc, char** argv) {
     hp::native::DesktopDeviceInfo device;
     auto openUrl = [&device](const std::string& url) { return device.OpenUrl(url); };
     hp::native::DesktopPhotoSaver photoSaver(hp::native::PicturesDirectory());
-    hp::native::DesktopShareSheet shareSheet(std::filesystem::path(rootPath) / "Share", openUrl);
+    const std::filesystem::path shareDir = std::filesystem::path(rootPath) / "Share";
+    // Share copies and the temporary files of writes a crash cut short are never needed after a day.
+    const int leftovers = hp::fs::RemoveLeftovers(
+        rootPath, shareDir, std::filesystem::file_time_type::clock::now() - std::chrono::hours(24));
+    if (leftovers > 0) hp::log::Info("removed {} leftover files", leftovers);
+    hp::native::DesktopShareSheet shareSheet(shareDir, openUrl);
     hp::native::UrlStorePage storePage(openUrl);
     hp::i18n::Localization localization;
     localization.LoadTables(hp::fs::ExecutableDirectory() / ".." / "assets" / "i18n");
     localization.SetDeviceLocale(device.PreferredLocale());
+    hp::main::ApplyLanguageSetting(localization, settings);
 
     // SDL turns SIGINT and SIGTERM into a quit event, so a signal ends the run like closing the window, with
     // the open level saved and on disk before the process exits.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "analytics/EventTracker.h"
 #include "app/Commands.h"
@@ -76,10 +77,10 @@ HeaderPart BuildHeader(ui::Node& column, ScreenContext& context, float& top) {
 }
 
 struct SwitchesPart {
-    std::array<SettingSwitchController*, 3> toggles{};
+    std::array<SettingSwitchController*, 5> toggles{};
 };
 
-// One card of three switch rows with hairlines between them.
+// One card of the switch rows with hairlines between them.
 SwitchesPart BuildSwitches(ui::Node& column, ScreenContext& context, float& top) {
     struct Row {
         const char* name;
@@ -87,9 +88,13 @@ SwitchesPart BuildSwitches(ui::Node& column, ScreenContext& context, float& top)
     };
     constexpr Row kRows[] = {{"Vibration", "setting/vibration"},
                              {"AutoSwitch", "setting/autoSwitch"},
-                             {"FillAnimation", "setting/fillAnimation"}};
+                             {"FillAnimation", "setting/fillAnimation"},
+                             {"LargerNumbers", "setting/largerNumbers"},
+                             {"ReduceMotion", "setting/reduceMotion"}};
+    static_assert(std::size(kRows) == std::tuple_size_v<decltype(SwitchesPart::toggles)>);
     SwitchesPart part;
-    ui::Node& switches = Card(column, "Switches", top, kRowHeight * 3);
+    const float height = kRowHeight * static_cast<float>(part.toggles.size());
+    ui::Node& switches = Card(column, "Switches", top, height);
     for (std::size_t i = 0; i < part.toggles.size(); ++i) {
         const float rowTop = kRowHeight * static_cast<float>(i);
         if (i > 0)
@@ -101,7 +106,7 @@ SwitchesPart BuildSwitches(ui::Node& column, ScreenContext& context, float& top)
         Label(label, context.Text(kRows[i].term), theme::kTextSubtitle, theme::kText);
         part.toggles[i] = &SettingSwitchController::Build(row, std::string("Switch") + kRows[i].name);
     }
-    top += kRowHeight * 3 + kSectionGap;
+    top += height + kSectionGap;
     return part;
 }
 
@@ -212,6 +217,8 @@ SettingController::SettingController(ui::Node& node, ScreenContext& context, Par
       switchVibration(parts.switchVibration),
       switchAutoSwitch(parts.switchAutoSwitch),
       switchFillAnimation(parts.switchFillAnimation),
+      switchLargerNumbers(parts.switchLargerNumbers),
+      switchReduceMotion(parts.switchReduceMotion),
       optionContainer(parts.optionContainer.Handle()),
       textVersion(parts.textVersion),
       panelDebug(parts.panelDebug.Handle()),
@@ -231,6 +238,8 @@ SettingController::SettingController(ui::Node& node, ScreenContext& context, Par
     parts.switchVibration.SetOnClick([this] { OnClickVibration(); });
     parts.switchAutoSwitch.SetOnClick([this] { OnClickAutoSwitch(); });
     parts.switchFillAnimation.SetOnClick([this] { OnClickFillAnimation(); });
+    parts.switchLargerNumbers.SetOnClick([this] { OnClickLargerNumbers(); });
+    parts.switchReduceMotion.SetOnClick([this] { OnClickReduceMotion(); });
     for (int i = 0; i < kDebugToggleCount; ++i)
         if (ui::Button* area = parts.buttonDebugToggle[static_cast<std::size_t>(i)])
             area->AddOnClick([this, i] { OnClickDebugToggle(i + 1); });
@@ -238,6 +247,8 @@ SettingController::SettingController(ui::Node& node, ScreenContext& context, Par
     parts.switchVibration.SetSwitchStatus(_configModel.SettingVibrate());
     parts.switchAutoSwitch.SetSwitchStatus(_configModel.SettingAutoSwitchColor());
     parts.switchFillAnimation.SetSwitchStatus(_configModel.SettingPaintAnimation());
+    parts.switchLargerNumbers.SetSwitchStatus(_configModel.SettingLargerNumbers());
+    parts.switchReduceMotion.SetSwitchStatus(_configModel.SettingReduceMotion());
 
     const auto textures = HighlightTextures(_configModel);
     const auto count = static_cast<int>(textures.size());
@@ -279,6 +290,8 @@ ui::Node& SettingController::Build(ui::Node& parent, ScreenContext& context) {
                        .switchVibration = *switches.toggles[0],
                        .switchAutoSwitch = *switches.toggles[1],
                        .switchFillAnimation = *switches.toggles[2],
+                       .switchLargerNumbers = *switches.toggles[3],
+                       .switchReduceMotion = *switches.toggles[4],
                        .optionTemplate = [](ui::Node& container, int index, float x) -> SettingOptionController& {
                            return SettingOptionController::Build(container, "Highlight" + std::to_string(index + 1), x);
                        },
@@ -300,7 +313,7 @@ async::Task<void> SettingController::Show(Callbacks /*callback*/) {
     ui::Node& page = GetNode();
     if (page.ActiveSelf()) co_return;
     const ui::Handle<SettingController> self(*this);
-    co_await motion::SlideIn(_context.Tweens, page);
+    co_await motion::SlideIn(_context.Tweens, page, _context.ReduceMotion());
     if (self) _pageShowed = true;
 }
 
@@ -309,7 +322,7 @@ async::Task<void> SettingController::Hide(std::function<void()> /*callback*/) {
     if (!page.ActiveSelf() || _pageHiding || !_pageShowed) co_return;
     const ui::Handle<SettingController> self(*this);
     _pageHiding = true;
-    co_await motion::SlideOut(_context.Tweens, page);
+    co_await motion::SlideOut(_context.Tweens, page, _context.ReduceMotion());
     if (self) self->GetNode().Destroy();
 }
 
@@ -343,6 +356,18 @@ void SettingController::OnClickFillAnimation() {
     _configModel.SetSettingPaintAnimation(on);
     if (auto* toggle = switchFillAnimation.Get()) toggle->SetSwitchStatus(on);
     analytics::EventTracker::ModifySetting("FillAnimation", SwitchState(on));
+}
+
+void SettingController::OnClickLargerNumbers() {
+    const bool on = !_configModel.SettingLargerNumbers();
+    _configModel.SetSettingLargerNumbers(on);
+    if (auto* toggle = switchLargerNumbers.Get()) toggle->SetSwitchStatus(on);
+}
+
+void SettingController::OnClickReduceMotion() {
+    const bool on = !_configModel.SettingReduceMotion();
+    _configModel.SetSettingReduceMotion(on);
+    if (auto* toggle = switchReduceMotion.Get()) toggle->SetSwitchStatus(on);
 }
 
 void SettingController::OnSwitchHighlight(std::int32_t index) {

@@ -1,6 +1,6 @@
-// SettingController: the settings dialog (page type Setting, popup layer): three switches (vibration, the
-// next colour chosen automatically, the fill animation), the highlight style with a preview of each
-// pattern, links to the terms of service and the privacy policy, and the version — which, tapped often
+// SettingController: the settings dialog (page type Setting, popup layer): five switches (vibration, the
+// next colour chosen automatically, the fill animation, larger numbers, reduced motion), the highlight style with a
+// preview of each pattern, links to the terms of service and the privacy policy, and the version — which, tapped often
 // enough after each of five hidden areas has been tapped, turns on debug mode and shows the debug panel.
 // It slides in from the right and out again, and is built anew each time it opens and destroyed when it
 // has closed. Owned by its page's node; main thread only.
@@ -37,6 +37,8 @@ public:
         SettingSwitchController& switchVibration;
         SettingSwitchController& switchAutoSwitch;
         SettingSwitchController& switchFillAnimation;
+        SettingSwitchController& switchLargerNumbers;
+        SettingSwitchController& switchReduceMotion;
         // Builds one highlight option in the container, centred `x` units from its middle.
         std::function<SettingOptionController&(ui::Node& container, int index, float x)> optionTemplate;
         ui::Node& optionContainer;
@@ -64,6 +66,8 @@ public:
     void OnClickVibration();
     void OnClickAutoSwitch();
     void OnClickFillAnimation();
+    void OnClickLargerNumbers();
+    void OnClickReduceMotion();
     void OnSwitchHighlight(std::int32_t index);
     void OnClickVersion();
     // `which` is 1 to 5.
@@ -76,6 +80,8 @@ public:
     ui::Handle<SettingSwitchController> switchVibration;
     ui::Handle<SettingSwitchController> switchAutoSwitch;
     ui::Handle<SettingSwitchController> switchFillAnimation;
+    ui::Handle<SettingSwitchController> switchLargerNumbers;
+    ui::Handle<SettingSwitchController> switchReduceMotion;
     ui::NodeHandle optionContainer;
     ui::Handle<ui::Text> textVersion;
     ui::NodeHandle panelDebug;

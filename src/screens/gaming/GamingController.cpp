@@ -129,7 +129,7 @@ async::Task<void> GamingController::Show(Callbacks callback) {
 
     std::function<void()> shown = callback.empty() ? nullptr : std::move(callback.front());
     if (_gamingModel.EntryStyle == level::EntryStyle::Directly) {
-        co_await motion::SlideIn(_context.Tweens, page);
+        co_await motion::SlideIn(_context.Tweens, page, _context.ReduceMotion());
         if (!self) co_return;
         if (shown) shown();
         StartDelayInit();
@@ -313,7 +313,7 @@ async::Task<void> GamingController::Hide(std::function<void()> /*callback*/) {
     co_await LevelGame(false);
     if (!self) co_return;
     _gamingModel.DataCleaning = true;
-    co_await motion::SlideOut(_context.Tweens, page);
+    co_await motion::SlideOut(_context.Tweens, page, _context.ReduceMotion());
     if (!self) co_return;
     _gamingSystem.ClearLevelMemory(true);
     page.Destroy();

@@ -11,6 +11,7 @@
 #include "screens/shell/Layout.h"
 #include "screens/shell/NavigationController.h"
 #include "screens/tile/LevelItemController.h"
+#include "screens/tile/TilePlaceholder.h"
 
 namespace hp::screens {
 
@@ -53,6 +54,7 @@ LevelListController::LevelListController(ui::Node& node, ScreenContext& context,
     ui::RecyclingStaggeredGrid& view = grid.Grid();
     view.RegisterTemplate("LevelItem", [&context] { return LevelItemController::Build(context, 100); });
     view.RegisterTemplate("EmptyBig", [] { return std::make_unique<ui::Node>("EmptyBig"); });
+    view.RegisterTemplate("Placeholder", [] { return BuildPlaceholderTile(); });
     view.RegisterTemplate("Empty", [&context] { return BuildFooter(context); });
 }
 
@@ -94,7 +96,7 @@ void LevelListController::SetData(const catalogue::CategoryData& categoryData_, 
     BindCompletion();
 
     catalogue::LevelDataList& list = *categoryData.LevelDataList;
-    const int count = GridItemCount(static_cast<int>(list.Count()), itemCountPerRow);
+    const int count = GridItemCount(static_cast<int>(list.Count()), itemCountPerRow, !list.GetEnding());
     ui::RecyclingStaggeredGrid& grid = ssvLevelListStaggered.Grid();
     if (!inited) {
         grid.Init(
@@ -141,11 +143,16 @@ ui::Node* LevelListController::OnGetItemByItemIndex(ui::RecyclingStaggeredGrid& 
                                                            });
         return &tile;
     }
-    switch (GridSlotAt(at, static_cast<int>(list.Count()), itemCountPerRow)) {
+    switch (GridSlotAt(at, static_cast<int>(list.Count()), itemCountPerRow, !list.GetEnding())) {
         case GridSlot::Filler: {
             ui::Node& filler = listView.NewItem("EmptyBig", topPadding);
             filler.SizeDelta = {side, side};
             return &filler;
+        }
+        case GridSlot::Placeholder: {
+            ui::Node& placeholder = listView.NewItem("Placeholder", topPadding);
+            placeholder.SizeDelta = {side, side};
+            return &placeholder;
         }
         case GridSlot::Footer: return &NewFooter(listView);
         case GridSlot::Level:
@@ -173,7 +180,7 @@ void LevelListController::OnListLoadCompleted(bool) {
     if (!categoryData.LevelDataList) return;
     catalogue::LevelDataList& list = *categoryData.LevelDataList;
     ui::RecyclingStaggeredGrid& grid = ssvLevelListStaggered.Grid();
-    grid.SetItemCount(GridItemCount(static_cast<int>(list.Count()), itemCountPerRow), true);
+    grid.SetItemCount(GridItemCount(static_cast<int>(list.Count()), itemCountPerRow, !list.GetEnding()), true);
     grid.RefreshShownItems();
     SetIsEnding(list.GetEnding());
 }
@@ -197,7 +204,9 @@ bool LevelListController::CheckItemExposed(int yMin, int yMax) const {
 void LevelListController::SetIsEnding(bool isEnding) {
     _isEnding = isEnding;
     if (ui::Node* marker = ending.Get()) marker->SetActive(isEnding);
-    if (ui::Node* marker = loading.Get()) marker->SetActive(!isEnding);
+    // While placeholders stand for the first levels, they say enough.
+    const bool levels = categoryData.LevelDataList && categoryData.LevelDataList->Count() > 0;
+    if (ui::Node* marker = loading.Get()) marker->SetActive(!isEnding && levels);
 }
 
 void LevelListController::OnEnable() {

@@ -5,8 +5,13 @@
 
 namespace hp::screens {
 
-GridSlot GridSlotAt(int index, int loaded, int perRow) {
+GridSlot GridSlotAt(int index, int loaded, int perRow, bool waiting) {
     if (index < 0) return GridSlot::None;
+    if (waiting && loaded <= 0) {
+        const int placeholders = kPlaceholderRows * perRow;
+        if (index < placeholders) return GridSlot::Placeholder;
+        return index == placeholders ? GridSlot::Footer : GridSlot::None;
+    }
     if (index < loaded) return GridSlot::Level;
     const int beyond = index - loaded;
     const int fillers = (perRow - loaded % perRow) % perRow;
@@ -14,7 +19,10 @@ GridSlot GridSlotAt(int index, int loaded, int perRow) {
     return beyond == fillers ? GridSlot::Footer : GridSlot::None;
 }
 
-int GridItemCount(int loaded, int perRow) { return std::max(loaded, 0) + perRow; }
+int GridItemCount(int loaded, int perRow, bool waiting) {
+    if (waiting && loaded <= 0) return kPlaceholderRows * perRow + perRow;
+    return std::max(loaded, 0) + perRow;
+}
 
 std::optional<float> CategoryScrollTarget(float x, float width, float contentWidth, float viewWidth) {
     const float target = x + width / 2 - viewWidth / 2;

@@ -10,16 +10,22 @@ namespace hp::screens {
 
 // What a category grid shows at an index.
 enum class GridSlot {
-    None,    // nothing: beyond the footer
-    Level,   // a level tile
-    Filler,  // a blank tile that completes the last row ("EmptyBig")
-    Footer,  // the one blank item after the last row ("Empty")
+    None,         // nothing: beyond the footer
+    Level,        // a level tile
+    Filler,       // a blank tile that completes the last row ("EmptyBig")
+    Footer,       // the one blank item after the last row ("Empty")
+    Placeholder,  // a tile's placeholder, while a grid waits for its first levels ("Placeholder")
 };
 
-// The place `index` of a grid of `perRow` columns that holds `loaded` levels.
-GridSlot GridSlotAt(int index, int loaded, int perRow);
-// The items a grid asks its factory for: the levels and one row more, which holds the fillers and the footer.
-int GridItemCount(int loaded, int perRow);
+// Rows of placeholder tiles in a grid that has no level yet but more to come.
+inline constexpr int kPlaceholderRows = 3;
+
+// The place `index` of a grid of `perRow` columns that holds `loaded` levels; `waiting` while more levels
+// are to come. A waiting grid without levels shows placeholder rows before its footer.
+GridSlot GridSlotAt(int index, int loaded, int perRow, bool waiting);
+// The items a grid asks its factory for: the levels (or the placeholders) and one row more, which holds the
+// fillers and the footer.
+int GridItemCount(int loaded, int perRow, bool waiting);
 
 // Where the tab bar's content moves so that a tab at `x` (its left edge) of `width` is centred in a view of
 // `viewWidth` over content `contentWidth` wide, without showing anything beyond the content's ends: the

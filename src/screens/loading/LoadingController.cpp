@@ -16,6 +16,7 @@
 #include "screens/shell/Layout.h"
 #include "screens/shell/Motion.h"
 #include "screens/shell/SafeAreaController.h"
+#include "screens/tile/TilePlaceholder.h"
 
 namespace hp::screens {
 
@@ -76,8 +77,11 @@ struct ThumbPart {
 ThumbPart BuildThumb(ui::Node& view) {
     ui::Node& thumb = view.AddChild("Thumb");
     thumb.SizeDelta = {kThumbSize, kThumbSize};
-    ui::Image& background = Fill(Stretched(thumb, "ThumbBackground"), theme::kSurface, theme::kRadiusCard);
+    // The tiles' placeholder until the thumbnail covers it.
+    ui::Node& backgroundNode = Stretched(thumb, "ThumbBackground");
+    ui::Image& background = BuildPlaceholderCard(backgroundNode);
     background.SetRaycastTarget(false);
+    BuildPlaceholderIcon(backgroundNode);
     auto& picture = Stretched(thumb, "LevelThumb").AddComponent<ui::Image>(gfx::Color{1, 1, 1, 0});
     picture.SetShape(ui::ImageShape::RoundedRect(theme::kRadiusCard));
     picture.SetRaycastTarget(false);
@@ -303,7 +307,7 @@ async::Task<void> LoadingController::Show(Callbacks callback) {
     ui::Node& page = GetNode();
     if (page.ActiveSelf()) co_return;
     const ui::Handle<LoadingController> self(*this);
-    co_await motion::SlideIn(_context.Tweens, page);
+    co_await motion::SlideIn(_context.Tweens, page, _context.ReduceMotion());
     if (!self) co_return;
     _showPageCompleted = true;
     if (!callback.empty() && callback.front()) callback.front()();
@@ -316,7 +320,7 @@ async::Task<void> LoadingController::Hide(std::function<void()> callback) {
     if (!page.ActiveSelf() || _pageHiding || !_pageShowed) co_return;
     const ui::Handle<LoadingController> self(*this);
     _pageHiding = true;
-    co_await motion::SlideOut(_context.Tweens, page);
+    co_await motion::SlideOut(_context.Tweens, page, _context.ReduceMotion());
     if (!self) co_return;
     if (callback) callback();
     GetNode().Destroy();
@@ -362,9 +366,16 @@ async::Task<void> LoadingController::HideInGame() {
     if (ui::Button* close = buttonClose.Get()) close->SetInteractable(false);
     _loadingFade.Kill();
     tween::TweenManager& tweens = _context.Tweens;
-    const float zoom = _appModel.GamingScaleDefault * kHandOverZoom;
+    // The thumbnail grows into the picture as the painting page shows it, between the same bars.
+    const gfx::Vector2 view = thumb->Parent() ? thumb->Parent()->Size() : gfx::Vector2{};
+    const float zoom =
+        painting::PaintingBoard::DefaultScale(_appModel.GamingScaleDefault, level::kLoadedRendererSize, view) *
+        kHandOverZoom;
+    // Reduced motion skips the zoom: the thumbnail takes the picture's size at once and the fades remain.
+    const float zoomSeconds = _context.ReduceMotion() ? 0.0f : kZoomSeconds;
+    if (zoomSeconds == 0) thumb->LocalScale = {zoom, zoom};
     auto handOver = tweens.CreateSequence()
-                        .Append(motion::ScaleTo(tweens, *thumb, zoom, kZoomSeconds).SetEase(tween::Ease::InOutQuad))
+                        .Append(motion::ScaleTo(tweens, *thumb, zoom, zoomSeconds).SetEase(tween::Ease::InOutQuad))
                         .Join(FadeImage(tweens, *thumbBackground, 0, kThumbBackgroundFadeSeconds))
                         .Join(motion::Fade(tweens, *loading, 0, kLoadingFadeSeconds))
                         .Insert(kBackgroundFadeDelay, FadeImage(tweens, *background, 0, kBackgroundFadeSeconds))

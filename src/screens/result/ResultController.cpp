@@ -88,7 +88,7 @@ async::Task<void> ResultController::Show(Callbacks callback) {
     if (page.ActiveSelf()) co_return;
     const ui::Handle<ResultController> self(*this);
     async::Spawn(TryShowResult(), kLogName);
-    co_await motion::SlideIn(_context.Tweens, page);
+    co_await motion::SlideIn(_context.Tweens, page, _context.ReduceMotion());
     if (!self) co_return;
     if (!callback.empty() && callback[0]) callback[0]();
     if (callback.size() > 1) _actionHide = std::move(callback[1]);
@@ -100,7 +100,7 @@ async::Task<void> ResultController::Hide(std::function<void()> callback) {
     if (!page.ActiveSelf() || _pageHiding || !_pageShowed) co_return;
     const ui::Handle<ResultController> self(*this);
     _pageHiding = true;
-    co_await motion::SlideOut(_context.Tweens, page);
+    co_await motion::SlideOut(_context.Tweens, page, _context.ReduceMotion());
     if (!self) co_return;
     if (_actionHide) _actionHide();
     DetachLevelPictures();
@@ -210,7 +210,8 @@ async::Task<void> ResultController::InitPlayback(bool needCreateResult) {
     }
     _resultLoadCompleted = true;
     SetActionsReady(true);
-    async::Spawn(StartPlayback(FrameMilliseconds()), kLogName);
+    // With reduced motion the finished picture stays; the replay button still plays it on request.
+    if (!_context.ReduceMotion()) async::Spawn(StartPlayback(FrameMilliseconds()), kLogName);
 }
 
 async::Task<void> ResultController::StartPlayback(std::int32_t deltaTime) {

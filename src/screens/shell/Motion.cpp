@@ -10,6 +10,7 @@ namespace {
 
 constexpr float kSlideFirstSeconds = 0.15f;
 constexpr float kSlideSecondSeconds = 0.35f;
+constexpr float kCrossFadeSeconds = 0.25f;
 
 // Two legs along x: quick away from where the page is, then easing to `to`.
 async::Task<void> Slide(tween::TweenManager& tweens, ui::Node& page, float via, float to) {
@@ -17,6 +18,14 @@ async::Task<void> Slide(tween::TweenManager& tweens, ui::Node& page, float via, 
                      .Append(MoveX(tweens, page, via, kSlideFirstSeconds).SetEase(tween::Ease::InQuart))
                      .Append(MoveX(tweens, page, to, kSlideSecondSeconds).SetEase(tween::Ease::OutQuart));
     co_await Finished(slide);
+}
+
+// The page's own fade group, added the first time it is needed.
+async::Task<void> FadePage(tween::TweenManager& tweens, ui::Node& page, float alpha) {
+    ui::CanvasGroup* group = page.GetComponent<ui::CanvasGroup>();
+    if (!group) group = &page.AddComponent<ui::CanvasGroup>();
+    auto fade = tweens.CreateSequence().Append(Fade(tweens, *group, alpha, kCrossFadeSeconds));
+    co_await Finished(fade);
 }
 
 }  // namespace
@@ -58,14 +67,26 @@ async::Task<void> Finished(tween::Sequence sequence) {
     co_await *ended;
 }
 
-async::Task<void> SlideIn(tween::TweenManager& tweens, ui::Node& page) {
+async::Task<void> SlideIn(tween::TweenManager& tweens, ui::Node& page, bool reduceMotion) {
     const float width = page.Size().x;
+    if (reduceMotion) {
+        page.AnchoredPosition.x = 0;
+        ui::CanvasGroup* group = page.GetComponent<ui::CanvasGroup>();
+        (group ? *group : page.AddComponent<ui::CanvasGroup>()).SetAlpha(0);
+        page.SetActive(true);
+        co_await FadePage(tweens, page, 1);
+        co_return;
+    }
     page.AnchoredPosition.x = width;
     page.SetActive(true);
     co_await Slide(tweens, page, 0.7f * width, 0);
 }
 
-async::Task<void> SlideOut(tween::TweenManager& tweens, ui::Node& page) {
+async::Task<void> SlideOut(tween::TweenManager& tweens, ui::Node& page, bool reduceMotion) {
+    if (reduceMotion) {
+        co_await FadePage(tweens, page, 0);
+        co_return;
+    }
     const float width = page.Size().x;
     co_await Slide(tweens, page, 0.3f * width, width);
 }

@@ -30,9 +30,11 @@ tween::Tween<gfx::Color> Tint(tween::TweenManager& tweens, ui::Graphic& graphic,
 async::Task<void> Finished(tween::Sequence sequence);
 
 // A page's way in: put at the right edge and shown, it moves fast to 70 % of its width, then eases into
-// place, half a second in all. Completes when it has ended; the page may be gone by then.
-async::Task<void> SlideIn(tween::TweenManager& tweens, ui::Node& page);
-// A page's way out, the mirror of SlideIn: a fast start to 30 % of its width, then an ease to the right edge.
-async::Task<void> SlideOut(tween::TweenManager& tweens, ui::Node& page);
+// place, half a second in all. With `reduceMotion` it fades in where it stands instead. Completes when it
+// has ended; the page may be gone by then.
+async::Task<void> SlideIn(tween::TweenManager& tweens, ui::Node& page, bool reduceMotion);
+// A page's way out, the mirror of SlideIn: a fast start to 30 % of its width, then an ease to the right
+// edge; with `reduceMotion` a fade out.
+async::Task<void> SlideOut(tween::TweenManager& tweens, ui::Node& page, bool reduceMotion);
 
 }  // namespace hp::screens::motion

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/ConfigModel.h"
 #include "app/MainBus.h"
 #include "platform/tween/TweenManager.h"
 
@@ -17,6 +18,8 @@ struct ScreenContext {
 
     // The current language's text of a term ("nav/library"); the term itself when it has none.
     std::string Text(std::string_view term) const { return Bus.Services().localization->GetTranslation(term); }
+    // The reduce-motion setting, read as each animation starts, so that a change shows at once.
+    bool ReduceMotion() const { return Bus.GetModel<app::ConfigModel>().SettingReduceMotion(); }
 };
 
 }  // namespace hp::screens

@@ -13,6 +13,7 @@
 #include "platform/async/Spawn.h"
 #include "platform/ui/Theme.h"
 #include "screens/shell/Layout.h"
+#include "screens/tile/TilePlaceholder.h"
 
 namespace hp::screens {
 
@@ -30,7 +31,6 @@ constexpr float kRingThickness = 6;
 constexpr float kMarkerIcon = 64;
 constexpr float kDateSize = 56;
 // Material icon code points the tile needs beyond the theme's set.
-constexpr std::string_view kIconImage = "\xee\x8f\xb4";        // U+E3F4, image
 constexpr std::string_view kIconBrokenImage = "\xee\x8e\xad";  // U+E3AD, broken image
 
 std::string_view LockName(app::LevelLockType lock) { return lock == app::LevelLockType::AD ? "AD" : "None"; }
@@ -80,8 +80,7 @@ PicturePart BuildPicture(ui::Node& tile) {
     picture.SetShape(ui::ImageShape::RoundedRect(theme::kRadiusCard));
     picture.SetRaycastTarget(false);
 
-    ui::Node& loading = Stretched(tile, "Loading");
-    Icon(loading, kIconImage, kMarkerIcon, theme::kHairline);
+    ui::Node& loading = BuildPlaceholderIcon(tile);
     ui::Node& failed = Stretched(tile, "Failed");
     Icon(failed, kIconBrokenImage, kMarkerIcon, theme::kTextSecondary);
     failed.SetActive(false);
@@ -188,7 +187,7 @@ std::unique_ptr<ui::Node> LevelItemController::Build(ScreenContext& context, flo
     tile->Pivot = {0, 1};
     tile->SizeDelta = {side, side};
     // The card shows the surface colour until the picture arrives; only the card takes the pointer.
-    Fill(*tile, theme::kSurface, theme::kRadiusCard);
+    BuildPlaceholderCard(*tile);
 
     const PicturePart picture = BuildPicture(*tile);
     ui::Node& tag = BuildTagBadge(*tile);

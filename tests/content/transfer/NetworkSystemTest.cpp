@@ -349,15 +349,14 @@ TEST_F(NetworkSystemTest, AResumableDownloadContinuesFromItsPartFileAfterACut) {
     EXPECT_TRUE(PartFileDeleted("L1download")) << "a completed resumed download deletes its part file";
 }
 
-TEST_F(NetworkSystemTest, AFreshDownloadLeavesAnEmptyPartFileAndNoCopy) {
+TEST_F(NetworkSystemTest, AFreshDownloadLeavesNoPartFileAndNoCopy) {
     ScriptedServer server([](const ServerRequest& request, int) { return test::ServeContent("package", request); });
     auto config = Config(PlainUrl(server), 1, 60);
     config.ResumeKey = "L2download";
     auto bytes = Await(network->BreakpointGet(config));
     EXPECT_EQ(Text(bytes.value_or(fs::Bytes{})), "package");
     EXPECT_EQ(Ranges(server), (std::vector<std::string>{"bytes=0-"}));
-    EXPECT_TRUE(std::filesystem::exists(PartFile("L2download")));
-    EXPECT_EQ(std::filesystem::file_size(PartFile("L2download")), 0u);
+    EXPECT_FALSE(std::filesystem::exists(PartFile("L2download"))) << "no empty part file stays behind";
     EXPECT_FALSE(std::filesystem::exists(PartFile("L2download").string() + ".zip"));
 }
 
@@ -390,7 +389,7 @@ TEST_F(NetworkSystemTest, ACancelledDownloadKeepsWhatItReceivedForTheNextCall) {
     EXPECT_EQ(Ranges(server), (std::vector<std::string>{"bytes=0-", "bytes=" + std::to_string(kept.size()) + "-"}));
     EXPECT_TRUE(bytes && Text(*bytes) == package);
     if (kept.empty()) {
-        EXPECT_EQ(ReadText(PartFile("L3download")), "") << "a download that did not resume leaves its empty part file";
+        EXPECT_FALSE(std::filesystem::exists(PartFile("L3download"))) << "a download that did not resume removes it";
     } else {
         EXPECT_TRUE(PartFileDeleted("L3download"));
     }
@@ -440,7 +439,7 @@ TEST_F(NetworkSystemTest, ARangeTheServerCannotSatisfyStartsAgainFromZero) {
     EXPECT_TRUE(Text(*bytes) == package);
     EXPECT_EQ(Ranges(server),
               (std::vector<std::string>{"bytes=" + std::to_string(package.size() + 34) + "-", "bytes=0-"}));
-    EXPECT_EQ(std::filesystem::file_size(PartFile("L5download")), 0u);
+    EXPECT_FALSE(std::filesystem::exists(PartFile("L5download"))) << "the fresh download took its part file along";
 }
 
 TEST_F(NetworkSystemTest, AnErrorPageIsNotAddedToThePartFile) {
@@ -474,7 +473,7 @@ TEST_F(NetworkSystemTest, APackageIsWrittenToItsPartFileAsItArrives) {
     ASSERT_TRUE(app.driver.RunUntil([&] { return outcome.done; }));
     ASSERT_TRUE(outcome.value->has_value());
     EXPECT_TRUE(Text(**outcome.value) == package);
-    EXPECT_EQ(std::filesystem::file_size(PartFile("L8download")), 0u) << "a fresh download leaves its part file empty";
+    EXPECT_FALSE(std::filesystem::exists(PartFile("L8download"))) << "a fresh download removes its part file";
 }
 
 TEST_F(NetworkSystemTest, APackageOverTheLimitIsRefusedAndItsPartFileRemoved) {

@@ -67,20 +67,38 @@ TEST(PagerSnapTest, APagerAtRestReportsItsPageOnTheFirstUpdate) {
     EXPECT_EQ(pager.finished, std::vector<int>{0}) << "a settled pager reports once";
 }
 
-TEST(PagerSnapTest, AReleasedPagerSettlesOnTheNearestPageOnceSlowerThanTheThreshold) {
-    PagerSnapSettings settings;
-    settings.SpeedThreshold = 300;
-    Pager pager(5, settings);
-    pager.offset = 1000;  // a third of the way from page 1 to page 2
-    pager.Frame(0, true);
-    pager.Frame(500);  // released, still faster than the threshold: the scroll area's inertia runs
-    EXPECT_EQ(pager.offset, 1000);
-    pager.Frame(299);
-    EXPECT_NE(pager.offset, 1000);
-    EXPECT_GT(pager.FramesUntilSettled(), 0);
-    EXPECT_EQ(pager.offset, kPage);
-    EXPECT_EQ(pager.finished, std::vector<int>{1});
-    EXPECT_EQ(pager.nearest, std::vector<int>{1});
+// The page is chosen as the finger lifts. Left to the scroll area's inertia, a fast swipe glided on past
+// the middle of a further page and settled two pages away.
+TEST(PagerSnapTest, AReleasedPagerGoesToThePageChosenAsTheFingerLifts) {
+    struct Case {
+        float from, to, speed;
+        int page;
+        const char* why;
+    };
+    const Case cases[] = {
+        {kPage, 1000, 500, 2, "a fast swipe forward a third of the way turns one page"},
+        {kPage, 1400, 5000, 2, "a very fast one past the middle still turns only one"},
+        {kPage, 1000, -500, 1, "a fast swipe back from a third forward returns to the start"},
+        {kPage, 500, -500, 0, "a fast swipe back turns one page back"},
+        {kPage, 1000, 299, 1, "a slow release goes to the nearest page"},
+        {kPage, 1200, 0, 2, "a slow release past the middle too"},
+        {4 * kPage, 4 * kPage + 100, 500, 4, "the last page has no page after it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        PagerSnapSettings settings;
+        settings.SpeedThreshold = 300;
+        Pager pager(5, settings);
+        pager.offset = c.from;
+        pager.Frame(0, true);
+        pager.offset = c.to;
+        pager.Frame(c.speed, true);
+        pager.Frame(c.speed);
+        EXPECT_NE(pager.offset, c.to) << "the glide starts at the release";
+        EXPECT_GT(pager.FramesUntilSettled(), 0);
+        EXPECT_EQ(pager.offset, static_cast<float>(c.page) * kPage);
+        EXPECT_EQ(pager.finished, std::vector<int>{c.page});
+    }
 }
 
 TEST(PagerSnapTest, ADragStopsAGlideAndTheFingerKeepsThePage) {

@@ -42,6 +42,14 @@ void PagerSnap::Start(int index, float maxSpeed, float speed) {
     _glideVelocity = speed;
 }
 
+int PagerSnap::ReleaseTarget(float offset, float speed) const {
+    const int nearest = NearestPage(offset);
+    if (std::abs(speed) < _settings.SpeedThreshold || _pageLength <= 0) return nearest;
+    const float pages = offset / _pageLength;
+    const int next = speed > 0 ? static_cast<int>(std::floor(pages)) + 1 : static_cast<int>(std::ceil(pages)) - 1;
+    return std::clamp(next, std::max(_dragStartPage - 1, 0), std::min(_dragStartPage + 1, _count - 1));
+}
+
 PagerSnap::Step PagerSnap::Update(float offset, float speed, bool dragging, float deltaTime) {
     Step step;
     const int nearest = NearestPage(offset);
@@ -51,10 +59,17 @@ PagerSnap::Step PagerSnap::Update(float offset, float speed, bool dragging, floa
     }
     if (nearest < 0) return step;
     if (dragging) {
+        if (!_dragging) _dragStartPage = nearest;
+        _dragging = true;
         Cancel();
         return step;
     }
-    if (_requested) {
+    if (_dragging) {
+        // The page is chosen when the finger lifts: left to inertia, a fast swipe would glide past the
+        // middle of a further page and settle there.
+        _dragging = false;
+        Start(ReleaseTarget(offset, speed), _settings.MaxSpeed, speed);
+    } else if (_requested) {
         _requested = false;
         Start(_target, _maxSpeed, 0);
     } else if (!Snapping()) {

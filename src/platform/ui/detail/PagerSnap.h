@@ -1,8 +1,9 @@
 // PagerSnap: how a pager settles on a page. Pages are one view long and follow each other from the
-// content's start; once the finger is off and the scroll speed has fallen below a threshold, the view
-// glides to the nearest page by critically damped smoothing, capped at a maximum speed, and reports when
-// it arrives. It also follows which page is nearest, at every frame. Owned by a RecyclingList; main
-// thread only.
+// content's start. When the finger lifts, a swipe faster than a threshold turns one page in its
+// direction from the page the drag began on, a slower release goes back to the nearest page; a pager
+// left moving otherwise settles on the nearest page once slower than the threshold. The view glides there
+// by critically damped smoothing, capped at a maximum speed, and reports when it arrives. It also follows
+// which page is nearest, at every frame. Owned by a RecyclingList; main thread only.
 //
 // Offsets are the distance of the view's start from the content's start along the paging axis.
 #pragma once
@@ -51,6 +52,7 @@ public:
 
 private:
     void Start(int index, float maxSpeed, float speed);
+    int ReleaseTarget(float offset, float speed) const;
 
     PagerSnapSettings _settings;
     int _count = 0;
@@ -62,6 +64,8 @@ private:
     bool _requested = false;  // a SnapTo waits for the next update
     bool _settled = false;    // resting on `_settledPage` since the last glide ended
     int _settledPage = -1;
+    bool _dragging = false;   // the last update saw a drag
+    int _dragStartPage = -1;  // the nearest page when that drag began
 };
 
 }  // namespace hp::ui::detail
