@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <map>
 #include <memory>
 #include <set>
@@ -13,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "analytics/WireTime.h"
 #include "main/support/ChildProcess.h"
 #include "main/support/JourneyContent.h"
 #include "main/support/JourneyGame.h"
@@ -57,16 +56,6 @@ std::string Base64(const std::string& text) {
     return out;
 }
 
-std::string UtcNow() {
-    const auto now = std::chrono::system_clock::now();
-    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
-    const std::time_t seconds = static_cast<std::time_t>(millis / 1000);
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}Z", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
-                       utc.tm_hour, utc.tm_min, utc.tm_sec, millis % 1000);
-}
-
 std::vector<nlohmann::json> CollectedEvents(const std::filesystem::path& contentDir) {
     const std::string command = BuildProgram("hueprint-content") + " events --content " + contentDir.string();
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
@@ -95,7 +84,7 @@ TEST(AnalyticsJourneyTest, EveryEventOfAJourneyReachesTheCollectorOnceForEachSer
 
     const GameEnded played = game.Play(kJourney);
     ASSERT_EQ(0, played.exitCode) << played.output;
-    const std::string secondRun = UtcNow();
+    const std::string secondRun = analytics::IsoUtcText(std::chrono::system_clock::now());
     const GameEnded drained = game.Play(kDrain);
     ASSERT_EQ(0, drained.exitCode) << drained.output;
 

@@ -3,9 +3,8 @@
 #include <sqlite3.h>
 
 #include <chrono>
-#include <ctime>
 
-#include <fmt/format.h>
+#include "analytics/WireTime.h"
 
 namespace hp::contentserver {
 
@@ -21,16 +20,6 @@ constexpr const char* kSchema =
     " time TEXT NOT NULL,"
     " received TEXT NOT NULL,"
     " record TEXT NOT NULL);";
-
-std::string NowText() {
-    const auto now = std::chrono::system_clock::now();
-    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
-    const std::time_t seconds = static_cast<std::time_t>(millis / 1000);
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}Z", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
-                       utc.tm_hour, utc.tm_min, utc.tm_sec, millis % 1000);
-}
 
 std::string Column(sqlite3_stmt* statement, int column) {
     auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
@@ -101,7 +90,7 @@ bool CollectedEventStore::StoreAll(const std::vector<Batch>& batches) {
                                  "INSERT OR IGNORE INTO events(event_id, service, name, time, received, record) "
                                  "VALUES(?1, ?2, ?3, ?4, ?5, ?6)",
                                  -1, &insert, nullptr) == SQLITE_OK;
-    const std::string received = NowText();
+    const std::string received = analytics::IsoUtcText(std::chrono::system_clock::now());
     for (const auto& batch : batches) {
         for (const auto& event : batch.events) {
             if (!ok) break;
