@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/log/Log.h"
+#include "platform/store/SqliteStatement.h"
 
 namespace hp::analytics {
 
@@ -21,21 +22,6 @@ constexpr const char* kSchema =
     " event_id TEXT NOT NULL UNIQUE,"
     " record TEXT NOT NULL);"
     "CREATE INDEX IF NOT EXISTS events_by_service ON events(service, seq);";
-
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) : _code(sqlite3_prepare_v2(db, sql, -1, &_statement, nullptr)) {}
-    ~Statement() { sqlite3_finalize(_statement); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    bool Ok() const { return _code == SQLITE_OK; }
-    sqlite3_stmt* Get() const { return _statement; }
-
-private:
-    sqlite3_stmt* _statement = nullptr;
-    int _code;
-};
 
 std::string Text(sqlite3_stmt* statement, int column) {
     auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
@@ -87,7 +73,7 @@ EventQueue::AppendResult EventQueue::Append(const std::vector<OutgoingRecord>& r
     if (sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
     {
         // A record already queued (the same id) is kept once.
-        Statement insert(_db, "INSERT OR IGNORE INTO events(service, event_id, record) VALUES(?1, ?2, ?3)");
+        store::SqliteStatement insert(_db, "INSERT OR IGNORE INTO events(service, event_id, record) VALUES(?1, ?2, ?3)");
         if (!insert.Ok()) return fail();
         for (const auto& record : records) {
             sqlite3_bind_int(insert.Get(), 1, static_cast<int>(record.Service));
@@ -97,7 +83,7 @@ EventQueue::AppendResult EventQueue::Append(const std::vector<OutgoingRecord>& r
             if (sqlite3_step(insert.Get()) != SQLITE_DONE) return fail();
             sqlite3_reset(insert.Get());
         }
-        Statement trim(_db,
+        store::SqliteStatement trim(_db,
                        "DELETE FROM events WHERE service = ?1 AND seq <= "
                        "(SELECT seq FROM events WHERE service = ?1 ORDER BY seq DESC LIMIT 1 OFFSET ?2)");
         if (!trim.Ok()) return fail();
@@ -117,7 +103,7 @@ EventQueue::AppendResult EventQueue::Append(const std::vector<OutgoingRecord>& r
 std::vector<QueuedRecord> EventQueue::Oldest(AnalyticsService service, std::size_t limit) {
     std::lock_guard lock(_mutex);
     std::vector<QueuedRecord> records;
-    Statement select(_db, "SELECT seq, event_id, record FROM events WHERE service = ?1 ORDER BY seq LIMIT ?2");
+    store::SqliteStatement select(_db, "SELECT seq, event_id, record FROM events WHERE service = ?1 ORDER BY seq LIMIT ?2");
     if (!select.Ok()) return records;
     sqlite3_bind_int(select.Get(), 1, static_cast<int>(service));
     sqlite3_bind_int64(select.Get(), 2, static_cast<sqlite3_int64>(limit));
@@ -130,7 +116,7 @@ std::vector<QueuedRecord> EventQueue::Oldest(AnalyticsService service, std::size
 bool EventQueue::Remove(const std::vector<std::int64_t>& sequences) {
     std::lock_guard lock(_mutex);
     if (sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
-    Statement remove(_db, "DELETE FROM events WHERE seq = ?1");
+    store::SqliteStatement remove(_db, "DELETE FROM events WHERE seq = ?1");
     bool ok = remove.Ok();
     for (std::size_t i = 0; ok && i < sequences.size(); ++i) {
         sqlite3_bind_int64(remove.Get(), 1, sequences[i]);
@@ -144,7 +130,7 @@ bool EventQueue::Remove(const std::vector<std::int64_t>& sequences) {
 
 std::int64_t EventQueue::Count(AnalyticsService service) {
     std::lock_guard lock(_mutex);
-    Statement count(_db, "SELECT COUNT(*) FROM events WHERE service = ?1");
+    store::SqliteStatement count(_db, "SELECT COUNT(*) FROM events WHERE service = ?1");
     if (!count.Ok()) return 0;
     sqlite3_bind_int(count.Get(), 1, static_cast<int>(service));
     return sqlite3_step(count.Get()) == SQLITE_ROW ? sqlite3_column_int64(count.Get(), 0) : 0;

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/log/Log.h"
+#include "platform/store/SqliteStatement.h"
 
 namespace hp::store {
 
@@ -32,24 +33,9 @@ bool MeansDamage(int code) {
     }
 }
 
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) : _code(sqlite3_prepare_v2(db, sql, -1, &_statement, nullptr)) {}
-    ~Statement() { sqlite3_finalize(_statement); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    int PrepareCode() const { return _code; }
-    sqlite3_stmt* Get() const { return _statement; }
-
-private:
-    sqlite3_stmt* _statement = nullptr;
-    int _code;
-};
-
 // Runs `sql` and answers the text of its first row's first column in `answer` (empty when no row).
 int QueryText(sqlite3* db, const char* sql, std::string& answer) {
-    Statement statement(db, sql);
+    store::SqliteStatement statement(db, sql);
     if (statement.PrepareCode() != SQLITE_OK) return statement.PrepareCode();
     answer.clear();
     int code = sqlite3_step(statement.Get());
@@ -147,7 +133,7 @@ SettingsStore::OpenOutcome SettingsStore::TryOpen(std::string& error) {
 
 int SettingsStore::LoadMirror() {
     _mirror.clear();
-    Statement rows(_db, "SELECT key, kind, value FROM settings");
+    store::SqliteStatement rows(_db, "SELECT key, kind, value FROM settings");
     if (rows.PrepareCode() != SQLITE_OK) return rows.PrepareCode();
     int code;
     while ((code = sqlite3_step(rows.Get())) == SQLITE_ROW) {
