@@ -47,6 +47,20 @@ protected:
         }
         return {id, uuid, name, name, list};
     }
+
+    // The library page under the navigation bar, launched, started and selected.
+    LibraryController& OpenLibrary() {
+        ui::Node& page = LibraryController::Build(host->Root(), Context());
+        ui::Node& navigationArea = Stretched(host->Root(), "NavigationArea");
+        navigationArea.AddComponent<SafeAreaController>(Context().Bus);
+        NavigationController& navigation = NavigationController::Build(navigationArea, Context());
+        auto& controller = *page.GetComponent<LibraryController>();
+        Launch();
+        page.SetActive(true);
+        EXPECT_TRUE(platform->RunUntil([&] { return controller.Started(); }));
+        navigation.SelectButton(app::PageType::Library);
+        return controller;
+    }
 };
 
 TEST_P(LibraryScreenshotTest, WritesTheLibrarysPictures) {
@@ -57,15 +71,7 @@ TEST_P(LibraryScreenshotTest, WritesTheLibrarysPictures) {
     library->CategoryDefaultIndex = 0;
     SetCategories(std::move(categories));
 
-    ui::Node& page = LibraryController::Build(host->Root(), Context());
-    ui::Node& navigationArea = Stretched(host->Root(), "NavigationArea");
-    navigationArea.AddComponent<SafeAreaController>(Context().Bus);
-    NavigationController& navigation = NavigationController::Build(navigationArea, Context());
-    auto& controller = *page.GetComponent<LibraryController>();
-    Launch();
-    page.SetActive(true);
-    ASSERT_TRUE(platform->RunUntil([&] { return controller.Started(); }));
-    navigation.SelectButton(app::PageType::Library);
+    auto& controller = OpenLibrary();
     // The first frame of the grid: the tiles wait for their pictures.
     Save("loading");
     Step(500ms);
@@ -114,15 +120,7 @@ TEST_P(LibraryScreenshotTest, WritesTheFirstLaunchPicture) {
     library->CategoryDefaultIndex = 0;
     SetCategories(std::move(categories));
 
-    ui::Node& page = LibraryController::Build(host->Root(), Context());
-    ui::Node& navigationArea = Stretched(host->Root(), "NavigationArea");
-    navigationArea.AddComponent<SafeAreaController>(Context().Bus);
-    NavigationController& navigation = NavigationController::Build(navigationArea, Context());
-    auto& controller = *page.GetComponent<LibraryController>();
-    Launch();
-    page.SetActive(true);
-    ASSERT_TRUE(platform->RunUntil([&] { return controller.Started(); }));
-    navigation.SelectButton(app::PageType::Library);
+    OpenLibrary();
     Step(500ms);
     Save("first-launch");
 }
