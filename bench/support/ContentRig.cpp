@@ -21,7 +21,7 @@
 #include "content-publish/LocalAuthority.h"
 #include "content-publish/Publisher.h"
 #include "content-server/ContentApi.h"
-#include "content/transfer/ApiSignature.h"
+#include "content/ApiSignature.h"
 #include "platform/fs/ExecutableDirectory.h"
 
 namespace hp::bench {

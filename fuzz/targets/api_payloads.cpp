@@ -1,7 +1,7 @@
 // The content server's JSON answers on any text, through each of the three readers; what a reader
 // accepts is written back, as the content server and the caches do.
 #include "FuzzTarget.h"
-#include "content/transfer/ApiPayloads.h"
+#include "content/ApiPayloads.h"
 
 HP_FUZZ_TARGET(api_payloads) {
     using namespace hp::transfer;

@@ -14,7 +14,7 @@
 #include "app/FileUtil.h"
 #include "app/MainBus.h"
 #include "app/LevelUuid.h"
-#include "content/transfer/ThumbnailItem.h"
+#include "content/ThumbnailItem.h"
 #include "level/GallerySystem.h"
 #include "level/GamingModel.h"
 #include "level/GamingSystem.h"

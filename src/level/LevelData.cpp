@@ -1,6 +1,6 @@
 #include "level/LevelData.h"
 
-#include "content/transfer/ThumbnailItem.h"
+#include "content/ThumbnailItem.h"
 
 namespace hp::level {
 

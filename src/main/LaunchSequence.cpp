@@ -7,7 +7,7 @@
 #include "analytics/EventTracker.h"
 #include "app/AppModel.h"
 #include "app/NativeUtil.h"
-#include "content/catalogue/MainSystem.h"
+#include "catalogue/MainSystem.h"
 #include "platform/async/MainLoop.h"
 #include "platform/async/Spawn.h"
 #include "platform/async/WhenAll.h"

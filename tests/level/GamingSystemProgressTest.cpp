@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "GamingSystemFixture.h"
-#include "content/transfer/ThumbnailItem.h"
+#include "content/ThumbnailItem.h"
 #include "level/GalleryCodec.h"
 #include "level/LevelPackagePaths.h"
 #include "level/LevelProgress.h"

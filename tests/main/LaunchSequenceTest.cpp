@@ -12,7 +12,7 @@
 #include "app/AppModel.h"
 #include "app/ScheduleModel.h"
 #include "app/ScheduleTask.h"
-#include "content/catalogue/MainSystem.h"
+#include "catalogue/MainSystem.h"
 #include "main/Game.h"
 #include "platform/async/Spawn.h"
 #include "support/CatalogueServer.h"

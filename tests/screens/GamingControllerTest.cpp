@@ -25,7 +25,7 @@
 #include "app/AppModel.h"
 #include "app/BusEvents.h"
 #include "app/ScheduleController.h"
-#include "content/transfer/ThumbnailItem.h"
+#include "content/ThumbnailItem.h"
 #include "level/GalleryCodec.h"
 #include "painting/support/PaintingLevel.h"
 #include "platform/app/SceneObject.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "LibraryFixture.h"
-#include "content/transfer/ThumbnailItem.h"
+#include "content/ThumbnailItem.h"
 
 namespace hp::screens::test {
 namespace {

@@ -15,8 +15,8 @@
 
 #include "ScreenFixture.h"
 #include "app/MainBus.h"
-#include "content/catalogue/LevelDataList.h"
-#include "content/catalogue/LibraryModel.h"
+#include "catalogue/LevelDataList.h"
+#include "catalogue/LibraryModel.h"
 #include "platform/app/SceneObject.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Canvas.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "LoadingFixture.h"
-#include "content/transfer/ThumbnailItem.h"
+#include "content/ThumbnailItem.h"
 #include "screens/gaming/GamingController.h"
 
 namespace hp::screens::test {

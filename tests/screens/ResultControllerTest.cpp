@@ -21,7 +21,7 @@
 #include "analytics/EventTrackSystem.h"
 #include "app/AppUtilTextures.h"
 #include "app/BusEvents.h"
-#include "content/transfer/ThumbnailItem.h"
+#include "content/ThumbnailItem.h"
 #include "painting/support/PaintingLevel.h"
 #include "platform/codec/Image.h"
 #include "platform/gfx/Camera.h"

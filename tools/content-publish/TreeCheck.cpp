@@ -12,7 +12,7 @@
 
 #include "content-publish/GamePaging.h"
 #include "content-server/ContentApi.h"
-#include "content/transfer/ApiSignature.h"
+#include "content/ApiSignature.h"
 
 namespace hp::contentpublish {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "content-server/ContentCatalog.h"
-#include "content/transfer/ApiPayloads.h"
+#include "content/ApiPayloads.h"
 
 namespace hp::contentserver {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "content-server/QueryNumbers.h"
-#include "content/transfer/ApiNames.h"
-#include "content/transfer/ApiSignature.h"
+#include "content/ApiNames.h"
+#include "content/ApiSignature.h"
 
 namespace hp::contentserver {
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-#include "content/catalogue/CategoryData.h"
+#include "catalogue/CategoryData.h"
 #include "platform/ui/Component.h"
 #include "platform/ui/Handle.h"
 #include "platform/ui/Node.h"

@@ -15,7 +15,7 @@
 #include "app/AppModel.h"
 #include "app/ConfigModel.h"
 #include "app/MainBus.h"
-#include "content/catalogue/LibraryModel.h"
+#include "catalogue/LibraryModel.h"
 #include "platform/async/Task.h"
 #include "platform/gfx/Math.h"
 #include "platform/tween/Tween.h"

@@ -6,7 +6,7 @@
 
 #include "analytics/EventTracker.h"
 #include "app/NativeUtil.h"
-#include "content/transfer/ThumbnailItem.h"
+#include "content/ThumbnailItem.h"
 #include "level/GamingRenderConfig.h"
 #include "painting/PaintingBoard.h"
 #include "platform/async/MainLoop.h"

@@ -13,7 +13,7 @@
 
 #include "app/AppModel.h"
 #include "level/GamingModel.h"
-#include "content/transfer/ThumbnailLease.h"
+#include "content/ThumbnailLease.h"
 #include "level/GamingSystem.h"
 #include "platform/async/Stopwatch.h"
 #include "platform/async/Task.h"

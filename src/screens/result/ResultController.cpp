@@ -9,7 +9,7 @@
 #include "app/AppUtilTextures.h"
 #include "app/BusEvents.h"
 #include "app/DebugLogger.h"
-#include "content/transfer/ThumbnailItem.h"
+#include "content/ThumbnailItem.h"
 #include "level/CanvasSpace.h"
 #include "painting/GameViewAreaRendererException.h"
 #include "painting/RegionMaterials.h"

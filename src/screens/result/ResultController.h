@@ -20,7 +20,7 @@
 
 #include "app/ConfigModel.h"
 #include "level/GamingModel.h"
-#include "content/transfer/ThumbnailLease.h"
+#include "content/ThumbnailLease.h"
 #include "level/GamingSystem.h"
 #include "painting/GameResultCloner.h"
 #include "painting/GamingAreasRenderer.h"

@@ -6,7 +6,7 @@
 
 #include "analytics/ActivityEvents.h"
 #include "analytics/EventTracker.h"
-#include "content/transfer/ThumbnailItem.h"
+#include "content/ThumbnailItem.h"
 #include "level/GamingModel.h"
 #include "level/GamingSystem.h"
 #include "platform/async/MainLoop.h"

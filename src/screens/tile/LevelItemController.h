@@ -20,7 +20,7 @@
 
 #include "app/LevelCodes.h"
 #include "app/MainBus.h"
-#include "content/transfer/ThumbnailLease.h"
+#include "content/ThumbnailLease.h"
 #include "level/LevelData.h"
 #include "level/ShowInPage.h"
 #include "platform/async/Task.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "content-server/QueryNumbers.h"
-#include "content/transfer/ApiPayloads.h"
+#include "content/ApiPayloads.h"
 #include "support/TempDir.h"
 #include "tools/content-server/support/ContentFixture.h"
 

@@ -19,7 +19,7 @@
 
 #include "content-publish/LocalAuthority.h"
 #include "content-server/ContentApi.h"
-#include "content/transfer/ApiPayloads.h"
+#include "content/ApiPayloads.h"
 #include "platform/fs/ExecutableDirectory.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/support/AwaitTask.h"

@@ -17,7 +17,7 @@
 #include "content-server/CatalogAnswers.h"
 #include "content-server/ContentApi.h"
 #include "content-server/ContentServer.h"
-#include "content/transfer/ApiPayloads.h"
+#include "content/ApiPayloads.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/support/AwaitTask.h"
 #include "platform/net/support/TlsPeers.h"

@@ -23,7 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/BuildSettings.h"
-#include "content/transfer/ApiSignature.h"
+#include "content/ApiSignature.h"
 
 namespace hp::test {
 
