@@ -38,8 +38,6 @@ public:
         void Reset() {
             if (auto task = std::exchange(_task, nullptr)) task->Abort();
         }
-        explicit operator bool() const { return _task != nullptr; }
-        const ScheduleTask* operator->() const { return _task.get(); }
 
     private:
         friend class ScheduleTask;

@@ -121,12 +121,7 @@ async::Task<void> CacheSystem::SaveThumbCacheSet() {
 // ---- thumbnail textures in memory
 
 void CacheSystem::AddThumbTextureCacheQueue(std::shared_ptr<ThumbnailItem> item) {
-    TextureBound().Add(std::move(item));
-}
-
-ThumbnailTextureBound& CacheSystem::TextureBound() {
-    if (!_textureBound) _textureBound = std::make_unique<ThumbnailTextureBound>(*Bus().Services().loop);
-    return *_textureBound;
+    _textureBound.Add(std::move(item));
 }
 
 // ---- first run

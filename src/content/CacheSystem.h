@@ -84,7 +84,7 @@ public:
 
     // The item's texture has just become ready; the bound on textures in memory takes it (ThumbnailTextureBound).
     void AddThumbTextureCacheQueue(std::shared_ptr<ThumbnailItem> item);
-    std::int32_t ThumbTextureCacheMax() { return TextureBound().Limit(); }
+    std::int32_t ThumbTextureCacheMax() const { return _textureBound.Limit(); }
 
     // Copies the launch data, the first page of every packaged category and the first daily page from the
     // offline content into the answer cache, their server-relative file addresses resolved against the
@@ -98,7 +98,7 @@ public:
     // Megabytes below CachePath().
     async::Task<float> DebugGetLocalCacheSize();
     float DebugGetUsageRam();
-    std::int32_t DebugGetThumbCount() { return TextureBound().Count(); }
+    std::int32_t DebugGetThumbCount() const { return _textureBound.Count(); }
 
 private:
 
@@ -108,14 +108,13 @@ private:
     // Writes a cache file; a failure is logged and otherwise ignored.
     async::Task<void> SaveCacheFile(std::string path, fs::Bytes data);
     bool ThumbCacheContains(std::int32_t hash);
-    ThumbnailTextureBound& TextureBound();
 
     app::DebugLogger _logger{"CacheSystem", true};
     app::AppModel* _appModel = nullptr;
     app::ConfigModel* _configModel = nullptr;
     ThumbnailIndex _thumbnailIndex{_logger};
     app::ScheduleTask::Handle _thumbCacheSetSaveTask;
-    std::unique_ptr<ThumbnailTextureBound> _textureBound;  // made on first use, with the bus's loop
+    ThumbnailTextureBound _textureBound;
     std::string _cachePath;
     std::unique_ptr<OfflineContent> _offline;  // made on first use
 };

@@ -36,7 +36,7 @@ async::Task<void> ThumbnailTextureBound::Check() {
         }
         if (Count() < _limit) break;
         if (keptInARow == Count()) ++_limit;
-        co_await _loop.NextFrame();
+        co_await async::NextFrame();
     }
     if (_limit - Count() >= kRoomToShrink) --_limit;
     _checking = false;

@@ -12,10 +12,6 @@
 
 #include "platform/async/Task.h"
 
-namespace hp::async {
-class MainLoop;
-}
-
 namespace hp::transfer {
 
 class ThumbnailItem;
@@ -24,8 +20,6 @@ class ThumbnailTextureBound {
 public:
     static constexpr std::int32_t kInitialLimit = 30;
     static constexpr std::int32_t kRoomToShrink = 6;
-
-    explicit ThumbnailTextureBound(async::MainLoop& loop) : _loop(loop) {}
 
     // The item's texture has just become ready; starts a check when the queue has reached the limit.
     void Add(std::shared_ptr<ThumbnailItem> item);
@@ -37,7 +31,6 @@ private:
     void CheckWhenFull();
     async::Task<void> Check();
 
-    async::MainLoop& _loop;
     std::deque<std::shared_ptr<ThumbnailItem>> _queue;
     std::int32_t _limit = kInitialLimit;
     bool _checking = false;

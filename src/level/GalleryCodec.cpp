@@ -140,6 +140,7 @@ template <typename T>
 void Read(MsgPackReader& reader, std::vector<T>& into);
 template <HasLayout R>
 void Read(MsgPackReader& reader, R& record);
+void Read(MsgPackReader& reader, std::shared_ptr<LevelData>& into);
 void Read(MsgPackReader& reader, LevelDataMap& into);
 
 void Read(MsgPackReader& reader, std::int32_t& into) { into = reader.ReadInt32(); }
@@ -207,7 +208,6 @@ void ReadFields(MsgPackReader& reader, R& record, std::uint32_t required) {
 }
 
 // A level's own record starts with no save record, which stays absent when the record is too short to hold one.
-template <>
 void Read(MsgPackReader& reader, std::shared_ptr<LevelData>& into) {
     if (reader.TryReadNil()) return into.reset();
     auto level = std::make_shared<LevelData>();
