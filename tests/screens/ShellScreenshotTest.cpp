@@ -20,6 +20,11 @@ TEST_P(ShellScreenshotTest, WritesTheShellsPictures) {
     Launch();
     Step(1000ms);
     Save("main");
+    Tap("NavDaily");
+    Step(600ms);
+    Save("daily");
+    Tap("NavLibrary");
+    Step(600ms);
 
     bus->SendEvent(app::ComEventShowToast{"Back once more to exit.", 0});
     Step(600ms);

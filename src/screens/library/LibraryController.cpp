@@ -9,6 +9,7 @@
 #include "platform/ui/Theme.h"
 #include "screens/library/LevelListController.h"
 #include "screens/library/LibraryGeometry.h"
+#include "screens/shell/HomePageHeader.h"
 #include "screens/shell/Layout.h"
 #include "screens/shell/Motion.h"
 #include "screens/shell/SafeAreaController.h"
@@ -21,8 +22,6 @@ namespace {
 
 constexpr float kBannerCardHeight = LibraryController::kBannerHeight - theme::Spacing(3);
 constexpr float kBannerArt = 152;
-// The header's background reaches this far above the page, under a notch and into the top's rubber band.
-constexpr float kBackgroundOverscan = 400;
 
 ui::RecyclingListSettings PagerSettings() {
     return {.SnapSpeedThreshold = 300,
@@ -96,22 +95,13 @@ ui::Node& LibraryController::Build(ui::Node& parent, ScreenContext& context) {
     ui::Node& content = Band(main, "Content", 0, 0);
     mainScroll.SetContent(content);
 
-    const float top = kHeaderHeight + kBannerHeight;
-    ui::Node& background = Band(content, "ThemeBackground", -kBackgroundOverscan, kBackgroundOverscan + top);
-    auto& backgroundImage = Fill(background, theme::kSurface);
-    backgroundImage.SetRaycastTarget(false);
+    const float top = kHomeHeaderHeight + kBannerHeight;
+    auto& backgroundImage = BuildHomeHeaderBackground(content, top);
 
     ui::Node& headerArea = Band(content, "HeaderGroup", 0, top);
     auto& group = headerArea.AddComponent<ui::CanvasGroup>();
-    ui::Node& header = Band(headerArea, "Header", 0, kHeaderHeight);
-    Label(Band(header, "Title", 0, kHeaderHeight, margin), context.Text("nav/library"), theme::kTextHeadline,
-          theme::kText, true);
-    auto& settings = IconButton(header, "ButtonSetting", theme::icon::kSettings, theme::kBackground);
-    ui::Node& settingsNode = settings.GetNode();
-    settingsNode.SetAnchors({1, 0.5f}, {1, 0.5f});
-    settingsNode.Pivot = {1, 0.5f};
-    settingsNode.AnchoredPosition = {-margin, 0};
-    ui::Node& banner = Band(headerArea, "Banner", kHeaderHeight, kBannerHeight);
+    const HomePageHeader header = BuildHomePageHeader(headerArea, context, "nav/library");
+    ui::Node& banner = Band(headerArea, "Banner", kHomeHeaderHeight, kBannerHeight);
     BuildBanner(banner, context, margin);
 
     ui::Node& bar = Band(content, "Categories", top, kCategoryBarHeight);
@@ -133,7 +123,7 @@ ui::Node& LibraryController::Build(ui::Node& parent, ScreenContext& context) {
     auto& pager = levels.AddComponent<ui::RecyclingList>();
 
     page.AddComponent<LibraryController>(
-        context, Parts{header, mainScroll, main, settings, backgroundImage, group, banner, categories, pager});
+        context, Parts{header.Node, mainScroll, main, header.Settings, backgroundImage, group, banner, categories, pager});
     return page;
 }
 
@@ -155,7 +145,6 @@ async::Task<void> LibraryController::Start() {
     libraryModel = &_context.Bus.GetModel<catalogue::LibraryModel>();
     configModel = &_context.Bus.GetModel<app::ConfigModel>();
     appModel = &_context.Bus.GetModel<app::AppModel>();
-    buttonSetting.AddOnClick([this] { OnSettingClick(); });
     MainInit();
     InitCategory();
     InitLevelList();
@@ -237,8 +226,6 @@ void LibraryController::CheckForYou() {
     ssvLevelList.JumpTo(forYou);
     SetCategoryFocus(forYou);
 }
-
-void LibraryController::OnSettingClick() { _context.Bus.SendCommand(app::CommandShowSetting{}); }
 
 void LibraryController::OnClickCategory(int index) { SetLevelListFocus(index); }
 

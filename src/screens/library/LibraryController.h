@@ -27,6 +27,7 @@
 #include "platform/ui/RecyclingList.h"
 #include "platform/ui/ScrollRect.h"
 #include "screens/library/CategoryItemController.h"
+#include "screens/shell/HomePageHeader.h"
 #include "screens/shell/ScreenContext.h"
 #include "screens/shell/UIBaseController.h"
 
@@ -34,7 +35,6 @@ namespace hp::screens {
 
 class LibraryController : public UIBaseController {
 public:
-    static constexpr float kHeaderHeight = 128;
     static constexpr float kBannerHeight = 224;
     static constexpr float kCategoryBarHeight = 96;
     static constexpr float kTabSpacing = ui::theme::Spacing(2);
@@ -64,7 +64,6 @@ public:
     // The first activation starts the page.
     void OnEnable() override;
 
-    void OnSettingClick();
     void OnClickCategory(int index);
     void OnLevelListSnap(int index);
     void SetLevelListFocus(int index);

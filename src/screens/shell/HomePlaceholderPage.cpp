@@ -2,10 +2,9 @@
 
 #include <string>
 
-#include "app/Commands.h"
 #include "platform/Assert.h"
-#include "platform/async/Spawn.h"
 #include "platform/ui/Theme.h"
+#include "screens/shell/HomePageHeader.h"
 #include "screens/shell/Layout.h"
 #include "screens/shell/SafeAreaController.h"
 #include "screens/shell/UIBaseController.h"
@@ -27,13 +26,6 @@ const char* TitleTerm(app::PageType type) {
     return "";
 }
 
-// As on every home page, the settings open only once the launch has succeeded.
-async::Task<void> BindWhenReady(ui::Button& settings, app::MainBus& bus) {
-    const ui::Handle<ui::Button> button(settings);
-    co_await bus.FrameworkReady();
-    if (ui::Button* ready = button.Get()) ready->AddOnClick([&bus] { bus.SendCommand(app::CommandShowSetting{}); });
-}
-
 }  // namespace
 
 ui::Node& BuildHomePlaceholderPage(ui::Node& parent, ScreenContext& context, app::PageType type) {
@@ -43,16 +35,8 @@ ui::Node& BuildHomePlaceholderPage(ui::Node& parent, ScreenContext& context, app
     ui::Node& safe = Stretched(page, "SafeArea");
     safe.AddComponent<SafeAreaController>(context.Bus);
 
-    const float margin = theme::Spacing(5);
-    ui::Node& header = Band(safe, "Header", 0, kHomeHeaderHeight);
-    Label(Band(header, "Title", 0, kHomeHeaderHeight, margin), context.Text(title), theme::kTextHeadline, theme::kText,
-          true);
-    auto& settings = IconButton(header, "ButtonSetting", theme::icon::kSettings, theme::kSurface);
-    ui::Node& button = settings.GetNode();
-    button.SetAnchors({1, 0.5f}, {1, 0.5f});
-    button.Pivot = {1, 0.5f};
-    button.AnchoredPosition = {-margin, 0};
-    async::Spawn(BindWhenReady(settings, context.Bus), "HomePlaceholderPage");
+    BuildHomeHeaderBackground(safe, kHomeHeaderHeight);
+    BuildHomePageHeader(safe, context, title);
 
     page.AddComponent<UIBaseController>();
     return page;

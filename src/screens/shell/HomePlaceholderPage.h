@@ -11,8 +11,6 @@
 
 namespace hp::screens {
 
-inline constexpr float kHomeHeaderHeight = 136;
-
 // Builds the page of a home page type as the last child of `parent` and answers its root.
 ui::Node& BuildHomePlaceholderPage(ui::Node& parent, ScreenContext& context, app::PageType type);
 // Registers the placeholder pages' resources.
