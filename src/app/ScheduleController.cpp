@@ -18,7 +18,8 @@ void ScheduleController::Update(float frameSeconds) {
     if (!_running) return;
     // The excess over one second is dropped, so ticks run slightly long and count only frames that ran.
     if (_timer < 1.0f) {
-        _timer += frameSeconds;
+        // The frame loop's idle waits are seconds that passed too.
+        _timer += frameSeconds + _bus.Services().clock->IdleDelta();
     } else {
         _timer = 0;
         _model->PollAll();

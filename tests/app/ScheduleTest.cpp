@@ -130,6 +130,24 @@ TEST_F(ScheduleControllerTest, TicksOnlyAfterTheLaunchAndAboutOncePerSecond) {
     EXPECT_EQ(frames, 30 * 31) << "a tick is the frames that make a second plus the one that polls";
 }
 
+TEST_F(ScheduleControllerTest, TheFrameLoopsIdleWaitsCountAsSecondsThatPassed) {
+    ScheduleController controller(bus);
+    async::Spawn(controller.Start());
+    bus.FrameworkReadyCompletion().Complete(true);
+    app.driver.StepFrames(1);
+    int counted = 0;
+    auto task = ScheduleTask::Create(
+        bus, 1, true, [&] { ++counted; }, "counter");
+    // A screen at rest: a frame, then a wait of 200 ms with nothing to show, again and again.
+    for (int frame = 0; frame < 12; ++frame) {
+        app.driver.clock.Advance(200ms);
+        app.driver.clock.EndIdleWait(16ms);
+        app.driver.StepFrames(1, 0ms);
+        controller.Update(app.driver.clock.FrameDelta());
+    }
+    EXPECT_EQ(counted, 2) << "2.4 s went by: the painting time and the saves go on while the screen rests";
+}
+
 TEST_F(ScheduleControllerTest, APauseRestartsTheForegroundSeconds) {
     ScheduleController controller(bus);
     appModel->CurrentFrontSecond = 42;

@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <exception>
@@ -17,6 +18,11 @@ namespace hp::application {
 namespace {
 
 Application* current = nullptr;
+
+// The longest idle wait: state that something polls once a frame without a post or an event to announce it
+// is seen this late at most.
+constexpr std::chrono::milliseconds kIdleWait{200};
+constexpr std::chrono::nanoseconds kNominalFrame{16'666'667};
 
 // The game's own callbacks behind the application's hooks fail like scene callbacks: logged, and the
 // frame goes on.
@@ -57,6 +63,15 @@ std::unique_ptr<Application> Application::Create(const ApplicationOptions& optio
 Application::Application(gfx::GlContext context, async::MainLoop& loop, const ApplicationOptions& options)
     : _context(std::move(context)), _loop(loop), _display(_context), _clearColor(options.clearColor) {
     current = this;
+    _wakeEvent = SDL_RegisterEvents(1);
+    if (_wakeEvent != static_cast<std::uint32_t>(-1)) {
+        _loop.SetPostSignal([this] {
+            if (_wakePushed.exchange(true)) return;
+            SDL_Event wake{};
+            wake.type = _wakeEvent;
+            SDL_PushEvent(&wake);
+        });
+    }
     if (!options.safeArea.empty()) _display.SetSafeAreaSetting(options.safeArea);
     auto flags = SDL_GetWindowFlags(_context.Window());
     // A headless window has no window manager to give it focus; it runs as a foreground app would.
@@ -67,7 +82,10 @@ Application::Application(gfx::GlContext context, async::MainLoop& loop, const Ap
               options.headless ? ", headless" : "");
 }
 
-Application::~Application() { current = nullptr; }
+Application::~Application() {
+    _loop.SetPostSignal({});
+    current = nullptr;
+}
 
 WindowMetrics Application::Metrics() const {
     WindowMetrics metrics;
@@ -114,10 +132,24 @@ std::uint64_t Application::Run(std::optional<std::uint64_t> maxFrames) {
             SDL_WaitEventTimeout(nullptr, 100);
             continue;
         }
+        if (!_lastFrameDrawn && !_loop.HasFrameWaiters()) {
+            WaitWhileIdle();
+            continue;
+        }
         auto wait = _display.Pacer().WaitBeforeNextFrame(std::chrono::steady_clock::now().time_since_epoch());
         if (wait > std::chrono::nanoseconds::zero()) std::this_thread::sleep_for(wait);
     }
     return _frames - first;
+}
+
+void Application::WaitWhileIdle() {
+    auto timeout = kIdleWait;
+    if (auto due = _loop.NextDelayDue())
+        timeout = std::min(timeout, std::chrono::ceil<std::chrono::milliseconds>(*due - _loop.GetClock().MonotonicNow()));
+    // An injected event is no SDL event, and would wait for the timeout.
+    if (timeout > std::chrono::milliseconds::zero() && _injected.empty())
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(timeout.count()));
+    _loop.GetClock().EndIdleWait(_display.Pacer().Period().value_or(kNominalFrame));
 }
 
 void Application::InjectEvent(const SDL_Event& event) { _injected.emplace_back(event); }
@@ -126,6 +158,7 @@ void Application::InjectPointer(const PointerEvent& event) { _injected.emplace_b
 
 void Application::PumpEvents() {
     _backPressed = false;
+    _wakePushed = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event);
     auto injected = std::move(_injected);
@@ -173,6 +206,9 @@ void Application::HandleWindowEvent(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: SetFocused(true); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: SetFocused(false); break;
         case SDL_WINDOWEVENT_CLOSE: _quitRequested = true; break;
+        // The window system may have dropped what was on screen.
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: RequestRedraw(); break;
         default: break;
     }
 }
@@ -199,7 +235,10 @@ void Application::SetPaused(bool minimised, bool inBackground) {
     if (!was) CancelPointers();
     // The time spent paused is no frame: without this, the first frame after an hour in the background
     // would last an hour for every animation and timer.
-    if (was) _loop.GetClock().BeginFrame();
+    if (was) {
+        _loop.GetClock().BeginFrame();
+        RequestRedraw();
+    }
     _scenes.DispatchPause(!was);
 }
 
@@ -221,6 +260,11 @@ void Application::DispatchPointers() {
 }
 
 void Application::Render() {
+    bool unchanged = false;
+    if (_unchangedTest) Guarded("unchanged test", [&] { unchanged = _unchangedTest(); });
+    _lastFrameDrawn = std::exchange(_redrawRequested, false) || !unchanged;
+    if (!_lastFrameDrawn) return;
+    ++_framesDrawn;
     auto size = _context.GetDrawableSize();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, size.width, size.height);

@@ -6,10 +6,16 @@
 //      handler, pause, focus and quit;
 //   3. MainLoop::RunFrame: the clock measures the frame, suspended coroutines resume;
 //   4. Update, then LateUpdate, of every scene object, with the frame's duration;
-//   5. render: the default framebuffer is cleared, the render hook draws, the buffers swap;
+//   5. render: the default framebuffer is cleared, the render hook draws, the buffers swap — unless the
+//      unchanged test says the frame would look exactly like the one on screen and no redraw was asked for;
+//      then nothing is drawn or swapped;
 //   6. the end of the frame: deferred destruction, then a requested scene load.
 // While paused (the window minimised, or the app in the background) a frame stops after step 2 and only
 // deferred destruction runs, so nothing counts time that the player does not see.
+//
+// After a frame that drew nothing, with no coroutine waiting for the next frame, Run sleeps until an SDL
+// event, a post from a worker, the next due delay or a short interval (whichever comes first): a screen where
+// nothing moves costs next to nothing. The wait is the clock's IdleDelta, not part of the next frame.
 //
 // A quit (the window closed, SIGINT or SIGTERM, which SDL turns into SDL_QUIT, or Quit()) ends the run:
 // the application pauses, as it would going to the background, so that everything that saves on a pause
@@ -20,6 +26,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -72,6 +79,16 @@ public:
     // Draws after the clear and before the swap; one hook, which the UI sets.
     void SetRenderHook(std::function<void()> hook) { _renderHook = std::move(hook); }
     const std::function<void()>& RenderHook() const { return _renderHook; }
+    // Runs at the start of every render step, drawn or not; true when the frame would look exactly like the
+    // last one drawn. Without a test every frame is drawn.
+    void SetUnchangedTest(std::function<bool()> test) { _unchangedTest = std::move(test); }
+    // The next frame draws and swaps whatever the unchanged test says (a capture, a screen that lost its
+    // pixels).
+    void RequestRedraw() { _redrawRequested = true; }
+    // Whether the last frame that ran drew and swapped.
+    bool LastFrameDrawn() const { return _lastFrameDrawn; }
+    // Frames drawn and swapped.
+    std::uint64_t FramesDrawn() const { return _framesDrawn; }
     void SetClearColor(gfx::Color color) { _clearColor = color; }
     // Called when Escape or the Android back button goes down; the press also shows in
     // BackPressedThisFrame for the rest of the frame.
@@ -88,10 +105,10 @@ public:
     // Ends the run, once: pauses what is not paused yet, then OnApplicationQuit for every scene object.
     // RunFrame does this on a quit; call it when a run ends for another reason (a frame limit).
     void FinishRun();
-    // Frames until told to quit, or until `maxFrames` frames have been drawn; paced by the display's
-    // target frame rate when vsync is off, and waiting for events while paused. Answers the frames drawn.
+    // Frames until told to quit, or until `maxFrames` frames have run; paced by the display's target frame
+    // rate when vsync is off, and waiting for events while paused. Answers the frames run.
     std::uint64_t Run(std::optional<std::uint64_t> maxFrames = std::nullopt);
-    // Frames drawn (paused frames do not count).
+    // Frames run (paused frames do not count), drawn or not.
     std::uint64_t FrameCount() const { return _frames; }
 
     // Queued behind the events SDL already holds and handled by the next frame, exactly as if SDL had
@@ -114,6 +131,7 @@ private:
     void CancelPointers();
     void DispatchPointers();
     void Render();
+    void WaitWhileIdle();
     double Now() const;
 
     // Declared first so that it goes last: scene objects may release GL resources in OnDestroy.
@@ -127,6 +145,7 @@ private:
     SceneManager _scenes;
 
     std::function<void()> _renderHook;
+    std::function<bool()> _unchangedTest;
     std::function<void()> _backHandler;
     gfx::Color _clearColor;
     std::vector<std::variant<SDL_Event, PointerEvent>> _injected;
@@ -137,7 +156,12 @@ private:
     bool _focused = false;
     bool _quitRequested = false;
     bool _runFinished = false;
+    bool _redrawRequested = true;
+    std::uint32_t _wakeEvent = 0;  // the SDL event type a post pushes to end an idle wait
+    std::atomic<bool> _wakePushed = false;
+    bool _lastFrameDrawn = false;
     std::uint64_t _frames = 0;
+    std::uint64_t _framesDrawn = 0;
 };
 
 }  // namespace hp::application

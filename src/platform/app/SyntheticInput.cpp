@@ -69,6 +69,8 @@ void SyntheticInput::SendAppEvent(SDL_EventType type) {
 }
 
 FrameCapture::FrameCapture(Application& app) : _app(app), _hook(app.RenderHook()) {
+    // A frame like the last one drawn is not drawn at all, and there would be nothing to read.
+    _app.RequestRedraw();
     _app.SetRenderHook([this] {
         if (_hook) _hook();
         if (_captured) return;

@@ -48,8 +48,19 @@ void MainLoop::Post(std::function<void()> action) {
     {
         std::lock_guard lock(_postMutex);
         _posts.push_back(std::move(action));
+        if (_postSignal) _postSignal();
     }
     _posted.notify_one();
+}
+
+void MainLoop::SetPostSignal(std::function<void()> signal) {
+    std::lock_guard lock(_postMutex);
+    _postSignal = std::move(signal);
+}
+
+std::optional<Monotonic> MainLoop::NextDelayDue() const {
+    if (_delayWaiters.empty()) return std::nullopt;
+    return Monotonic(_delayWaiters.top().due);
 }
 
 bool MainLoop::WaitForPost(std::chrono::milliseconds timeout) {

@@ -67,6 +67,13 @@ public:
     bool WaitForPost(std::chrono::milliseconds timeout);
     // Whether any coroutine is waiting on this loop (for frames, delays, predicates or a worker).
     bool HasWaiters() const;
+    // Whether a coroutine waits for a coming frame (NextFrame, Frames): then frames must follow at once.
+    bool HasFrameWaiters() const { return !_frameWaiters.empty(); }
+    // When the earliest delay is due (monotonic), if any delay is waiting.
+    std::optional<Monotonic> NextDelayDue() const;
+    // Called after every Post, on the posting thread, so that a driver asleep in its own wait (SDL's event
+    // queue) wakes for the post. Set it on the main thread while no worker posts, and clear it the same way.
+    void SetPostSignal(std::function<void()> signal);
 
     // For detail::Detached: a coroutine that nobody owns belongs to the loop from its start until it ends.
     void Adopt(std::coroutine_handle<> detached);
@@ -196,6 +203,7 @@ private:
     mutable std::mutex _postMutex;
     std::condition_variable _posted;
     std::vector<std::function<void()>> _posts;
+    std::function<void()> _postSignal;  // under _postMutex
 
     // Declared last so that its threads are joined before the post queue they write to goes away.
     detail::WorkerPool _workers;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/Assert.h"
+#include "platform/gfx/ContentChanges.h"
 #include "platform/gfx/GlCheck.h"
 
 namespace hp::gfx {
@@ -24,10 +25,14 @@ auto Lookup(const Map& map, std::string_view name) -> std::optional<typename Map
 template <typename Map, typename Value>
 void Store(Map& map, std::string_view name, const Value& value) {
     auto found = map.find(name);
-    if (found != map.end())
-        found->second = value;
-    else
+    if (found == map.end()) {
         map.emplace(std::string(name), value);
+    } else if (found->second != value) {
+        found->second = value;
+    } else {
+        return;
+    }
+    NoteContentChange();
 }
 
 }  // namespace
@@ -46,11 +51,18 @@ void Material::SetTexture(std::string_view name, const Texture* texture) {
     CheckKind(name, UniformType::Sampler2D);
     auto found = std::find_if(_textures.begin(), _textures.end(), [&](const auto& t) { return t.first == name; });
     if (found != _textures.end()) {
+        if (found->second != texture) NoteContentChange();
         found->second = texture;
         return;
     }
     HP_ASSERT(static_cast<int>(_textures.size()) < kMaxTextureUnits, "a material binds at most 16 textures");
     _textures.emplace_back(std::string(name), texture);
+    NoteContentChange();
+}
+
+void Material::SetBlendMode(BlendMode mode) {
+    if (mode != _blendMode) NoteContentChange();
+    _blendMode = mode;
 }
 
 void Material::SetFloat(std::string_view name, float value) {

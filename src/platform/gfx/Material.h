@@ -32,7 +32,7 @@ public:
     void SetFloat(std::string_view name, float value);
     void SetVector(std::string_view name, Vector4 value);
     void SetMatrix(std::string_view name, const Matrix4& value);
-    void SetBlendMode(BlendMode mode) { _blendMode = mode; }
+    void SetBlendMode(BlendMode mode);
 
     // Null when never set.
     const Texture* GetTexture(std::string_view name) const;

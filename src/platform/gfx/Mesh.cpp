@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/gfx/ContentChanges.h"
 #include "platform/gfx/GlCheck.h"
 #include "platform/log/Log.h"
 
@@ -33,6 +34,7 @@ Mesh::Mesh(const VertexLayout& layout, MeshUsage usage) : _layout(layout), _usag
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
     glBindVertexArray(0);
     HP_GL_CHECK();
+    NoteContentChange();
 }
 
 Mesh::Mesh(Mesh&& other) noexcept
@@ -84,6 +86,7 @@ void Mesh::SetVertices(std::span<const std::byte> bytes, MeshUpdateFlags flags) 
     // for draws that still read the old contents.
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * stride), bytes.data(), UsageHint(_usage));
     HP_GL_CHECK();
+    NoteContentChange();
 }
 
 void Mesh::SetIndices(std::span<const std::uint16_t> indices, MeshUpdateFlags flags) {
@@ -104,6 +107,7 @@ void Mesh::SetSubMesh(SubMesh subMesh) {
     HP_ASSERT(
         subMesh.indexStart >= 0 && subMesh.indexCount >= 0 && subMesh.indexStart + subMesh.indexCount <= _indexCount,
         "the sub-mesh must lie within the index buffer; set the indices first");
+    if (subMesh.indexStart != _subMesh.indexStart || subMesh.indexCount != _subMesh.indexCount) NoteContentChange();
     _subMesh = subMesh;
 }
 

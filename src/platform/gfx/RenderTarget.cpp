@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "platform/gfx/ContentChanges.h"
 #include "platform/gfx/GlCheck.h"
 #include "platform/gfx/detail/FramebufferScope.h"
 #include "platform/gfx/detail/Readback.h"
@@ -53,7 +54,9 @@ void RenderTarget::Release() {
     _depth = 0;
 }
 
+// Whoever binds a target draws into it.
 void RenderTarget::Bind() const {
+    NoteContentChange();
     glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
     glViewport(0, 0, Width(), Height());
     HP_GL_CHECK();

@@ -7,6 +7,7 @@
 
 #include "platform/Assert.h"
 #include "platform/codec/Image.h"
+#include "platform/gfx/ContentChanges.h"
 #include "platform/gfx/GlCheck.h"
 #include "platform/gfx/detail/FramebufferScope.h"
 #include "platform/gfx/detail/Readback.h"
@@ -55,6 +56,7 @@ Texture::Texture(int width, int height, TextureFormat format, bool mipmaps)
     if (_mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
     ApplySampling();
     HP_GL_CHECK();
+    NoteContentChange();
 }
 
 Texture Texture::FromImage(const codec::Image& image, TextureFormat format, bool mipmaps) {
@@ -98,7 +100,10 @@ Texture& Texture::operator=(Texture&& other) noexcept {
 Texture::~Texture() { Release(); }
 
 void Texture::Release() {
-    if (_name != 0) glDeleteTextures(1, &_name);
+    if (_name != 0) {
+        glDeleteTextures(1, &_name);
+        NoteContentChange();
+    }
     _name = 0;
 }
 
@@ -118,6 +123,7 @@ void Texture::SetPixels(std::span<const std::uint8_t> rgba) {
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, _width, _height, gl.format, GL_UNSIGNED_BYTE, data);
     if (_mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
     HP_GL_CHECK();
+    NoteContentChange();
 }
 
 std::vector<std::uint8_t> Texture::ReadPixels() const {
@@ -141,11 +147,13 @@ void Texture::GenerateMipmaps() {
 }
 
 void Texture::SetFilter(FilterMode filter) {
+    if (filter != _filter) NoteContentChange();
     _filter = filter;
     ApplySampling();
 }
 
 void Texture::SetWrap(WrapMode wrap) {
+    if (wrap != _wrap) NoteContentChange();
     _wrap = wrap;
     ApplySampling();
 }

@@ -178,6 +178,7 @@ void Canvas::Populate(Node& node, const Rect& parentRect, const WalkState& paren
 }
 
 void Canvas::AppendDrawables(std::vector<gfx::Drawable>& drawables) {
+    _drawList.Keep(_appended);
     const auto& batches = _drawList.Batches();
     const auto& vertices = _drawList.Vertices();
     int maxQuads = 0;

@@ -79,6 +79,8 @@ public:
     // Uploads the last built batches and adds one drawable per batch, placed in screen pixels (so a
     // camera with its default projection shows the canvas). Valid until the next call.
     void AppendDrawables(std::vector<gfx::Drawable>& drawables);
+    // Whether the last built list draws exactly what the last AppendDrawables drew.
+    bool DrawsAsLastAppended() const { return _drawList.Draws(_appended); }
     // SetScreenSize to the target, BuildDrawList, and draw over `clearColor`.
     DrawStats RenderTo(gfx::RenderTarget& target, gfx::Color clearColor);
 
@@ -114,6 +116,7 @@ private:
     gfx::Vector2 _screenSize{750, 1334};
     std::vector<NodeHandle> _destroyQueue;
     detail::DrawList _drawList;
+    detail::DrawnFrame _appended;
     std::vector<std::unique_ptr<GpuBatch>> _gpuBatches;
     std::vector<std::uint16_t> _quadIndices;
     float _buildScale = 1;  // ScaleFactor() during a build, worked out once

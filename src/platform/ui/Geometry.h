@@ -33,6 +33,8 @@ struct Transform2 {
     gfx::Vector2 Scale{1, 1};
     gfx::Vector2 Offset;
 
+    friend bool operator==(const Transform2&, const Transform2&) = default;
+
     gfx::Vector2 Apply(gfx::Vector2 p) const { return {p.x * Scale.x + Offset.x, p.y * Scale.y + Offset.y}; }
     // The inverse; a zero scale maps everything onto the offset's point instead of dividing by zero.
     gfx::Vector2 ApplyInverse(gfx::Vector2 p) const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gfx/Camera.h"
+#include "platform/gfx/ContentChanges.h"
 
 namespace hp::ui {
 
@@ -29,6 +30,7 @@ void UiHost::OnCreate() {
     _app.Pointers().AddListener(_events);
     _app.Wheels().AddListener(_events);
     _app.SetRenderHook([this] { Render(); });
+    _app.SetUnchangedTest([this] { return PrepareFrame(); });
     _app.Keys().AddListener(*this);
     _attached = true;
 }
@@ -40,6 +42,7 @@ void UiHost::Detach() {
     _attached = false;
     _app.Keys().RemoveListener(*this);
     _app.SetRenderHook({});
+    _app.SetUnchangedTest({});
     _app.Wheels().RemoveListener(_events);
     _app.Pointers().RemoveListener(_events);
 }
@@ -54,23 +57,38 @@ void UiHost::Update(float frameSeconds) {
     }
 }
 
-void UiHost::Render() {
+bool UiHost::PrepareFrame() {
     const gfx::Vector2 screen = ScreenSize();
-    std::vector<Canvas*> ordered;
-    for (const auto& canvas : _canvases) ordered.push_back(canvas.get());
-    std::stable_sort(ordered.begin(), ordered.end(),
+    _ordered.clear();
+    for (const auto& canvas : _canvases) _ordered.push_back(canvas.get());
+    std::stable_sort(_ordered.begin(), _ordered.end(),
                      [](const Canvas* a, const Canvas* b) { return a->SortOrder() < b->SortOrder(); });
-    _drawables.clear();
     _lastStats = {};
-    for (Canvas* canvas : ordered) {
+    bool unchanged = screen == _drawnScreen && _clearColor == _drawnClear &&
+                     _drawnGeneration == gfx::ContentGeneration() &&
+                     std::equal(_ordered.begin(), _ordered.end(), _drawnCanvases.begin(), _drawnCanvases.end());
+    for (Canvas* canvas : _ordered) {
         canvas->EndFrame();
         canvas->SetScreenSize(screen);
         const DrawStats stats = canvas->BuildDrawList();
         _lastStats.Quads += stats.Quads;
         _lastStats.Batches += stats.Batches;
-        canvas->AppendDrawables(_drawables);
+        unchanged = unchanged && canvas->DrawsAsLastAppended();
     }
+    // Building a list may upload a graphic's mesh, which changes what the frame shows.
+    return unchanged && _drawnGeneration == gfx::ContentGeneration();
+}
+
+void UiHost::Render() {
+    const gfx::Vector2 screen = ScreenSize();
+    _drawables.clear();
+    for (Canvas* canvas : _ordered) canvas->AppendDrawables(_drawables);
     gfx::Camera().RenderToScreen(static_cast<int>(screen.x), static_cast<int>(screen.y), _drawables, _clearColor);
+    _drawnCanvases.assign(_ordered.begin(), _ordered.end());
+    _drawnScreen = screen;
+    _drawnClear = _clearColor;
+    // The frame's own uploads are part of what is on screen now.
+    _drawnGeneration = gfx::ContentGeneration();
 }
 
 void UiHost::OnKeyEvent(const application::KeyEvent& event) {

@@ -1,7 +1,8 @@
 // UiHost: puts the UI into the running game — a scene object that owns the canvases and the event
 // system, feeds the Application's pointer and wheel events and the keyboard's text to the event system, updates
 // the canvases every frame, and draws them from the Application's render hook (after freeing the nodes
-// destroyed during the frame), lowest sort order first. Created in a scene with the Application and the
+// destroyed during the frame), lowest sort order first. A frame whose draw lists and GPU content equal those of
+// the last frame drawn is not drawn again (the Application's unchanged test). Created in a scene with the Application and the
 // shared UiResources, which outlive it. Main thread only.
 //
 //   auto& ui = app.Scenes().Add<ui::UiHost>(app, *resources);
@@ -42,6 +43,9 @@ public:
     void OnDestroy() override;
 
 private:
+    // Frees the frame's destroyed nodes and builds every canvas's draw list; answers whether the frame draws
+    // what the last drawn one did.
+    bool PrepareFrame();
     void Render();
     void Detach();
     gfx::Vector2 ScreenSize() const;
@@ -53,6 +57,12 @@ private:
     EventSystem _events;
     std::vector<std::unique_ptr<Canvas>> _canvases;
     std::vector<gfx::Drawable> _drawables;
+    std::vector<Canvas*> _ordered;
+    // What the last drawn frame was made of, beyond the canvases' own lists.
+    std::vector<const Canvas*> _drawnCanvases;
+    gfx::Vector2 _drawnScreen;
+    gfx::Color _drawnClear;
+    std::uint64_t _drawnGeneration = 0;
     DrawStats _lastStats;
     gfx::Color _clearColor = theme::kBackground;
     bool _attached = false;

@@ -31,6 +31,7 @@ public:
     // Whether it has ended within `limit`.
     bool WaitForExit(std::chrono::milliseconds limit);
     void Signal(int signal) const;
+    pid_t Pid() const { return _pid; }
     // Once it has ended: its exit code, or 128 + the signal that ended it.
     int ExitCode() const { return _exitCode; }
 

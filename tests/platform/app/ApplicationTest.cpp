@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/async/Spawn.h"
@@ -81,6 +82,50 @@ TEST(ApplicationTest, AFrameRunsInputCoroutinesUpdatesRenderAndThenDestruction) 
     EXPECT_EQ((Journal{"coroutine", "Update 33ms", "render", "OnDestroy"}), journal);
     EXPECT_EQ(2u, app.FrameCount());
     app.Pointers().RemoveListener(recorder);
+}
+
+TEST(ApplicationTest, AFrameThatWouldLookLikeTheLastIsNeitherDrawnNorSwappedUntilARedrawIsAsked) {
+    test::HeadlessPlatform platform;
+    auto& app = platform.App();
+    int renders = 0;
+    bool unchanged = true;
+    app.SetRenderHook([&] { ++renders; });
+    app.SetUnchangedTest([&] { return unchanged; });
+
+    platform.StepFrames(3);
+    EXPECT_EQ(renders, 1) << "the first frame draws, whatever the test says; the ones like it do not";
+    EXPECT_FALSE(app.LastFrameDrawn());
+    EXPECT_EQ(app.FrameCount(), 3u) << "a frame that draws nothing still runs";
+
+    unchanged = false;
+    platform.StepFrames(2);
+    EXPECT_EQ(renders, 3);
+    unchanged = true;
+    app.RequestRedraw();
+    platform.StepFrames(2);
+    EXPECT_EQ(renders, 4) << "an asked redraw draws once";
+
+    const auto pixels = platform.CaptureFrame();
+    EXPECT_EQ(renders, 5) << "a capture draws the frame it reads";
+    EXPECT_FALSE(pixels.empty());
+    platform.Minimise();
+    platform.StepFrames(1);
+    platform.Restore();
+    platform.StepFrames(2);
+    EXPECT_EQ(renders, 6) << "coming back from a pause draws again: the screen may have lost its pixels";
+    EXPECT_EQ(app.FramesDrawn(), 6u);
+}
+
+TEST(ApplicationTest, APostFromAWorkerWakesAnIdleWaitOnTheEventQueue) {
+    test::HeadlessPlatform platform;
+    platform.StepFrames(1);
+    std::thread worker([&] { platform.Loop().Post([] {}); });
+    worker.join();
+    // Without the wake-up this would sleep the whole 10 s and answer 0.
+    EXPECT_EQ(SDL_WaitEventTimeout(nullptr, 10'000), 1);
+    platform.StepFrames(1);
+    EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT), 0)
+        << "the frame takes the wake-up off the queue";
 }
 
 TEST(ApplicationTest, MinimisingOrGoingToTheBackgroundPausesEverythingButDestruction) {

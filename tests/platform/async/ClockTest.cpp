@@ -27,6 +27,25 @@ TEST(ClockTest, FrameDeltaIsTheTimeBetweenFrameStarts) {
     EXPECT_FLOAT_EQ(driver.clock.FrameDelta(), 0.25f);
 }
 
+TEST(ClockTest, AnIdleWaitIsLeftOutOfTheNextFrameAndToldApart) {
+    test::LoopDriver driver;
+    driver.StepFrames(2, 16ms);
+    driver.clock.Advance(500ms);
+    driver.clock.EndIdleWait(16ms);
+    driver.StepFrames(1, 0ms);
+    // What starts moving on waking starts with one frame's step, and the wait still counts as time passed.
+    EXPECT_FLOAT_EQ(driver.clock.FrameDelta(), 0.016f);
+    EXPECT_FLOAT_EQ(driver.clock.IdleDelta(), 0.484f);
+    driver.StepFrames(1, 20ms);
+    EXPECT_FLOAT_EQ(driver.clock.FrameDelta(), 0.02f);
+    EXPECT_EQ(driver.clock.IdleDelta(), 0.0f) << "the wait counts once";
+    driver.clock.Advance(5ms);
+    driver.clock.EndIdleWait(16ms);
+    driver.StepFrames(1, 0ms);
+    EXPECT_FLOAT_EQ(driver.clock.FrameDelta(), 0.005f) << "a wait shorter than a frame is an ordinary frame";
+    EXPECT_EQ(driver.clock.IdleDelta(), 0.0f);
+}
+
 TEST(ClockTest, FakeClockMovesWallAndMonotonicTimeTogether) {
     FakeClock clock(MakeLocalTime(2026, 12, 31, 23, 59, 59));
     clock.Advance(1500ms);

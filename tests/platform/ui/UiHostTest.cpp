@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "UiTestSupport.h"
 #include "platform/ui/Button.h"
@@ -59,6 +62,35 @@ TEST_F(UiHostTest, TapOnTheScreenClicksTheButtonUnderIt) {
     EXPECT_EQ(0, canvas->Root().ChildCount()) << "destroyed in the click, freed before the frame was drawn";
     const auto after = platform.CaptureFrame();
     EXPECT_TRUE(test::PixelNear({255, 255, 255, 255}, test::PixelAt(after, 540, 270, 585), 0));
+}
+
+TEST_F(UiHostTest, OnlyAFrameThatLooksDifferentIsDrawn) {
+    Node& node = canvas->Root().AddChild("Badge");
+    node.SizeDelta = {100, 50};
+    auto& image = node.AddComponent<Image>(theme::kAccent);
+    platform.StepFrames(2);
+    const auto drawn = platform.App().FramesDrawn();
+    platform.StepFrames(3);
+    EXPECT_EQ(platform.App().FramesDrawn(), drawn) << "nothing changed: nothing drawn";
+
+    auto picture = std::make_shared<gfx::Texture>(4, 4);
+    image.SetTexture(picture);
+    platform.StepFrames(2);
+    EXPECT_EQ(platform.App().FramesDrawn(), drawn + 1) << "a new texture shows once";
+
+    // New pixels in the same texture and the same quads: only the GPU content tells the frames apart.
+    picture->SetPixels(std::vector<std::uint8_t>(4 * 4 * 4, 200));
+    platform.StepFrames(2);
+    EXPECT_EQ(platform.App().FramesDrawn(), drawn + 2);
+
+    for (auto change : std::vector<std::function<void()>>{[&] { node.AnchoredPosition = {1, 0}; },
+                                                          [&] { image.SetColor(theme::kText); },
+                                                          [&] { host->AddCanvas("Overlay", 1); }}) {
+        const auto before = platform.App().FramesDrawn();
+        change();
+        platform.StepFrames(2);
+        EXPECT_EQ(platform.App().FramesDrawn(), before + 1);
+    }
 }
 
 TEST_F(UiHostTest, KeyboardTextReachesTheFocusedField) {

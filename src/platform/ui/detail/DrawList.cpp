@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace hp::ui::detail {
 
@@ -21,6 +22,18 @@ Rect Union(const Rect& a, const Rect& b) {
 }
 
 }  // namespace
+
+bool DrawList::Draws(const DrawnFrame& frame) const {
+    // UiVertex is floats and bytes without padding, so equal bytes are equal vertices.
+    return _batches == frame.Batches && _meshes == frame.Meshes && _vertices.size() == frame.Vertices.size() &&
+           std::memcmp(_vertices.data(), frame.Vertices.data(), _vertices.size() * sizeof(UiVertex)) == 0;
+}
+
+void DrawList::Keep(DrawnFrame& frame) const {
+    frame.Vertices = _vertices;
+    frame.Batches = _batches;
+    frame.Meshes = _meshes;
+}
 
 void DrawList::Clear() {
     _pending.clear();

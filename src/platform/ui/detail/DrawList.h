@@ -29,6 +29,8 @@ struct MeshEntry {
     Transform2 ToCanvas;
     float Alpha = 1;
     Rect Clip;  // canvas units
+
+    friend bool operator==(const MeshEntry&, const MeshEntry&) = default;
 };
 
 struct Batch {
@@ -36,6 +38,15 @@ struct Batch {
     int FirstVertex = 0;
     int VertexCount = 0;
     int Mesh = -1;  // ≥ 0: this draw is Meshes()[Mesh], not quads
+
+    friend bool operator==(const Batch&, const Batch&) = default;
+};
+
+// What a finished list drew, kept to tell whether a later frame draws exactly the same.
+struct DrawnFrame {
+    std::vector<UiVertex> Vertices;
+    std::vector<Batch> Batches;
+    std::vector<MeshEntry> Meshes;
 };
 
 class DrawList {
@@ -57,6 +68,10 @@ public:
     const std::vector<Batch>& Batches() const { return _batches; }
     const std::vector<MeshEntry>& Meshes() const { return _meshes; }
     int QuadCount() const { return static_cast<int>(_pending.size() / 4); }
+
+    // Whether the finished list draws what `frame` kept: the same vertices, batches and meshes.
+    bool Draws(const DrawnFrame& frame) const;
+    void Keep(DrawnFrame& frame) const;
 
 private:
     struct Run {
