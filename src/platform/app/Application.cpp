@@ -22,7 +22,6 @@ Application* current = nullptr;
 // The longest idle wait: state that something polls once a frame without a post or an event to announce it
 // is seen this late at most.
 constexpr std::chrono::milliseconds kIdleWait{200};
-constexpr std::chrono::nanoseconds kNominalFrame{16'666'667};
 
 // The game's own callbacks behind the application's hooks fail like scene callbacks: logged, and the
 // frame goes on.
@@ -136,7 +135,8 @@ std::uint64_t Application::Run(std::optional<std::uint64_t> maxFrames) {
             WaitWhileIdle();
             continue;
         }
-        auto wait = _display.Pacer().WaitBeforeNextFrame(std::chrono::steady_clock::now().time_since_epoch());
+        auto wait = _display.Pacer().WaitBeforeNextFrame(std::chrono::steady_clock::now().time_since_epoch(),
+                                                         _lastFrameDrawn);
         if (wait > std::chrono::nanoseconds::zero()) std::this_thread::sleep_for(wait);
     }
     return _frames - first;
@@ -149,7 +149,7 @@ void Application::WaitWhileIdle() {
     // An injected event is no SDL event, and would wait for the timeout.
     if (timeout > std::chrono::milliseconds::zero() && _injected.empty())
         SDL_WaitEventTimeout(nullptr, static_cast<int>(timeout.count()));
-    _loop.GetClock().EndIdleWait(_display.Pacer().Period().value_or(kNominalFrame));
+    _loop.GetClock().EndIdleWait(_display.Pacer().UnswappedPeriod());
 }
 
 void Application::InjectEvent(const SDL_Event& event) { _injected.emplace_back(event); }

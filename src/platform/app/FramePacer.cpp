@@ -17,8 +17,12 @@ std::optional<std::chrono::nanoseconds> FramePacer::Period() const {
     return std::chrono::nanoseconds(std::chrono::seconds(1)) / _targetFrameRate;
 }
 
-std::chrono::nanoseconds FramePacer::WaitBeforeNextFrame(std::chrono::nanoseconds now) {
-    auto period = Period();
+std::chrono::nanoseconds FramePacer::UnswappedPeriod() const {
+    return std::chrono::nanoseconds(std::chrono::seconds(1)) / (_targetFrameRate > 0 ? _targetFrameRate : 60);
+}
+
+std::chrono::nanoseconds FramePacer::WaitBeforeNextFrame(std::chrono::nanoseconds now, bool swapped) {
+    auto period = swapped ? Period() : std::optional(UnswappedPeriod());
     if (!period) {
         _frameDue.reset();
         return std::chrono::nanoseconds::zero();

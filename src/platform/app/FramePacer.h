@@ -16,10 +16,14 @@ public:
     void SetVSync(bool on);
 
     // Called once per frame when its work is done, at `now` (monotonic); answers how long to wait before
-    // the next frame starts. Zero when vsync paces the frames or no target is set.
-    std::chrono::nanoseconds WaitBeforeNextFrame(std::chrono::nanoseconds now);
+    // the next frame starts. Zero when vsync paces the frames or no target is set. A frame that did not swap
+    // (`swapped` false) was held by no vsync, so it is paced by the target, or at 60 Hz without one.
+    std::chrono::nanoseconds WaitBeforeNextFrame(std::chrono::nanoseconds now, bool swapped = true);
 
+    // The time between frames when the pacer paces them; none with vsync or without a target.
     std::optional<std::chrono::nanoseconds> Period() const;
+    // The time between frames that draw nothing: the target's period, or 60 Hz without a target.
+    std::chrono::nanoseconds UnswappedPeriod() const;
 
 private:
     int _targetFrameRate = 60;

@@ -68,6 +68,26 @@ TEST(FramePacerTest, VSyncOrNoTargetMeansNoWait) {
     }
 }
 
+TEST(FramePacerTest, AFrameThatDidNotSwapIsPacedEvenWithVSyncOrNoTarget) {
+    struct Case {
+        const char* name;
+        bool vsync;
+        int target;
+        nanoseconds period;
+    };
+    const Case cases[] = {{"vsync on", true, 90, nanoseconds(11'111'111)},
+                          {"no target", false, 0, nanoseconds(16'666'666)},
+                          {"a target", false, 30, nanoseconds(33'333'333)}};
+    for (const auto& c : cases) {
+        FramePacer pacer;
+        pacer.SetVSync(c.vsync);
+        pacer.SetTargetFrameRate(c.target);
+        // Nothing holds an undrawn frame back, so without this the loop would spin.
+        EXPECT_EQ(c.period, pacer.WaitBeforeNextFrame(1s, false)) << c.name;
+        EXPECT_EQ(c.period - 2ms, pacer.WaitBeforeNextFrame(1s + c.period + 2ms, false)) << c.name;
+    }
+}
+
 TEST(FramePacerTest, ANewTargetStartsANewSchedule) {
     FramePacer pacer;
     pacer.SetTargetFrameRate(60);
