@@ -158,8 +158,10 @@ void EventTrackSystem::SendTrackEvent(std::string_view eventName, std::optional<
     if (app::AppModel::DebugMode()) {
         const std::string values = eventValues ? ValuesText(*eventValues) : std::string();
         app::DebugLogger::Log(eventValues ? std::string(eventName) + "\n" + values : std::string(eventName), kLogTag);
-        Bus().SendEvent(app::ComEventDebugText{std::string(eventName), values,
-                                               eventValues ? static_cast<std::int32_t>(eventValues->size()) : 0});
+        // A started system is registered on a bus; events reach one that is not only from its own tests.
+        if (ServicesStarted())
+            Bus().SendEvent(app::ComEventDebugText{std::string(eventName), values,
+                                                   eventValues ? static_cast<std::int32_t>(eventValues->size()) : 0});
     }
     if (ServicesStarted()) {
         if (!eventValues) {

@@ -113,7 +113,8 @@ TEST_F(DebugPanelTest, TwentyOneEventsLeaveTheTwentyNewestInTheList) {
     ASSERT_EQ(20u, items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
         const std::string title = "<b>event_" + std::to_string(i + 2) + "</b>";
-        EXPECT_NE(std::string::npos, items[i].Get()->FindByName("Text")->GetComponent<ui::Text>()->GetText().find(title))
+        EXPECT_NE(std::string::npos,
+                  items[i].Get()->FindByName("Text")->GetComponent<ui::Text>()->GetText().find(title))
             << "item " << i << " is the event sent " << i + 2 << "th";
     }
     ui::Node& newest = *items.back().Get();
@@ -122,13 +123,14 @@ TEST_F(DebugPanelTest, TwentyOneEventsLeaveTheTwentyNewestInTheList) {
     EXPECT_EQ(65, newest.SizeDelta.y) << "two lines of values";
     EXPECT_EQ(25, items.front().Get()->SizeDelta.y) << "an event without values";
     EXPECT_GT(items.front().Get()->AnchoredPosition.y, newest.AnchoredPosition.y) << "the newest is at the bottom";
-    EXPECT_EQ(20, Require("PanelTrackEvent").FindByName("Content")->ChildCount() -
-                      [&] {
-                          int destroyed = 0;
-                          ui::Node& content = *Require("PanelTrackEvent").FindByName("Content");
-                          for (int i = 0; i < content.ChildCount(); ++i) destroyed += content.Child(i).IsDestroyed();
-                          return destroyed;
-                      }())
+    EXPECT_EQ(
+        20, Require("PanelTrackEvent").FindByName("Content")->ChildCount() -
+                [&] {
+                    int destroyed = 0;
+                    ui::Node& content = *Require("PanelTrackEvent").FindByName("Content");
+                    for (int i = 0; i < content.ChildCount(); ++i) destroyed += content.Child(i).IsDestroyed();
+                    return destroyed;
+                }())
         << "the oldest item is gone, not only forgotten";
 
     app::AppModel::SetDebugMode(false);

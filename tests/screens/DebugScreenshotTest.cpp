@@ -46,9 +46,9 @@ TEST_P(DebugScreenshotTest, WritesTheDebugPagesAndTheOverlaysPictures) {
     overlay.SwitchFPSShow();
     overlay.SwitchRamShow();
     tracker->SendTrackEvent("display_homepage", std::nullopt);
-    tracker->SendTrackEvent("click_level", analytics::TrackValues{{"id", std::string("level-7")},
-                                                                   {"category", std::string("Animals")},
-                                                                   {"index", 3}});
+    tracker->SendTrackEvent(
+        "click_level",
+        analytics::TrackValues{{"id", std::string("level-7")}, {"category", std::string("Animals")}, {"index", 3}});
     tracker->SendTrackEvent("display_settingpage", std::nullopt);
     Step(1500ms);
     Save("overlay-library");

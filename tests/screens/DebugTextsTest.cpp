@@ -39,9 +39,8 @@ TEST(DebugTextsTest, TheShaderLevelFollowsTheGlEsVersion) {
         std::optional<int> level;
     };
     const Case cases[] = {
-        {2, 0, false, 25},  {3, 0, false, 35},          {3, 1, false, 45},
-        {3, 1, true, 46},   {3, 2, false, 50},          {3, 2, true, 50},
-        {4, 0, false, 50},  {std::nullopt, 0, false, std::nullopt},
+        {2, 0, false, 25}, {3, 0, false, 35}, {3, 1, false, 45}, {3, 1, true, 46},
+        {3, 2, false, 50}, {3, 2, true, 50},  {4, 0, false, 50}, {std::nullopt, 0, false, std::nullopt},
     };
     for (const Case& c : cases) {
         gfx::GraphicsFacts facts;
@@ -85,7 +84,8 @@ TEST(DebugTextsTest, FiguresShowTheirDecimals) {
     EXPECT_EQ("0.00MB", MemoryText(0));
     EXPECT_EQ("12.35MB", MemoryText(12.345678f));
     EXPECT_EQ("59.9\n12.0\n61.0", FpsReadoutText(59.94f, 12, 61));
-    EXPECT_EQ("GRAM Pool Debug\nThumbs: 1.50MB - 12\nGaming: 40.25MB\nTotals:   41.75MB", RamReadoutText(1.5f, 12, 40.25f));
+    EXPECT_EQ("GRAM Pool Debug\nThumbs: 1.50MB - 12\nGaming: 40.25MB\nTotals:   41.75MB",
+              RamReadoutText(1.5f, 12, 40.25f));
 }
 
 TEST(DebugTextsTest, AnEventItemIsItsTitleOverItsLines) {

@@ -96,8 +96,8 @@ std::optional<std::string> OsReleaseName(std::string_view osRelease) {
 }
 
 std::optional<std::string> FirmwareModel(std::string_view vendor, std::string_view product) {
-    constexpr std::array<std::string_view, 5> kPlaceholders = {"To Be Filled By O.E.M.", "System Product Name",
-                                                               "System manufacturer", "Default string", "Not Specified"};
+    constexpr std::array<std::string_view, 5> kPlaceholders = {
+        "To Be Filled By O.E.M.", "System Product Name", "System manufacturer", "Default string", "Not Specified"};
     auto usable = [&](std::string_view text) {
         for (std::string_view placeholder : kPlaceholders)
             if (text == placeholder) return false;

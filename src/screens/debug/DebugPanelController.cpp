@@ -94,8 +94,8 @@ DebugPanelController& DebugPanelController::Build(ui::Node& parent, ScreenContex
 
     ui::Node& fps = Panel(safe, "PanelFps", {1, 1}, {-kPadding, -kTop}, {kReadoutWidth, kFpsHeight});
     fps.AddComponent<DebugFpsController>(PanelText(fps));
-    ui::Node& ram = Panel(safe, "PanelRam", {1, 1}, {-kPadding, -(kTop + kFpsHeight + kItemGap)},
-                          {kReadoutWidth, kRamHeight});
+    ui::Node& ram =
+        Panel(safe, "PanelRam", {1, 1}, {-kPadding, -(kTop + kFpsHeight + kItemGap)}, {kReadoutWidth, kRamHeight});
     ram.AddComponent<DebugRamController>(context.Bus, PanelText(ram));
 
     return overlay.AddComponent<DebugPanelController>(
@@ -144,7 +144,8 @@ void DebugPanelController::AddDebugText(std::string_view title, std::string_view
     if (!container) return;
     ui::Node& item = _itemTemplate(*container);
     item.SizeDelta = {0, debug::EventItemHeight(lines)};
-    if (auto* label = item.FindByName("Text")->GetComponent<ui::Text>()) label->SetText(debug::EventItemText(title, text));
+    if (auto* label = item.FindByName("Text")->GetComponent<ui::Text>())
+        label->SetText(debug::EventItemText(title, text));
     _rectItems.push_back(item.Handle());
     while (_rectItems.size() > kMaxItems) {
         if (ui::Node* oldest = _rectItems.front().Get()) oldest->Destroy();

@@ -40,12 +40,15 @@ constexpr float kShortShaderLevelHeight = 120;
 constexpr float kDeepLinkButtonWidth = 136;
 
 // A row `height` high across the page, inside its padding; its top is set when the page is laid out.
-ui::Node& Row(ui::Node& page, std::string name, float height) { return Band(page, std::move(name), 0, height, kPadding); }
+ui::Node& Row(ui::Node& page, std::string name, float height) {
+    return Band(page, std::move(name), 0, height, kPadding);
+}
 
 ui::Button& ToolButton(ui::Node& row, std::string name, std::string label, int column, gfx::Color fill,
                        gfx::Color ink) {
     ui::Node& node = row.AddChild(std::move(name));
-    node.SetAnchors({static_cast<float>(column) / kButtonsPerRow, 0}, {static_cast<float>(column + 1) / kButtonsPerRow, 1});
+    node.SetAnchors({static_cast<float>(column) / kButtonsPerRow, 0},
+                    {static_cast<float>(column + 1) / kButtonsPerRow, 1});
     node.SetOffsetMin({column == 0 ? 0 : kGap / 2, 0});
     node.SetOffsetMax({column + 1 == kButtonsPerRow ? 0 : -kGap / 2, 0});
     ui::Button& button = TextButton(node, std::move(label), fill, ink);
@@ -187,31 +190,30 @@ SettingDebugController& SettingDebugController::Build(ui::Node& parent, ScreenCo
     ui::Text& localCacheSize = Fact(page, "TextLocalCacheSize", "Local cache");
     Row(page, "Bottom", kPadding);
 
-    return page.AddComponent<SettingDebugController>(
-        context, Parts{.buttonEventDebug = events,
-                       .buttonScoreDebug = score,
-                       .buttonFPSDebug = fps,
-                       .buttonRamDebug = ram,
-                       .buttonDeepLinkDebug = openDeepLink,
-                       .buttonGC = gc,
-                       .textResolution = resolution,
-                       .textDeviceRam = deviceRam,
-                       .textDeviceGRam = deviceGRam,
-                       .textDeviceModel = deviceModel,
-                       .textCPU = cpu,
-                       .textGPU = gpu,
-                       .textShaderLevel = shaderLevel,
-                       .textMaxTexSize = maxTexSize,
-                       .textOS = os,
-                       .textFrameRate = frameRate,
-                       .textLanguageCode = language,
-                       .textRegionCode = region,
-                       .textRamTextureSize = ramTextureSize,
-                       .textRamThumbCount = ramThumbCount,
-                       .textLocalCacheSize = localCacheSize,
-                       .inputDeepLink = deepLink,
-                       .inputFcmToken = token,
-                       .rectTextShaderLevel = shaderLevel.GetNode()});
+    return page.AddComponent<SettingDebugController>(context, Parts{.buttonEventDebug = events,
+                                                                    .buttonScoreDebug = score,
+                                                                    .buttonFPSDebug = fps,
+                                                                    .buttonRamDebug = ram,
+                                                                    .buttonDeepLinkDebug = openDeepLink,
+                                                                    .buttonGC = gc,
+                                                                    .textResolution = resolution,
+                                                                    .textDeviceRam = deviceRam,
+                                                                    .textDeviceGRam = deviceGRam,
+                                                                    .textDeviceModel = deviceModel,
+                                                                    .textCPU = cpu,
+                                                                    .textGPU = gpu,
+                                                                    .textShaderLevel = shaderLevel,
+                                                                    .textMaxTexSize = maxTexSize,
+                                                                    .textOS = os,
+                                                                    .textFrameRate = frameRate,
+                                                                    .textLanguageCode = language,
+                                                                    .textRegionCode = region,
+                                                                    .textRamTextureSize = ramTextureSize,
+                                                                    .textRamThumbCount = ramThumbCount,
+                                                                    .textLocalCacheSize = localCacheSize,
+                                                                    .inputDeepLink = deepLink,
+                                                                    .inputFcmToken = token,
+                                                                    .rectTextShaderLevel = shaderLevel.GetNode()});
 }
 
 void SettingDebugController::FillTexts() {

@@ -430,7 +430,8 @@ void SettingController::OnClickDebugToggle(int which) {
 void SettingController::FitContent() {
     ui::Node* content = _content.Get();
     ui::Node* panel = panelDebug.Get();
-    if (content && panel) content->SizeDelta.y = panel->ActiveSelf() ? _contentHeight.withDebug : _contentHeight.withoutDebug;
+    if (content && panel)
+        content->SizeDelta.y = panel->ActiveSelf() ? _contentHeight.withDebug : _contentHeight.withoutDebug;
 }
 
 void SettingController::DebugPanelShow() {

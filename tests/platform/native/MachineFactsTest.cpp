@@ -32,7 +32,8 @@ TEST(OsReleaseNameTest, PrefersThePrettyNameAndDropsItsQuotes) {
         std::optional<std::string> name;
     };
     const Case cases[] = {
-        {"PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME=\"Debian GNU/Linux\"\n", "Debian GNU/Linux 12 (bookworm)"},
+        {"PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME=\"Debian GNU/Linux\"\n",
+         "Debian GNU/Linux 12 (bookworm)"},
         {"NAME=Alpine\nPRETTY_NAME='Alpine Linux v3.19'", "Alpine Linux v3.19"},
         {"NAME=\"Arch Linux\"\nID=arch\n", "Arch Linux"},
         {"PRETTY_NAME=\"\"\nNAME=Plain\n", "Plain"},
@@ -57,7 +58,8 @@ TEST(FirmwareModelTest, NamesTheVendorOnceAndNeverAPlaceholder) {
         {"", "Raspberry Pi 4 Model B Rev 1.4", "Raspberry Pi 4 Model B Rev 1.4"},
         {"ACME", "", std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.model, FirmwareModel(c.vendor, c.product)) << c.vendor << " / " << c.product;
+    for (const Case& c : cases)
+        EXPECT_EQ(c.model, FirmwareModel(c.vendor, c.product)) << c.vendor << " / " << c.product;
 }
 
 // What this machine tells is read from its files; whatever it is, nothing is made up to fill a gap.
