@@ -155,7 +155,7 @@ void DebugPanelController::AddDebugText(std::string_view title, std::string_view
 }
 
 void DebugPanelController::StackItems() {
-    float bottom = 0;
+    float bottom = kDescender;
     for (auto it = _rectItems.rbegin(); it != _rectItems.rend(); ++it) {
         ui::Node* item = it->Get();
         if (!item) continue;
