@@ -133,8 +133,8 @@ struct DebugPanelPart {
     ui::CanvasGroup& group;
 };
 
-// Shown in debug mode: the heading, then the debug page.
-DebugPanelPart BuildDebugPanel(ui::Node& column, ScreenContext& context, float& top) {
+// Shown in debug mode: the heading, then the debug page, which the controller adds when the panel shows.
+DebugPanelPart BuildDebugPanel(ui::Node& column, ScreenContext& context, float top) {
     ui::Node& debug = Card(column, "PanelDebug", top, kRowHeight);
     auto& group = debug.AddComponent<ui::CanvasGroup>();
     ui::Node& row = Band(debug, "Row", 0, kRowHeight, kCardPadding);
@@ -146,9 +146,6 @@ DebugPanelPart BuildDebugPanel(ui::Node& column, ScreenContext& context, float& 
     Icon(icon, theme::icon::kCheck, theme::kIconDialog, theme::kSuccess);
     Fill(Band(debug, "Hairline", kRowHeight - theme::kHairlineWidth / 2, theme::kHairlineWidth, kCardPadding),
          theme::kHairline);
-    const float pageHeight = SettingDebugController::Build(debug, context, kRowHeight).GetNode().SizeDelta.y;
-    debug.SizeDelta.y = kRowHeight + pageHeight;
-    top += debug.SizeDelta.y + kSectionGap;
     return {debug, group};
 }
 
@@ -259,7 +256,7 @@ SettingController::SettingController(ui::Node& node, ScreenContext& context, Par
     const bool debugMode = app::AppModel::DebugMode();
     parts.groupDebug.SetAlpha(debugMode ? 1 : 0);
     parts.panelDebug.SetActive(debugMode);
-    FitContent();
+    LayOutDebugPanel();
 
     parts.textVersion.SetText("v" + context.Bus.Services().build->Version);
     parts.buttonVersion.AddOnClick([this] { OnClickVersion(); });
@@ -311,7 +308,6 @@ ui::Node& SettingController::Build(ui::Node& parent, ScreenContext& context) {
     float bodyTop = 0;
     SwitchesPart switches = BuildSwitches(body.content, context, bodyTop);
     HighlightPart highlight = BuildHighlight(body.content, context, bodyTop);
-    const float heightWithoutDebug = bodyTop;
     DebugPanelPart debug = BuildDebugPanel(body.content, context, bodyTop);
     FooterPart footer = BuildFooter(column, context);
     const DebugToggles toggles = BuildDebugToggles(header.node, highlight.title, column);
@@ -337,7 +333,7 @@ ui::Node& SettingController::Build(ui::Node& parent, ScreenContext& context) {
                        .panelDebug = debug.panel,
                        .groupDebug = debug.group,
                        .content = body.content,
-                       .contentHeight = {heightWithoutDebug, bodyTop}});
+                       .contentHeight = bodyTop});
     return page;
 }
 
@@ -427,16 +423,24 @@ void SettingController::OnClickDebugToggle(int which) {
     if (which >= 1 && which <= kDebugToggleCount) _debugToggle[static_cast<std::size_t>(which - 1)] = true;
 }
 
-void SettingController::FitContent() {
+void SettingController::LayOutDebugPanel() {
     ui::Node* content = _content.Get();
     ui::Node* panel = panelDebug.Get();
-    if (content && panel)
-        content->SizeDelta.y = panel->ActiveSelf() ? _contentHeight.withDebug : _contentHeight.withoutDebug;
+    if (!content || !panel) return;
+    float height = _contentHeight;
+    if (panel->ActiveSelf()) {
+        // Built the first time the panel shows, so that a player's dialog never reads the machine's facts.
+        if (!panel->FindByName("DebugPage"))
+            panel->SizeDelta.y =
+                kRowHeight + SettingDebugController::Build(*panel, _context, kRowHeight).GetNode().SizeDelta.y;
+        height += panel->SizeDelta.y + kSectionGap;
+    }
+    content->SizeDelta.y = height;
 }
 
 void SettingController::DebugPanelShow() {
     if (ui::Node* panel = panelDebug.Get()) panel->SetActive(app::AppModel::DebugMode());
-    FitContent();
+    LayOutDebugPanel();
     if (ui::CanvasGroup* group = groupDebug.Get()) motion::Fade(_context.Tweens, *group, 1, 0.5f);
 }
 

@@ -30,10 +30,6 @@ class SettingController : public UIBaseController {
 public:
     static constexpr int kDebugToggleCount = 5;
 
-    struct ContentHeight {
-        float withoutDebug = 0;
-        float withDebug = 0;
-    };
 
     // What the page's layout gives the controller.
     struct Parts {
@@ -53,9 +49,9 @@ public:
         std::array<ui::Button*, kDebugToggleCount> buttonDebugToggle;
         ui::Node& panelDebug;
         ui::CanvasGroup& groupDebug;
-        // The scrolling content, and its height without and with the debug panel.
+        // The scrolling content, and its height without the debug panel, which lies below the rest.
         ui::Node& content;
-        ContentHeight contentHeight;
+        float contentHeight;
     };
 
     SettingController(ui::Node& node, ScreenContext& context, Parts parts);
@@ -98,11 +94,12 @@ public:
 
 private:
     void OpenUrl(const std::string& url) const;
-    // The content scrolls as far as the parts shown reach.
-    void FitContent();
+    // Adds the debug page to a panel shown for the first time; the content scrolls as far as the parts
+    // shown reach.
+    void LayOutDebugPanel();
 
     ui::NodeHandle _content;
-    ContentHeight _contentHeight;
+    float _contentHeight;
     ScreenContext& _context;
     app::ConfigModel& _configModel;
     app::AppModel& _appModel;
