@@ -149,14 +149,9 @@ DebugPanelPart BuildDebugPanel(ui::Node& column, ScreenContext& context, float t
     return {debug, group};
 }
 
-struct BodyPart {
-    ui::Node& viewport;
-    ui::Node& content;
-};
-
-// Between the header and the footer, the parts that scroll when they do not fit: the switches, the
+// Between the header and the footer, the content that scrolls when it does not fit: the switches, the
 // highlight style and, in debug mode, the debug page.
-BodyPart BuildBody(ui::Node& column) {
+ui::Node& BuildBody(ui::Node& column) {
     ui::Node& viewport = Stretched(column, "Body");
     viewport.SetOffsetMax({0, -(kHeaderHeight + theme::Spacing(2))});
     viewport.SetOffsetMin({0, kFooterBottom + kLinksHeight + kVersionHeight + theme::Spacing(2)});
@@ -166,7 +161,7 @@ BodyPart BuildBody(ui::Node& column) {
     auto& scroll = viewport.AddComponent<ui::ScrollRect>(ui::ScrollSettings{.Horizontal = false, .Vertical = true});
     ui::Node& content = Band(viewport, "Content", 0, 0);
     scroll.SetContent(content);
-    return {viewport, content};
+    return content;
 }
 
 struct FooterPart {
@@ -304,11 +299,11 @@ ui::Node& SettingController::Build(ui::Node& parent, ScreenContext& context) {
 
     float top = 0;
     HeaderPart header = BuildHeader(column, context, top);
-    BodyPart body = BuildBody(column);
+    ui::Node& body = BuildBody(column);
     float bodyTop = 0;
-    SwitchesPart switches = BuildSwitches(body.content, context, bodyTop);
-    HighlightPart highlight = BuildHighlight(body.content, context, bodyTop);
-    DebugPanelPart debug = BuildDebugPanel(body.content, context, bodyTop);
+    SwitchesPart switches = BuildSwitches(body, context, bodyTop);
+    HighlightPart highlight = BuildHighlight(body, context, bodyTop);
+    DebugPanelPart debug = BuildDebugPanel(body, context, bodyTop);
     FooterPart footer = BuildFooter(column, context);
     const DebugToggles toggles = BuildDebugToggles(header.node, highlight.title, column);
     // The corner areas lie under the footer's links, which keep their taps.
@@ -332,7 +327,7 @@ ui::Node& SettingController::Build(ui::Node& parent, ScreenContext& context) {
                        .buttonDebugToggle = toggles,
                        .panelDebug = debug.panel,
                        .groupDebug = debug.group,
-                       .content = body.content,
+                       .content = body,
                        .contentHeight = bodyTop});
     return page;
 }
