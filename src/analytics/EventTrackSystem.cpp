@@ -9,6 +9,7 @@
 #include "analytics/TrackConversion.h"
 #include "app/AppModel.h"
 #include "app/AppServices.h"
+#include "app/BusEvents.h"
 #include "app/DebugLogger.h"
 #include "app/KeyModel.h"
 #include "app/MainBus.h"
@@ -23,9 +24,9 @@ constexpr std::string_view kLogTag = "Tracker";
 constexpr std::chrono::milliseconds kConversionTimeout{10000};
 constexpr std::int64_t kMaxConversionBytes = 64 * 1024;
 
-std::string LogText(std::string_view eventName, const TrackValues& values) {
-    std::string text(eventName);
-    text += '\n';
+// One line per value: " - key : value".
+std::string ValuesText(const TrackValues& values) {
+    std::string text;
     for (const auto& [key, value] : values) {
         text += " - ";
         text += key;
@@ -155,7 +156,12 @@ std::unique_ptr<EventDelivery> EventTrackSystem::MakeDelivery(app::KeyModel& key
 
 void EventTrackSystem::SendTrackEvent(std::string_view eventName, std::optional<TrackValues> eventValues) {
     if (app::AppModel::DebugMode()) {
-        app::DebugLogger::Log(eventValues ? LogText(eventName, *eventValues) : std::string(eventName), kLogTag);
+        const std::string values = eventValues ? ValuesText(*eventValues) : std::string();
+        app::DebugLogger::Log(eventValues ? std::string(eventName) + "\n" + values : std::string(eventName), kLogTag);
+        // A started system is registered on a bus; events reach one that is not only from its own tests.
+        if (ServicesStarted())
+            Bus().SendEvent(app::ComEventDebugText{std::string(eventName), values,
+                                                   eventValues ? static_cast<std::int32_t>(eventValues->size()) : 0});
     }
     if (ServicesStarted()) {
         if (!eventValues) {

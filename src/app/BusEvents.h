@@ -48,6 +48,14 @@ struct ComEventGoCategory {
     std::string Uuid;
 };
 
+// In debug mode, each analytics event for the debug overlay's list: its name, its values one per line, and
+// how many lines they take.
+struct ComEventDebugText {
+    std::string Title;
+    std::string Text;
+    std::int32_t Lines = 0;
+};
+
 // Hide every page that is not a home page or the painting page.
 struct ComEventCloseAllPopup {};
 

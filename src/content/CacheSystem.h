@@ -99,6 +99,8 @@ public:
     async::Task<float> DebugGetLocalCacheSize();
     float DebugGetUsageRam();
     std::int32_t DebugGetThumbCount() const { return _textureBound.Count(); }
+    // Releases every thumbnail texture no view shows (ThumbnailTextureBound::ReleaseUnused).
+    void DebugReleaseUnusedTextures() { _textureBound.ReleaseUnused(); }
 
 private:
 

@@ -21,6 +21,14 @@ void ThumbnailTextureBound::CheckWhenFull() {
     async::Spawn(Check(), "CheckTextureCache");
 }
 
+void ThumbnailTextureBound::ReleaseUnused() {
+    std::erase_if(_queue, [](const std::shared_ptr<ThumbnailItem>& item) {
+        if (item->Referenced() >= 1) return false;
+        item->TryReleaseTexture();
+        return true;
+    });
+}
+
 async::Task<void> ThumbnailTextureBound::Check() {
     _checking = true;
     std::int32_t keptInARow = 0;

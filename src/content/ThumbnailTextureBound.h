@@ -24,6 +24,10 @@ public:
     // The item's texture has just become ready; starts a check when the queue has reached the limit.
     void Add(std::shared_ptr<ThumbnailItem> item);
 
+    // Releases at once the texture of every queued item no view leases, and forgets those items: the debug
+    // panel's memory cleanup.
+    void ReleaseUnused();
+
     std::int32_t Limit() const { return _limit; }
     std::int32_t Count() const { return static_cast<std::int32_t>(_queue.size()); }
 

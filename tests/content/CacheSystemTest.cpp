@@ -334,5 +334,21 @@ TEST_F(TextureBoundTest, WhenTheFirstQueuedTextureIsNoLongerShownOneCheckRelease
     EXPECT_FLOAT_EQ(cache->DebugGetUsageRam(), 29 * 0.25f);
 }
 
+// The debug panel's cleanup: below the limit, where no check would run, every picture no view shows goes
+// at once and the pictures on screen stay.
+TEST_F(TextureBoundTest, ReleasingTheUnusedTexturesKeepsOnlyThoseAViewShows) {
+    std::vector<std::shared_ptr<ThumbnailItem>> items;
+    for (int i = 0; i < 4; ++i) items.push_back(ShownItem(i));
+    views.erase(views.begin() + 2);
+    views.erase(views.begin());  // items 0 and 2 are no longer shown
+    for (auto& item : items) cache->AddThumbTextureCacheQueue(item);
+    cache->DebugReleaseUnusedTextures();
+    const bool kept[] = {false, true, false, true};
+    for (std::size_t i = 0; i < items.size(); ++i) EXPECT_EQ(kept[i], items[i]->TextureReady()) << "item " << i;
+    EXPECT_EQ(cache->DebugGetThumbCount(), 2);
+    cache->AddThumbTextureCacheQueue(items[1]);
+    EXPECT_EQ(cache->DebugGetThumbCount(), 2) << "a kept item is still queued once";
+}
+
 }  // namespace
 }  // namespace hp::transfer

@@ -32,6 +32,7 @@
 #include "platform/async/Spawn.h"
 #include "platform/fs/AtomicFile.h"
 #include "platform/gfx/RenderTarget.h"
+#include "screens/debug/DebugPanelController.h"
 
 namespace hp::screens {
 namespace {
@@ -537,6 +538,19 @@ TEST_P(GamingScreenshotTest, WritesThePaintingPagesPictures) {
     Board().gamingScroll().Focus({source.NumberX / stencil.x, 1 - source.NumberY / stencil.y}, 0.6f);
     platform->StepFrames(120);
     Save("zoomed");
+}
+
+TEST_P(GamingScreenshotTest, WritesTheDebugOverlayOverThePaintingPage) {
+    app::AppModel::SetDebugMode(true);
+    DebugPanelController& overlay = *host->Context().DebugPanel;
+    overlay.SwitchTrackEventShow();
+    overlay.SwitchFPSShow();
+    overlay.SwitchRamShow();
+    PlaceLevel({.history = {2}, .rate = 33, .playedSeconds = 50});
+    Open(EntryStyle::Directly);
+    Board().FillGroup();
+    platform->StepFrames(90);
+    Save("debug-overlay");
 }
 
 TEST_P(GamingScreenshotTest, WritesThePalettesPictures) { PaletteLevel(false); }

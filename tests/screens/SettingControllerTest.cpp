@@ -184,6 +184,7 @@ TEST_F(SettingControllerTest, DebugModeNeedsTheFiveAreasAndMoreVersionTapsThanTh
         for (int tap = 0; tap < c.versionTaps; ++tap) Tap("ButtonVersion");
         EXPECT_EQ(c.unlocked, app::AppModel::DebugMode()) << c.areas << " areas, " << c.versionTaps << " taps";
         EXPECT_EQ(c.unlocked, Require("PanelDebug").ActiveSelf());
+        EXPECT_EQ(c.unlocked, Find("DebugPage") != nullptr) << "the debug page is built only once unlocked";
         if (c.unlocked) {
             Step(600ms);
             EXPECT_FLOAT_EQ(1, Dialog().groupDebug.Get()->Alpha());

@@ -9,7 +9,10 @@
 #include "app/Commands.h"
 #include "app/DebugLogger.h"
 #include "platform/ui/Node.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Theme.h"
+#include "screens/debug/SettingDebugController.h"
 #include "screens/shell/Layout.h"
 #include "screens/shell/Motion.h"
 #include "screens/shell/SafeAreaController.h"
@@ -130,8 +133,8 @@ struct DebugPanelPart {
     ui::CanvasGroup& group;
 };
 
-// Shown once debug mode is unlocked.
-DebugPanelPart BuildDebugPanel(ui::Node& column, ScreenContext& context, float& top) {
+// Shown in debug mode: the heading, then the debug page, which the controller adds when the panel shows.
+DebugPanelPart BuildDebugPanel(ui::Node& column, ScreenContext& context, float top) {
     ui::Node& debug = Card(column, "PanelDebug", top, kRowHeight);
     auto& group = debug.AddComponent<ui::CanvasGroup>();
     ui::Node& row = Band(debug, "Row", 0, kRowHeight, kCardPadding);
@@ -141,8 +144,24 @@ DebugPanelPart BuildDebugPanel(ui::Node& column, ScreenContext& context, float& 
     icon.Pivot = {1, 0.5f};
     icon.SizeDelta = {theme::kIconDialog, theme::kIconDialog};
     Icon(icon, theme::icon::kCheck, theme::kIconDialog, theme::kSuccess);
-    top += kRowHeight;
+    Fill(Band(debug, "Hairline", kRowHeight - theme::kHairlineWidth / 2, theme::kHairlineWidth, kCardPadding),
+         theme::kHairline);
     return {debug, group};
+}
+
+// Between the header and the footer, the content that scrolls when it does not fit: the switches, the
+// highlight style and, in debug mode, the debug page.
+ui::Node& BuildBody(ui::Node& column) {
+    ui::Node& viewport = Stretched(column, "Body");
+    viewport.SetOffsetMax({0, -(kHeaderHeight + theme::Spacing(2))});
+    viewport.SetOffsetMin({0, kFooterBottom + kLinksHeight + kVersionHeight + theme::Spacing(2)});
+    viewport.AddComponent<ui::RectMask>();
+    // Drags that start between the controls still scroll.
+    HitArea(viewport);
+    auto& scroll = viewport.AddComponent<ui::ScrollRect>(ui::ScrollSettings{.Horizontal = false, .Vertical = true});
+    ui::Node& content = Band(viewport, "Content", 0, 0);
+    scroll.SetContent(content);
+    return content;
 }
 
 struct FooterPart {
@@ -223,11 +242,16 @@ SettingController::SettingController(ui::Node& node, ScreenContext& context, Par
       textVersion(parts.textVersion),
       panelDebug(parts.panelDebug.Handle()),
       groupDebug(parts.groupDebug),
+      _content(parts.content.Handle()),
+      _contentHeight(parts.contentHeight),
       _context(context),
       _configModel(context.Bus.GetModel<app::ConfigModel>()),
       _appModel(context.Bus.GetModel<app::AppModel>()) {
-    parts.groupDebug.SetAlpha(0);
-    parts.panelDebug.SetActive(false);
+    // A development build, or a run already unlocked, shows the panel from the start.
+    const bool debugMode = app::AppModel::DebugMode();
+    parts.groupDebug.SetAlpha(debugMode ? 1 : 0);
+    parts.panelDebug.SetActive(debugMode);
+    LayOutDebugPanel();
 
     parts.textVersion.SetText("v" + context.Bus.Services().build->Version);
     parts.buttonVersion.AddOnClick([this] { OnClickVersion(); });
@@ -275,9 +299,11 @@ ui::Node& SettingController::Build(ui::Node& parent, ScreenContext& context) {
 
     float top = 0;
     HeaderPart header = BuildHeader(column, context, top);
-    SwitchesPart switches = BuildSwitches(column, context, top);
-    HighlightPart highlight = BuildHighlight(column, context, top);
-    DebugPanelPart debug = BuildDebugPanel(column, context, top);
+    ui::Node& body = BuildBody(column);
+    float bodyTop = 0;
+    SwitchesPart switches = BuildSwitches(body, context, bodyTop);
+    HighlightPart highlight = BuildHighlight(body, context, bodyTop);
+    DebugPanelPart debug = BuildDebugPanel(body, context, bodyTop);
     FooterPart footer = BuildFooter(column, context);
     const DebugToggles toggles = BuildDebugToggles(header.node, highlight.title, column);
     // The corner areas lie under the footer's links, which keep their taps.
@@ -300,7 +326,9 @@ ui::Node& SettingController::Build(ui::Node& parent, ScreenContext& context) {
                        .buttonVersion = footer.versionButton,
                        .buttonDebugToggle = toggles,
                        .panelDebug = debug.panel,
-                       .groupDebug = debug.group});
+                       .groupDebug = debug.group,
+                       .content = body,
+                       .contentHeight = bodyTop});
     return page;
 }
 
@@ -390,8 +418,24 @@ void SettingController::OnClickDebugToggle(int which) {
     if (which >= 1 && which <= kDebugToggleCount) _debugToggle[static_cast<std::size_t>(which - 1)] = true;
 }
 
+void SettingController::LayOutDebugPanel() {
+    ui::Node* content = _content.Get();
+    ui::Node* panel = panelDebug.Get();
+    if (!content || !panel) return;
+    float height = _contentHeight;
+    if (panel->ActiveSelf()) {
+        // Built the first time the panel shows, so that a player's dialog never reads the machine's facts.
+        if (!panel->FindByName("DebugPage"))
+            panel->SizeDelta.y =
+                kRowHeight + SettingDebugController::Build(*panel, _context, kRowHeight).GetNode().SizeDelta.y;
+        height += panel->SizeDelta.y + kSectionGap;
+    }
+    content->SizeDelta.y = height;
+}
+
 void SettingController::DebugPanelShow() {
     if (ui::Node* panel = panelDebug.Get()) panel->SetActive(app::AppModel::DebugMode());
+    LayOutDebugPanel();
     if (ui::CanvasGroup* group = groupDebug.Get()) motion::Fade(_context.Tweens, *group, 1, 0.5f);
 }
 

@@ -2,6 +2,7 @@
 // next colour chosen automatically, the fill animation, larger numbers, reduced motion), the highlight style with a
 // preview of each pattern, links to the terms of service and the privacy policy, and the version — which, tapped often
 // enough after each of five hidden areas has been tapped, turns on debug mode and shows the debug panel.
+// In debug mode the panel holds the debug page (SettingDebugController), and what does not fit scrolls.
 // It slides in from the right and out again, and is built anew each time it opens and destroyed when it
 // has closed. Owned by its page's node; main thread only.
 #pragma once
@@ -29,6 +30,7 @@ class SettingController : public UIBaseController {
 public:
     static constexpr int kDebugToggleCount = 5;
 
+
     // What the page's layout gives the controller.
     struct Parts {
         ui::Button& buttonClose;
@@ -47,6 +49,9 @@ public:
         std::array<ui::Button*, kDebugToggleCount> buttonDebugToggle;
         ui::Node& panelDebug;
         ui::CanvasGroup& groupDebug;
+        // The scrolling content, and its height without the debug panel, which lies below the rest.
+        ui::Node& content;
+        float contentHeight;
     };
 
     SettingController(ui::Node& node, ScreenContext& context, Parts parts);
@@ -89,7 +94,12 @@ public:
 
 private:
     void OpenUrl(const std::string& url) const;
+    // Adds the debug page to a panel shown for the first time; the content scrolls as far as the parts
+    // shown reach.
+    void LayOutDebugPanel();
 
+    ui::NodeHandle _content;
+    float _contentHeight;
     ScreenContext& _context;
     app::ConfigModel& _configModel;
     app::AppModel& _appModel;

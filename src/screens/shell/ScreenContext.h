@@ -1,5 +1,6 @@
 // ScreenContext: what every screen of the main scene shares — the bus through which it reaches models,
-// systems and events, the tween manager that runs its animations, and the texts of the current language.
+// systems and events, the tween manager that runs its animations, the debug overlay, and the texts of the
+// current language.
 // Owned by the ShellHost, which outlives every page it builds; main thread only.
 #pragma once
 
@@ -12,9 +13,13 @@
 
 namespace hp::screens {
 
+class DebugPanelController;
+
 struct ScreenContext {
     app::MainBus& Bus;
     tween::TweenManager& Tweens;
+    // The debug overlay, once the shell has built it.
+    DebugPanelController* DebugPanel = nullptr;
 
     // The current language's text of a term ("nav/library"); the term itself when it has none.
     std::string Text(std::string_view term) const { return Bus.Services().localization->GetTranslation(term); }

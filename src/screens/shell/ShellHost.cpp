@@ -1,6 +1,7 @@
 #include "screens/shell/ShellHost.h"
 
 #include "platform/ui/Theme.h"
+#include "screens/debug/DebugPanelController.h"
 #include "screens/dialogs/ConfirmController.h"
 #include "screens/dialogs/SettingController.h"
 #include "screens/gaming/GamingController.h"
@@ -33,8 +34,8 @@ void ShellHost::OnCreate() {
     GamingController::Register(_pages, _context, *_resources, Scenes());
     LoadingController::Register(_pages, _context);
 
-    // Back to front: the home pages, the navigation bar over them, the painting page, the dialogs, and the
-    // toasts over everything.
+    // Back to front: the home pages, the navigation bar over them, the painting page, the dialogs, the
+    // toasts, and the debug overlay over everything.
     ui::Node& shell = Stretched(root, "Shell");
     ui::Node& mainLayer = Stretched(shell, "MainLayer");
     ui::Node& navigationArea = Stretched(shell, "NavigationArea");
@@ -43,6 +44,7 @@ void ShellHost::OnCreate() {
     ui::Node& gameLayer = Stretched(shell, "GameLayer");
     ui::Node& popupLayer = Stretched(shell, "PopupLayer");
     _toast = &ToastController::Build(shell, _context);
+    _context.DebugPanel = &DebugPanelController::Build(shell, _context);
     _shell = &shell.AddComponent<UILayerController>(_context, _pages, _application, navigation, mainLayer, gameLayer,
                                                     popupLayer);
 }

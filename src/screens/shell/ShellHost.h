@@ -1,7 +1,7 @@
 // ShellHost: puts the screens into the main scene. At its creation it adds the UI host with the main
 // canvas, classifies the screen through the canvas's adapter (which the launch waits for), registers the
 // page resources, and builds the shell: the main layer with the home pages, the navigation bar, the game
-// layer, the popup layer and the toast overlay over all of them. Every frame it runs the screens'
+// layer, the popup layer, the toast overlay and the debug overlay over all of them. Every frame it runs the screens'
 // animations. It owns what the screens share — the UI resources, the page resources, the tween manager —
 // for the life of the main scene. Created by the GameHost with the Application and the bus, which
 // outlive it; main thread only.
