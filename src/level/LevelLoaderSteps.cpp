@@ -28,6 +28,15 @@ std::unique_ptr<gfx::Texture> MakeTexture(int width, int height, std::span<const
     return texture;
 }
 
+// A render target holding the picture, which is freed once uploaded. The pixels go into the target's own
+// texture: a texture of their own blitted into the target would cost a second upload and a full draw.
+std::unique_ptr<gfx::RenderTarget> TargetHolding(DecodedLevelPicture& picture, gfx::TextureFormat format) {
+    auto target = std::make_unique<gfx::RenderTarget>(picture.Width, picture.Height, format);
+    target->ColorTexture().SetPixels(picture.Pixels());
+    picture = {};
+    return target;
+}
+
 std::span<const std::uint8_t> BytesOf(const std::vector<Color32>& pixels) {
     return {reinterpret_cast<const std::uint8_t*>(pixels.data()), pixels.size() * sizeof(Color32)};
 }
@@ -72,9 +81,7 @@ async::Task<bool> LevelLoader::ApplyOutline(Prefetch& prefetch, Run* run) {
     if (!picture.Error.empty()) co_return FailFile("level image failed: " + picture.Error, run);
     co_await _bus.Services().loop->NextFrame();
     if (!IsCurrent(run)) co_return false;
-    auto texture = MakeTexture(picture.Width, picture.Height, picture.Rgba, false);
-    picture = {};
-    _gamingModel.TextureOutline = app::AppUtil::GetRTDefault(std::move(texture));
+    _gamingModel.TextureOutline = TargetHolding(picture, gfx::TextureFormat::RGBA8);
     co_return true;
 }
 
@@ -100,7 +107,12 @@ async::Task<bool> LevelLoader::ApplyColored(Prefetch& prefetch, Run* run) {
     co_await _bus.Services().loop->NextFrame();
     if (!IsCurrent(run)) co_return false;
     const app::RTConfig& config = _configModel.ColorRTConfig;
-    auto texture = MakeTexture(picture.Width, picture.Height, picture.Rgba, MipmapsSampled(config));
+    if (config.SizeScale == 1.0f && !config.Invert) {
+        // Nothing to scale or invert: the pixels go straight into the target, as the outline's do.
+        _gamingModel.TextureColored = TargetHolding(picture, app::AppUtil::TextureFormatOf(config.Format));
+        co_return true;
+    }
+    auto texture = MakeTexture(picture.Width, picture.Height, picture.Pixels(), MipmapsSampled(config));
     picture = {};
     _gamingModel.TextureColored = app::AppUtil::GetRT(std::move(texture), config);
     co_return true;
@@ -160,7 +172,7 @@ async::Task<std::unique_ptr<gfx::Texture>> LevelLoader::AsyncCreateRTWebp(std::s
         co_return nullptr;
     }
     co_await _bus.Services().loop->NextFrame();
-    co_return MakeTexture(picture.Width, picture.Height, picture.Rgba, mipmap);
+    co_return MakeTexture(picture.Width, picture.Height, picture.Pixels(), mipmap);
 }
 
 void LevelLoader::ClearLevelMemory(bool leave) {

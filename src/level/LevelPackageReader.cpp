@@ -1,7 +1,8 @@
 #include "level/LevelPackageReader.h"
 
 #include <algorithm>
-#include <cstring>
+#include <memory>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -19,12 +20,22 @@ std::optional<fs::Bytes> ReadFile(const std::string& path, std::string& error) {
     return bytes;
 }
 
-codec::DecodeResult Decode(const std::string& path, std::string& error) {
+// Decodes the file's WebP image into the memory `destination` gives; false, with `error` set, when it fails.
+bool DecodeInto(const std::string& path, const codec::PixelDestination& destination, std::string& error) {
     std::optional<fs::Bytes> bytes = ReadFile(path, error);
-    if (!bytes) return codec::DecodeResult::Failure(error);
-    codec::DecodeResult decoded = codec::DecodeWebP(*bytes, codec::RowOrder::BottomFirst);
-    if (!decoded) error = path + ": " + decoded.ErrorText();
-    return decoded;
+    if (!bytes) return false;
+    std::string failed = codec::DecodeWebPInto(*bytes, codec::RowOrder::BottomFirst, destination);
+    if (failed.empty()) return true;
+    error = path + ": " + failed;
+    return false;
+}
+
+// A failed decode keeps no pixels, whatever the decoder had been given to write into.
+template <typename Decoded>
+Decoded Failed(std::string error) {
+    Decoded failed;
+    failed.Error = std::move(error);
+    return failed;
 }
 
 }  // namespace
@@ -56,25 +67,27 @@ ReadLevelRegions ReadLevelRegionsFile(const std::string& path) {
 
 DecodedLevelPicture DecodeLevelPicture(const std::string& path) {
     DecodedLevelPicture picture;
-    codec::DecodeResult decoded = Decode(path, picture.Error);
-    if (!decoded) return picture;
-    codec::Image image = std::move(decoded).Value();
-    picture.Width = image.width;
-    picture.Height = image.height;
-    picture.Rgba = std::move(image.rgba);
+    auto destination = [&picture](int width, int height) -> std::span<std::uint8_t> {
+        const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+        picture.Rgba = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+        picture.Width = width;
+        picture.Height = height;
+        return {picture.Rgba.get(), size};
+    };
+    if (!DecodeInto(path, destination, picture.Error)) return Failed<DecodedLevelPicture>(std::move(picture.Error));
     return picture;
 }
 
+// The decoder already writes the rows bottom first, so it writes the colour array itself.
 DecodedLevelStencil DecodeLevelStencil(const std::string& path) {
     DecodedLevelStencil stencil;
-    codec::DecodeResult decoded = Decode(path, stencil.Error);
-    if (!decoded) return stencil;
-    const codec::Image& image = decoded.Value();
-    stencil.Width = image.width;
-    stencil.Height = image.height;
-    // The decoder already wrote the rows bottom first, so the bytes are the colour array as they stand.
-    stencil.Pixels.resize(image.rgba.size() / 4);
-    std::memcpy(stencil.Pixels.data(), image.rgba.data(), image.rgba.size());
+    auto destination = [&stencil](int width, int height) -> std::span<std::uint8_t> {
+        stencil.Pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        stencil.Width = width;
+        stencil.Height = height;
+        return {reinterpret_cast<std::uint8_t*>(stencil.Pixels.data()), stencil.Pixels.size() * sizeof(Color32)};
+    };
+    if (!DecodeInto(path, destination, stencil.Error)) return Failed<DecodedLevelStencil>(std::move(stencil.Error));
     return stencil;
 }
 

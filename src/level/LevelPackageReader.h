@@ -4,7 +4,11 @@
 // thread; the loader calls them on workers.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,11 +22,16 @@ struct ReadLevelRegions {
     std::string Error;  // why there are none: no file, not JSON, not the metadata's form
 };
 
+// The decoder writes every byte, so the pixels live in memory that is never zero-filled first.
 struct DecodedLevelPicture {
     std::string Error;  // empty when decoded
     int Width = 0;
     int Height = 0;
-    std::vector<std::uint8_t> Rgba;  // bottom row first
+    std::unique_ptr<std::uint8_t[]> Rgba;  // Width * Height * 4 bytes, bottom row first
+
+    std::span<const std::uint8_t> Pixels() const {
+        return {Rgba.get(), static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height) * 4};
+    }
 };
 
 struct DecodedLevelStencil {

@@ -35,10 +35,6 @@ std::int32_t SavedRate(const LevelProgress& progress) {
     return static_cast<std::int32_t>(progress.GameProgress() * 100.0f);
 }
 
-gfx::TextureFormat TargetFormat(app::RenderTargetFormat format) {
-    return format == app::RenderTargetFormat::RGBA32 ? gfx::TextureFormat::RGBA8 : gfx::TextureFormat::RGB565;
-}
-
 // A record stored as nil has none; the operations below give it a fresh one to write into.
 LevelSaveData& SaveRecord(LevelData& level) {
     if (!level.LevelSave) level.LevelSave = std::make_shared<LevelSaveData>();
@@ -89,8 +85,8 @@ void LevelProgressKeeper::CreateResultTexture(ResultPainter& renderer) {
     const int height = static_cast<int>(nominal.y * config.SizeScale);
     HP_ASSERT(width > 0 && height > 0,
               "CreateResultTexture needs a loaded level's render configuration and a positive result scale");
-    _gamingModel.TextureResult =
-        std::make_unique<gfx::RenderTarget>(width, height, TargetFormat(config.Format), /*depth=*/false);
+    _gamingModel.TextureResult = std::make_unique<gfx::RenderTarget>(
+        width, height, app::AppUtil::TextureFormatOf(config.Format), /*depth=*/false);
 
     renderer.DisableAnimation();
     renderer.ForceComplete();
