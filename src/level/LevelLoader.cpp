@@ -166,7 +166,7 @@ async::Task<void> LevelLoader::LoadLevel(std::shared_ptr<LevelData> levelData) {
 
     ClearLevelMemory(false);
     run.parse.Start();
-    Prefetch prefetch(loop, paths.Details, paths.Outline, paths.Stencil, paths.Colored);
+    Prefetch prefetch(loop, paths.Details, paths.Outline, paths.Stencil, paths.Colored, PackColored());
     const bool loaded = co_await RunLoaders(prefetch, &run);
     if (IsCurrent(&run)) _lastLoadTimes.ParseMilliseconds = run.parse.ElapsedMilliseconds();
     if (!loaded) {

@@ -90,6 +90,10 @@ private:
     async::Task<bool> ApplyStencil(Prefetch& prefetch, Run* run);
     async::Task<bool> ApplyColored(Prefetch& prefetch, Run* run);
     bool CheckBoxes(Run* run);
+    // The coloured picture needs no scaling or inversion, so it is uploaded straight into its target; into
+    // an RGB565 one it is packed on the worker first.
+    bool ColoredGoesStraight() const;
+    bool PackColored() const;
     async::Task<bool> RunLoaders(Prefetch& prefetch, Run* run);
     // Logs why a file of the package failed and answers false. Outside a load the status is FileFailed at
     // once; within one the load refuses the package first.

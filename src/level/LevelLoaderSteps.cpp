@@ -107,8 +107,14 @@ async::Task<bool> LevelLoader::ApplyColored(Prefetch& prefetch, Run* run) {
     co_await _bus.Services().loop->NextFrame();
     if (!IsCurrent(run)) co_return false;
     const app::RTConfig& config = _configModel.ColorRTConfig;
-    if (config.SizeScale == 1.0f && !config.Invert) {
-        // Nothing to scale or invert: the pixels go straight into the target, as the outline's do.
+    if (!picture.Rgb565.empty()) {
+        auto target = std::make_unique<gfx::RenderTarget>(picture.Width, picture.Height, gfx::TextureFormat::RGB565);
+        target->ColorTexture().SetPixelsRgb565(picture.Rgb565);
+        picture = {};
+        _gamingModel.TextureColored = std::move(target);
+        co_return true;
+    }
+    if (ColoredGoesStraight()) {
         _gamingModel.TextureColored = TargetHolding(picture, app::AppUtil::TextureFormatOf(config.Format));
         co_return true;
     }
@@ -116,6 +122,15 @@ async::Task<bool> LevelLoader::ApplyColored(Prefetch& prefetch, Run* run) {
     picture = {};
     _gamingModel.TextureColored = app::AppUtil::GetRT(std::move(texture), config);
     co_return true;
+}
+
+bool LevelLoader::ColoredGoesStraight() const {
+    const app::RTConfig& config = _configModel.ColorRTConfig;
+    return config.SizeScale == 1.0f && !config.Invert;
+}
+
+bool LevelLoader::PackColored() const {
+    return ColoredGoesStraight() && _configModel.ColorRTConfig.Format == app::RenderTargetFormat::RGB565;
 }
 
 bool LevelLoader::CheckBoxes(Run* run) {
@@ -139,7 +154,7 @@ async::Task<bool> LevelLoader::RunLoaders(Prefetch& prefetch, Run* run) {
 
 async::Task<bool> LevelLoader::LoadLevelAsync(std::string jsonPath, std::string outlinePath, std::string stencilPath,
                                               std::string coloredPath) {
-    Prefetch prefetch(*_bus.Services().loop, jsonPath, outlinePath, stencilPath, coloredPath);
+    Prefetch prefetch(*_bus.Services().loop, jsonPath, outlinePath, stencilPath, coloredPath, PackColored());
     co_return co_await RunLoaders(prefetch, nullptr);
 }
 
@@ -159,7 +174,7 @@ async::Task<bool> LevelLoader::LoadStencil(std::string filePath) {
 }
 
 async::Task<bool> LevelLoader::LoadColored(std::string filePath) {
-    Prefetch prefetch(*_bus.Services().loop, {}, {}, {}, filePath);
+    Prefetch prefetch(*_bus.Services().loop, {}, {}, {}, filePath, PackColored());
     co_return co_await ApplyColored(prefetch, nullptr);
 }
 

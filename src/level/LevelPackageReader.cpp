@@ -30,6 +30,17 @@ bool DecodeInto(const std::string& path, const codec::PixelDestination& destinat
     return false;
 }
 
+// Each channel keeps its top bits, as the copy into an RGB565 target through the GPU keeps them.
+void PackRgb565(DecodedLevelPicture& picture) {
+    const std::span<const std::uint8_t> rgba = picture.Pixels();
+    picture.Rgb565.resize(rgba.size() / 4);
+    for (std::size_t i = 0; i < picture.Rgb565.size(); ++i) {
+        const std::uint8_t* pixel = &rgba[i * 4];
+        picture.Rgb565[i] = static_cast<std::uint16_t>((pixel[0] >> 3) << 11 | (pixel[1] >> 2) << 5 | pixel[2] >> 3);
+    }
+    picture.Rgba.reset();
+}
+
 // A failed decode keeps no pixels, whatever the decoder had been given to write into.
 template <typename Decoded>
 Decoded Failed(std::string error) {
@@ -65,7 +76,7 @@ ReadLevelRegions ReadLevelRegionsFile(const std::string& path) {
     return read;
 }
 
-DecodedLevelPicture DecodeLevelPicture(const std::string& path) {
+DecodedLevelPicture DecodeLevelPicture(const std::string& path, bool packRgb565) {
     DecodedLevelPicture picture;
     auto destination = [&picture](int width, int height) -> std::span<std::uint8_t> {
         const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
@@ -75,6 +86,7 @@ DecodedLevelPicture DecodeLevelPicture(const std::string& path) {
         return {picture.Rgba.get(), size};
     };
     if (!DecodeInto(path, destination, picture.Error)) return Failed<DecodedLevelPicture>(std::move(picture.Error));
+    if (packRgb565) PackRgb565(picture);
     return picture;
 }
 

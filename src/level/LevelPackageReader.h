@@ -28,6 +28,7 @@ struct DecodedLevelPicture {
     int Width = 0;
     int Height = 0;
     std::unique_ptr<std::uint8_t[]> Rgba;  // Width * Height * 4 bytes, bottom row first
+    std::vector<std::uint16_t> Rgb565;     // instead of Rgba when asked for, bottom row first
 
     std::span<const std::uint8_t> Pixels() const {
         return {Rgba.get(), static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height) * 4};
@@ -42,7 +43,9 @@ struct DecodedLevelStencil {
 };
 
 ReadLevelRegions ReadLevelRegionsFile(const std::string& path);
-DecodedLevelPicture DecodeLevelPicture(const std::string& path);
+// With `packRgb565` the pixels come as an RGB565 target stores them, so the main thread uploads half the
+// bytes and converts nothing.
+DecodedLevelPicture DecodeLevelPicture(const std::string& path, bool packRgb565 = false);
 DecodedLevelStencil DecodeLevelStencil(const std::string& path);
 
 }  // namespace hp::level

@@ -37,7 +37,7 @@ struct LevelLoader::Run {
 class LevelLoader::Prefetch {
 public:
     Prefetch(async::MainLoop& loop, const std::string& detailsPath, const std::string& outlinePath,
-             const std::string& stencilPath, const std::string& coloredPath) {
+             const std::string& stencilPath, const std::string& coloredPath, bool packColored = false) {
         using detail::BackgroundJob;
         if (!detailsPath.empty())
             regions = BackgroundJob<ReadLevelRegions>::Start(
@@ -50,7 +50,7 @@ public:
                 loop, [stencilPath] { return DecodeLevelStencil(stencilPath); });
         if (!coloredPath.empty())
             colored = BackgroundJob<DecodedLevelPicture>::Start(
-                loop, [coloredPath] { return DecodeLevelPicture(coloredPath); });
+                loop, [coloredPath, packColored] { return DecodeLevelPicture(coloredPath, packColored); });
     }
 
     std::optional<detail::BackgroundJob<ReadLevelRegions>> regions;
