@@ -1,5 +1,7 @@
 #include "level/LevelPackageReader.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <memory>
 #include <span>
@@ -38,7 +40,7 @@ void PackRgb565(DecodedLevelPicture& picture) {
         const std::uint8_t* pixel = &rgba[i * 4];
         picture.Rgb565[i] = static_cast<std::uint16_t>((pixel[0] >> 3) << 11 | (pixel[1] >> 2) << 5 | pixel[2] >> 3);
     }
-    picture.Rgba.reset();
+    picture.Rgba = PixelBuffer();
 }
 
 // A failed decode keeps no pixels, whatever the decoder had been given to write into.
@@ -50,6 +52,29 @@ Decoded Failed(std::string error) {
 }
 
 }  // namespace
+
+PixelBuffer::PixelBuffer(std::size_t size) {
+    void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (mapped == MAP_FAILED) return;
+    _data = static_cast<std::uint8_t*>(mapped);
+    _size = size;
+}
+
+PixelBuffer::PixelBuffer(PixelBuffer&& other) noexcept
+    : _data(std::exchange(other._data, nullptr)), _size(std::exchange(other._size, 0)) {}
+
+PixelBuffer& PixelBuffer::operator=(PixelBuffer&& other) noexcept {
+    if (this != &other) {
+        if (_data != nullptr) ::munmap(_data, _size);
+        _data = std::exchange(other._data, nullptr);
+        _size = std::exchange(other._size, 0);
+    }
+    return *this;
+}
+
+PixelBuffer::~PixelBuffer() {
+    if (_data != nullptr) ::munmap(_data, _size);
+}
 
 ReadLevelRegions ReadLevelRegionsFile(const std::string& path) {
     ReadLevelRegions read;
@@ -80,10 +105,11 @@ DecodedLevelPicture DecodeLevelPicture(const std::string& path, bool packRgb565)
     DecodedLevelPicture picture;
     auto destination = [&picture](int width, int height) -> std::span<std::uint8_t> {
         const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-        picture.Rgba = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+        picture.Rgba = PixelBuffer(size);
+        if (picture.Rgba.Size() != size) return {};
         picture.Width = width;
         picture.Height = height;
-        return {picture.Rgba.get(), size};
+        return {picture.Rgba.Data(), size};
     };
     if (!DecodeInto(path, destination, picture.Error)) return Failed<DecodedLevelPicture>(std::move(picture.Error));
     if (packRgb565) PackRgb565(picture);

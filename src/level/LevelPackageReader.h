@@ -22,17 +22,36 @@ struct ReadLevelRegions {
     std::string Error;  // why there are none: no file, not JSON, not the metadata's form
 };
 
-// The decoder writes every byte, so the pixels live in memory that is never zero-filled first.
+// Pixel memory mapped whole and populated in one call, instead of a page fault per page as the decoder
+// first writes it (faults that decoders running side by side also contend on); given back to the system
+// when dropped. Empty when the memory cannot be had. Move-only; any thread.
+class PixelBuffer {
+public:
+    PixelBuffer() = default;
+    explicit PixelBuffer(std::size_t size);
+    PixelBuffer(PixelBuffer&& other) noexcept;
+    PixelBuffer& operator=(PixelBuffer&& other) noexcept;
+    PixelBuffer(const PixelBuffer&) = delete;
+    PixelBuffer& operator=(const PixelBuffer&) = delete;
+    ~PixelBuffer();
+
+    std::uint8_t* Data() const { return _data; }
+    std::size_t Size() const { return _size; }
+
+private:
+    std::uint8_t* _data = nullptr;
+    std::size_t _size = 0;
+};
+
+// The decoder writes every byte, so the pixels live in memory that is never zero-filled by us first.
 struct DecodedLevelPicture {
     std::string Error;  // empty when decoded
     int Width = 0;
     int Height = 0;
-    std::unique_ptr<std::uint8_t[]> Rgba;  // Width * Height * 4 bytes, bottom row first
-    std::vector<std::uint16_t> Rgb565;     // instead of Rgba when asked for, bottom row first
+    PixelBuffer Rgba;                   // Width * Height * 4 bytes, bottom row first
+    std::vector<std::uint16_t> Rgb565;  // instead of Rgba when asked for, bottom row first
 
-    std::span<const std::uint8_t> Pixels() const {
-        return {Rgba.get(), static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height) * 4};
-    }
+    std::span<const std::uint8_t> Pixels() const { return {Rgba.Data(), Rgba.Size()}; }
 };
 
 struct DecodedLevelStencil {
