@@ -2,11 +2,10 @@
 // address, extracted, its metadata parsed, its three 2048 × 2048 images decoded and made into textures on
 // the offscreen GL context, the main loop running frames unpaced — for levels of about 2000 and 10000
 // regions, next to the serial floor measured in the same run: one core extracting the archive with libzip,
-// decoding the three images with libwebp and parsing the metadata, one after another. Target: ratio ≤ 1.0;
+// decoding the three images with libwebp and parsing the metadata, one after another. Target: ratio ≤ 0.6.
 // stretch ≤ 0.6. Also prints the peak resident memory during a load.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
-#include <webp/decode.h>
 #include <webp/encode.h>
 #include <zip.h>
 
@@ -35,6 +34,7 @@
 #include "level/LevelDetailParser.h"
 #include "platform/async/MainLoop.h"
 #include "platform/gfx/GlContext.h"
+#include "SerialLoadFloor.h"
 #include "support/BusRig.h"
 #include "support/Ratio.h"
 #include "support/ResidentMemory.h"
@@ -304,39 +304,9 @@ void BM_LevelLoad(benchmark::State& state) {
 void BM_SerialFloor(benchmark::State& state) {
     const Fixture& fixture = FixtureOf(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        zip_error_t error;
-        zip_error_init(&error);
-        zip_source_t* source =
-            zip_source_buffer_create(fixture.packageBytes.data(), fixture.packageBytes.size(), 0, &error);
-        zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
-        if (archive == nullptr) Die("libzip cannot open the package");
-        zip_set_default_password(archive, fixture.password.c_str());
-        std::map<std::string, Bytes> entries;
-        for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
-            zip_stat_t stat;
-            zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat);
-            Bytes bytes(stat.size);
-            zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
-            if (file == nullptr || zip_fread(file, bytes.data(), bytes.size()) != static_cast<zip_int64_t>(stat.size))
-                Die("libzip cannot read an entry");
-            zip_fclose(file);
-            entries.emplace(stat.name, std::move(bytes));
-        }
-        zip_discard(archive);
-        zip_error_fini(&error);
-        for (const char* suffix : {"_origin", "_region", "_colored"}) {
-            const Bytes& webp = entries.at(fixture.uuid + suffix);
-            int width = 0, height = 0;
-            std::uint8_t* rgba = WebPDecodeRGBA(webp.data(), webp.size(), &width, &height);
-            if (rgba == nullptr) Die("libwebp cannot decode an image");
-            benchmark::DoNotOptimize(rgba);
-            WebPFree(rgba);
-        }
-        const Bytes& detail = entries.at("detail.json");
-        auto parsed =
-            hp::level::ParseLevelDetail(std::string_view(reinterpret_cast<const char*>(detail.data()), detail.size()));
-        auto built = hp::level::BuildLevelRegions(*parsed.Detail);
-        benchmark::DoNotOptimize(built.Regions);
+        std::string error;
+        if (!hp::tool::SerialLoadFloorMilliseconds(fixture.packageBytes, fixture.password, fixture.uuid, error))
+            Die(error);
     }
 }
 

@@ -17,10 +17,6 @@ namespace {
 
 constexpr std::string_view kLogName = "AppUtil";
 
-gfx::TextureFormat TextureFormatOf(RenderTargetFormat format) {
-    return format == RenderTargetFormat::RGBA32 ? gfx::TextureFormat::RGBA8 : gfx::TextureFormat::RGB565;
-}
-
 // Nearest integer with ties to even (the default rounding mode), computed in float as the scale is given.
 // A side never shrinks below one pixel, which a tiny thumbnail at half scale would otherwise do.
 int ScaledSide(int side, float scale) {
@@ -44,6 +40,10 @@ void CopyInto(const gfx::Texture& input, gfx::RenderTarget& target, bool invert)
 }
 
 }  // namespace
+
+gfx::TextureFormat TextureFormatOf(RenderTargetFormat format) {
+    return format == RenderTargetFormat::RGBA32 ? gfx::TextureFormat::RGBA8 : gfx::TextureFormat::RGB565;
+}
 
 std::unique_ptr<gfx::RenderTarget> GetRT(std::unique_ptr<gfx::Texture> input, const RTConfig& config) {
     HP_ASSERT(input != nullptr, "GetRT needs a texture to copy");

@@ -17,6 +17,8 @@
 
 namespace hp::app::AppUtil {
 
+// The texture format of a render-target format.
+gfx::TextureFormat TextureFormatOf(RenderTargetFormat format);
 // A target of config.SizeScale × the input's size (each side rounded to the nearest integer, ties to even,
 // and at least 1), without depth, in config.Format, holding the input's picture — colour-inverted through
 // AssetStation's inverter when config.Invert is set. The input is destroyed.

@@ -29,33 +29,31 @@ struct Layout;
 
 template <>
 struct Layout<LevelAreaSource> {
-    static constexpr auto kFields =
-        std::tuple{&LevelAreaSource::Index, &LevelAreaSource::FontSize, &LevelAreaSource::NumberX,
-                   &LevelAreaSource::NumberY, &LevelAreaSource::XMin,     &LevelAreaSource::XMax,
-                   &LevelAreaSource::YMin,  &LevelAreaSource::YMax};
+    static constexpr auto kFields = std::tuple{
+        &LevelAreaSource::Index, &LevelAreaSource::FontSize, &LevelAreaSource::NumberX, &LevelAreaSource::NumberY,
+        &LevelAreaSource::XMin,  &LevelAreaSource::XMax,     &LevelAreaSource::YMin,    &LevelAreaSource::YMax};
 };
 
 template <>
 struct Layout<LevelGroupSource> {
-    static constexpr auto kFields = std::tuple{&LevelGroupSource::Index, &LevelGroupSource::Color,
-                                               &LevelGroupSource::Indices};
+    static constexpr auto kFields =
+        std::tuple{&LevelGroupSource::Index, &LevelGroupSource::Color, &LevelGroupSource::Indices};
 };
 
 template <>
 struct Layout<LevelSaveData> {
-    static constexpr auto kFields =
-        std::tuple{&LevelSaveData::LevelRate,          &LevelSaveData::LevelPlayedSeconds,
-                   &LevelSaveData::LevelIsFavorite,    &LevelSaveData::ReservedFlag,
-                   &LevelSaveData::LevelUnlocked,      &LevelSaveData::LevelPlaybackIndex,
-                   &LevelSaveData::LevelAreasSource,   &LevelSaveData::LevelGroupsSource};
+    static constexpr auto kFields = std::tuple{&LevelSaveData::LevelRate,        &LevelSaveData::LevelPlayedSeconds,
+                                               &LevelSaveData::LevelIsFavorite,  &LevelSaveData::ReservedFlag,
+                                               &LevelSaveData::LevelUnlocked,    &LevelSaveData::LevelPlaybackIndex,
+                                               &LevelSaveData::LevelAreasSource, &LevelSaveData::LevelGroupsSource};
 };
 
 template <>
 struct Layout<LevelData> {
     static constexpr auto kFields =
-        std::tuple{&LevelData::LevelUuid,       &LevelData::LevelDataUrl, &LevelData::LevelThumbUrl,
+        std::tuple{&LevelData::LevelUuid,          &LevelData::LevelDataUrl,    &LevelData::LevelThumbUrl,
                    &LevelData::LevelAllCategories, &LevelData::LevelOnlineDate, &LevelData::LevelSize,
-                   &LevelData::LevelColor,      &LevelData::LevelLock,    &LevelData::LevelTag,
+                   &LevelData::LevelColor,         &LevelData::LevelLock,       &LevelData::LevelTag,
                    &LevelData::LevelSave};
 };
 
@@ -66,7 +64,9 @@ struct Layout<UserPlayedData> {
 };
 
 template <typename R>
-concept HasLayout = requires { Layout<R>::kFields; };
+concept HasLayout = requires {
+    Layout<R>::kFields;
+};
 
 template <typename R>
 constexpr std::uint32_t kFieldCount = std::tuple_size_v<decltype(Layout<R>::kFields)>;
@@ -98,10 +98,8 @@ private:
         _packer.pack_str_body(text.data(), static_cast<std::uint32_t>(text.size()));
     }
     template <typename E>
-        requires std::is_enum_v<E>
-    void Write(E value) {
-        Write(static_cast<std::int32_t>(value));
-    }
+    requires std::is_enum_v<E>
+    void Write(E value) { Write(static_cast<std::int32_t>(value)); }
     template <typename T>
     void Write(const std::optional<T>& value) {
         value ? Write(*value) : Nil();
@@ -149,10 +147,8 @@ void Read(MsgPackReader& reader, float& into) { into = reader.ReadFloat32(); }
 void Read(MsgPackReader& reader, bool& into) { into = reader.ReadBool(); }
 void Read(MsgPackReader& reader, std::string& into) { into = reader.ReadString(); }
 template <typename E>
-    requires std::is_enum_v<E>
-void Read(MsgPackReader& reader, E& into) {
-    into = static_cast<E>(reader.ReadInt32());
-}
+requires std::is_enum_v<E>
+void Read(MsgPackReader& reader, E& into) { into = static_cast<E>(reader.ReadInt32()); }
 template <typename T>
 void Read(MsgPackReader& reader, std::vector<T>& into) {
     into.clear();

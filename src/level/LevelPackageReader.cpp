@@ -1,7 +1,10 @@
 #include "level/LevelPackageReader.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
-#include <cstring>
+#include <memory>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -19,15 +22,59 @@ std::optional<fs::Bytes> ReadFile(const std::string& path, std::string& error) {
     return bytes;
 }
 
-codec::DecodeResult Decode(const std::string& path, std::string& error) {
+// Decodes the file's WebP image into the memory `destination` gives; false, with `error` set, when it fails.
+bool DecodeInto(const std::string& path, const codec::PixelDestination& destination, std::string& error) {
     std::optional<fs::Bytes> bytes = ReadFile(path, error);
-    if (!bytes) return codec::DecodeResult::Failure(error);
-    codec::DecodeResult decoded = codec::DecodeWebP(*bytes, codec::RowOrder::BottomFirst);
-    if (!decoded) error = path + ": " + decoded.ErrorText();
-    return decoded;
+    if (!bytes) return false;
+    std::string failed = codec::DecodeWebPInto(*bytes, codec::RowOrder::BottomFirst, destination);
+    if (failed.empty()) return true;
+    error = path + ": " + failed;
+    return false;
+}
+
+// Each channel keeps its top bits, as the copy into an RGB565 target through the GPU keeps them.
+void PackRgb565(DecodedLevelPicture& picture) {
+    const std::span<const std::uint8_t> rgba = picture.Pixels();
+    picture.Rgb565.resize(rgba.size() / 4);
+    for (std::size_t i = 0; i < picture.Rgb565.size(); ++i) {
+        const std::uint8_t* pixel = &rgba[i * 4];
+        picture.Rgb565[i] = static_cast<std::uint16_t>((pixel[0] >> 3) << 11 | (pixel[1] >> 2) << 5 | pixel[2] >> 3);
+    }
+    picture.Rgba = PixelBuffer();
+}
+
+// A failed decode keeps no pixels, whatever the decoder had been given to write into.
+template <typename Decoded>
+Decoded Failed(std::string error) {
+    Decoded failed;
+    failed.Error = std::move(error);
+    return failed;
 }
 
 }  // namespace
+
+PixelBuffer::PixelBuffer(std::size_t size) {
+    void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (mapped == MAP_FAILED) return;
+    _data = static_cast<std::uint8_t*>(mapped);
+    _size = size;
+}
+
+PixelBuffer::PixelBuffer(PixelBuffer&& other) noexcept
+    : _data(std::exchange(other._data, nullptr)), _size(std::exchange(other._size, 0)) {}
+
+PixelBuffer& PixelBuffer::operator=(PixelBuffer&& other) noexcept {
+    if (this != &other) {
+        if (_data != nullptr) ::munmap(_data, _size);
+        _data = std::exchange(other._data, nullptr);
+        _size = std::exchange(other._size, 0);
+    }
+    return *this;
+}
+
+PixelBuffer::~PixelBuffer() {
+    if (_data != nullptr) ::munmap(_data, _size);
+}
 
 ReadLevelRegions ReadLevelRegionsFile(const std::string& path) {
     ReadLevelRegions read;
@@ -54,27 +101,31 @@ ReadLevelRegions ReadLevelRegionsFile(const std::string& path) {
     return read;
 }
 
-DecodedLevelPicture DecodeLevelPicture(const std::string& path) {
+DecodedLevelPicture DecodeLevelPicture(const std::string& path, bool packRgb565) {
     DecodedLevelPicture picture;
-    codec::DecodeResult decoded = Decode(path, picture.Error);
-    if (!decoded) return picture;
-    codec::Image image = std::move(decoded).Value();
-    picture.Width = image.width;
-    picture.Height = image.height;
-    picture.Rgba = std::move(image.rgba);
+    auto destination = [&picture](int width, int height) -> std::span<std::uint8_t> {
+        const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+        picture.Rgba = PixelBuffer(size);
+        if (picture.Rgba.Size() != size) return {};
+        picture.Width = width;
+        picture.Height = height;
+        return {picture.Rgba.Data(), size};
+    };
+    if (!DecodeInto(path, destination, picture.Error)) return Failed<DecodedLevelPicture>(std::move(picture.Error));
+    if (packRgb565) PackRgb565(picture);
     return picture;
 }
 
+// The decoder already writes the rows bottom first, so it writes the colour array itself.
 DecodedLevelStencil DecodeLevelStencil(const std::string& path) {
     DecodedLevelStencil stencil;
-    codec::DecodeResult decoded = Decode(path, stencil.Error);
-    if (!decoded) return stencil;
-    const codec::Image& image = decoded.Value();
-    stencil.Width = image.width;
-    stencil.Height = image.height;
-    // The decoder already wrote the rows bottom first, so the bytes are the colour array as they stand.
-    stencil.Pixels.resize(image.rgba.size() / 4);
-    std::memcpy(stencil.Pixels.data(), image.rgba.data(), image.rgba.size());
+    auto destination = [&stencil](int width, int height) -> std::span<std::uint8_t> {
+        stencil.Pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        stencil.Width = width;
+        stencil.Height = height;
+        return {reinterpret_cast<std::uint8_t*>(stencil.Pixels.data()), stencil.Pixels.size() * sizeof(Color32)};
+    };
+    if (!DecodeInto(path, destination, stencil.Error)) return Failed<DecodedLevelStencil>(std::move(stencil.Error));
     return stencil;
 }
 

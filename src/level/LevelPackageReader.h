@@ -4,7 +4,11 @@
 // thread; the loader calls them on workers.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,11 +22,36 @@ struct ReadLevelRegions {
     std::string Error;  // why there are none: no file, not JSON, not the metadata's form
 };
 
+// Pixel memory mapped whole and populated in one call, instead of a page fault per page as the decoder
+// first writes it (faults that decoders running side by side also contend on); given back to the system
+// when dropped. Empty when the memory cannot be had. Move-only; any thread.
+class PixelBuffer {
+public:
+    PixelBuffer() = default;
+    explicit PixelBuffer(std::size_t size);
+    PixelBuffer(PixelBuffer&& other) noexcept;
+    PixelBuffer& operator=(PixelBuffer&& other) noexcept;
+    PixelBuffer(const PixelBuffer&) = delete;
+    PixelBuffer& operator=(const PixelBuffer&) = delete;
+    ~PixelBuffer();
+
+    std::uint8_t* Data() const { return _data; }
+    std::size_t Size() const { return _size; }
+
+private:
+    std::uint8_t* _data = nullptr;
+    std::size_t _size = 0;
+};
+
+// The decoder writes every byte, so the pixels live in memory that is never zero-filled by us first.
 struct DecodedLevelPicture {
     std::string Error;  // empty when decoded
     int Width = 0;
     int Height = 0;
-    std::vector<std::uint8_t> Rgba;  // bottom row first
+    PixelBuffer Rgba;                   // Width * Height * 4 bytes, bottom row first
+    std::vector<std::uint16_t> Rgb565;  // instead of Rgba when asked for, bottom row first
+
+    std::span<const std::uint8_t> Pixels() const { return {Rgba.Data(), Rgba.Size()}; }
 };
 
 struct DecodedLevelStencil {
@@ -33,7 +62,9 @@ struct DecodedLevelStencil {
 };
 
 ReadLevelRegions ReadLevelRegionsFile(const std::string& path);
-DecodedLevelPicture DecodeLevelPicture(const std::string& path);
+// With `packRgb565` the pixels come as an RGB565 target stores them, so the main thread uploads half the
+// bytes and converts nothing.
+DecodedLevelPicture DecodeLevelPicture(const std::string& path, bool packRgb565 = false);
 DecodedLevelStencil DecodeLevelStencil(const std::string& path);
 
 }  // namespace hp::level

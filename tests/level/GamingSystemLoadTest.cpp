@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "GamingSystemFixture.h"
+#include "app/AppUtilTextures.h"
 #include "level/CanvasSpace.h"
 #include "level/LevelPackagePaths.h"
+#include "platform/codec/Image.h"
 #include "platform/net/support/ScriptedServer.h"
 
 namespace hp::level::test {
@@ -128,6 +130,30 @@ TEST_F(GamingSystemTest, RegionsComeFirstAndEachTextureInAFrameOfItsOwn) {
     EXPECT_LT(trace.regionsFrame, trace.outlineFrame);
     EXPECT_LT(trace.outlineFrame, trace.stencilFrame);
     EXPECT_LT(trace.stencilFrame, trace.coloredFrame);
+}
+
+// The pictures that need no scaling reach their targets without a copy through the GPU; what the targets
+// hold must still be what that copy gave, to the rounding of each RGB565 channel.
+TEST_F(GamingSystemTest, PicturesUploadedStraightHoldWhatTheCopyThroughTheGpuGave) {
+    for (const app::RenderTargetFormat format : {app::RenderTargetFormat::RGB565, app::RenderTargetFormat::RGBA32}) {
+        SCOPED_TRACE(format == app::RenderTargetFormat::RGB565 ? "RGB565" : "RGBA32");
+        config->ColorRTConfig = app::RTConfig{1.0f, format, false, 8.0f};
+        PlaceExtracted("T104", true);
+        ASSERT_EQ(RunLoad(MakeLevelData("T104", "", true)).statuses.back(), Status::Completed);
+
+        auto copied = [&](const std::string& suffix, const app::RTConfig& through) {
+            codec::DecodeResult decoded =
+                codec::DecodeWebP(ReadBytes(LevelDirectory("T104") / ("T104" + suffix)), codec::RowOrder::BottomFirst);
+            EXPECT_TRUE(decoded.Ok());
+            auto texture = std::make_unique<gfx::Texture>(gfx::Texture::FromImage(decoded.Value()));
+            return app::AppUtil::GetRT(std::move(texture), through)->ReadPixels();
+        };
+        EXPECT_EQ(model->TextureOutline->ReadPixels(),
+                  copied("_origin", app::RTConfig{1.0f, app::RenderTargetFormat::RGBA32, false, 0.0f}));
+        EXPECT_EQ(model->TextureColored->Format(), app::AppUtil::TextureFormatOf(format));
+        EXPECT_EQ(model->TextureColored->ReadPixels(), copied("_colored", config->ColorRTConfig));
+        gaming->ClearLevelMemory(true);
+    }
 }
 
 TEST_F(GamingSystemTest, TheSavedHistoryReplaysIntoFlagsAndGroupCounts) {

@@ -36,7 +36,8 @@ CommandGroup LevelCommands() {
             "  level password UUID         print the password of the level's package\n"
             "  level load PACKAGE --uuid U [--data-dir D] [--color] [--verbose]\n"
             "                              load a package (path or https address) with the game's loader\n"
-            "                              headless; prints the status, counts and timings as JSON\n",
+            "                              headless; prints the status, counts, timings, the ratio to the\n"
+            "                              serial one-core floor and the peak resident memory as JSON\n",
             Run};
 }
 

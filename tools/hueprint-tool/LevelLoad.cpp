@@ -5,14 +5,19 @@
 // all run), an http(s) address as it is. Without --data-dir the level goes to a fresh temporary directory
 // that is removed afterwards; with one, a part file left there by an interrupted download is resumed. Prints
 // one JSON line: the final LoadStatus name, the region and group counts, and the stopwatches in
-// milliseconds. Exit code 0 when the load completed, 1 otherwise, 2 for wrong usage.
+// milliseconds, the serial one-core floor of the same package (libzip, libwebp and the parser one after
+// another, measured after the load; null for an http(s) address) and the load's time against it, and the
+// process's peak resident memory. Exit code 0 when the load completed, 1 otherwise, 2 for wrong usage.
 
 #include "LevelLoad.h"
+
+#include "SerialLoadFloor.h"
 
 #include <stdlib.h>
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -26,6 +31,7 @@
 #include "level/GalleryModel.h"
 #include "level/GallerySystem.h"
 #include "platform/async/Spawn.h"
+#include "platform/fs/AtomicFile.h"
 #include "platform/gfx/GlContext.h"
 
 namespace hp::tool {
@@ -67,6 +73,14 @@ std::string PackageUrl(const std::string& package) {
 }
 
 }  // namespace
+
+double PeakResidentMebibytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with("VmHWM:")) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
 
 const char* StatusName(level::LevelLoadStatus status) {
     switch (status) {
@@ -196,6 +210,25 @@ int LoadLevelPackage(ToolContext& context, const std::vector<std::string>& argum
     });
     const std::chrono::duration<double, std::milli> total = std::chrono::steady_clock::now() - started;
 
+    const double peakResident = PeakResidentMebibytes();
+
+    nlohmann::ordered_json floor = nullptr;
+    nlohmann::ordered_json ratio = nullptr;
+    const std::string url = PackageUrl(options->package);
+    if (url.starts_with("file://")) {
+        std::string problem;
+        std::optional<fs::Bytes> package = fs::ReadWholeFile(url.substr(7), &problem);
+        const std::string password = session->Bus().GetModel<app::ConfigModel>().GetLevelPassword(options->uuid);
+        std::optional<double> floorMs;
+        if (package) floorMs = SerialLoadFloorMilliseconds(*package, password, options->uuid, problem);
+        if (floorMs) {
+            floor = *floorMs;
+            ratio = total.count() / *floorMs;
+        } else if (options->verbose) {
+            std::fprintf(stderr, "hueprint-tool: no serial floor: %s\n", problem.c_str());
+        }
+    }
+
     const level::GamingModel& model = session->Model();
     const auto& times = session->Gaming().LastLoadTimes();
     const nlohmann::ordered_json report = {
@@ -206,6 +239,9 @@ int LoadLevelPackage(ToolContext& context, const std::vector<std::string>& argum
         {"decompressMs", times.DecompressMilliseconds},
         {"parseMs", times.ParseMilliseconds},
         {"totalMs", total.count()},
+        {"serialFloorMs", floor},
+        {"floorRatio", ratio},
+        {"peakResidentMiB", peakResident},
     };
     std::printf("%s\n", report.dump().c_str());
     return status == level::LevelLoadStatus::Completed ? kExitOk : kExitFailed;

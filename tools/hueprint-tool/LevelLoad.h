@@ -90,6 +90,9 @@ private:
 // Runs frames, unpaced, until the task has finished and nothing waits on the loop any more.
 void RunUntilDone(async::MainLoop& loop, async::Task<void> task);
 
+// The process's peak resident memory so far (VmHWM), in MiB.
+double PeakResidentMebibytes();
+
 // The name of a load status, as the tool prints it.
 const char* StatusName(level::LevelLoadStatus status);
 

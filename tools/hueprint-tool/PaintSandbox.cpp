@@ -8,7 +8,8 @@
 // scale S; --fill N then taps the first N regions of the selected colour whose numbers are in view, through
 // the window's own input. With --screenshot it draws offscreen, waits until the numbers have faded in (and
 // 500 ms after the last tap, so that the fills are half way), writes that frame as a PNG and exits. Exit code
-// 0 on success, 1 when the level does not load or open, 2 for wrong usage.
+// 0 on success, 1 when the level does not load or open, 2 for wrong usage. The process's peak resident
+// memory is printed at the end.
 
 #include <algorithm>
 #include <charconv>
@@ -261,6 +262,7 @@ int PaintLevelPackage(ToolContext& context, const std::vector<std::string>& argu
     // The canvases go with the host, before the resources they draw with and the level they show.
     host.Destroy();
     app->Scenes().EndFrame();
+    std::printf("peak resident memory: %.1f MiB\n", PeakResidentMebibytes());
     return exitCode;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -50,6 +51,12 @@ private:
 };
 
 DecodeResult DecodeWebP(std::span<const std::uint8_t> data, RowOrder rowOrder = RowOrder::TopFirst);
+// Where a decoder may write an image of the size its header claims: exactly `width * height * 4` bytes that
+// stay valid until the decoder returns. Answering an empty span refuses the image.
+using PixelDestination = std::function<std::span<std::uint8_t>(int width, int height)>;
+// DecodeWebP into memory the caller owns, so a decoder that reuses or shapes its buffers pays for no copy
+// and no zero-filling. Answers why it failed, or an empty text once the pixels are written.
+std::string DecodeWebPInto(std::span<const std::uint8_t> data, RowOrder rowOrder, const PixelDestination& destination);
 DecodeResult DecodePng(std::span<const std::uint8_t> data, RowOrder rowOrder = RowOrder::TopFirst);
 DecodeResult DecodeJpeg(std::span<const std::uint8_t> data, RowOrder rowOrder = RowOrder::TopFirst);
 // Picks the decoder by the data's signature (WebP, PNG or JPEG).

@@ -1,6 +1,8 @@
 #include <webp/decode.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/codec/Image.h"
 #include "platform/codec/detail/NewImage.h"
@@ -23,30 +25,54 @@ std::string StatusText(VP8StatusCode status) {
     return "WebP decoder status " + std::to_string(static_cast<int>(status));
 }
 
+// The size check is NewImage's, so every path refuses the same sizes with the same words.
+std::string CheckedSize(int width, int height) {
+    if (width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide) return {};
+    return detail::NewImage(width, height, RowOrder::TopFirst).ErrorText();
+}
+
 }  // namespace
 
-DecodeResult DecodeWebP(std::span<const std::uint8_t> data, RowOrder rowOrder) {
-    if (data.empty()) return DecodeResult::Failure("empty WebP data");
+std::string DecodeWebPInto(std::span<const std::uint8_t> data, RowOrder rowOrder, const PixelDestination& destination) {
+    if (data.empty()) return "empty WebP data";
     WebPDecoderConfig config;
-    if (!WebPInitDecoderConfig(&config)) return DecodeResult::Failure("libwebp does not match its headers");
+    if (!WebPInitDecoderConfig(&config)) return "libwebp does not match its headers";
     VP8StatusCode status = WebPGetFeatures(data.data(), data.size(), &config.input);
-    if (status != VP8_STATUS_OK) return DecodeResult::Failure(StatusText(status));
-    if (config.input.has_animation) return DecodeResult::Failure("animated WebP images are not supported");
+    if (status != VP8_STATUS_OK) return StatusText(status);
+    if (config.input.has_animation) return "animated WebP images are not supported";
+    const int width = config.input.width;
+    const int height = config.input.height;
+    if (std::string refused = CheckedSize(width, height); !refused.empty()) return refused;
+    const std::span<std::uint8_t> pixels = destination(width, height);
+    if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+        return "no memory for an image of " + std::to_string(width) + " x " + std::to_string(height);
 
-    DecodeResult result = detail::NewImage(config.input.width, config.input.height, rowOrder);
-    if (!result) return result;
-    Image& image = result.Value();
-    // The decoder writes straight into the image; flipping only walks the rows from the other end.
+    // The decoder writes straight into the pixels; flipping only walks the rows from the other end. Lossy
+    // pictures filter on a second thread while the first decodes the next rows.
     config.options.flip = rowOrder == RowOrder::BottomFirst;
+    config.options.use_threads = 1;
     config.output.colorspace = MODE_RGBA;
     config.output.is_external_memory = 1;
-    config.output.u.RGBA.rgba = image.rgba.data();
-    config.output.u.RGBA.stride = image.width * 4;
-    config.output.u.RGBA.size = image.rgba.size();
+    config.output.u.RGBA.rgba = pixels.data();
+    config.output.u.RGBA.stride = width * 4;
+    config.output.u.RGBA.size = pixels.size();
     status = WebPDecode(data.data(), data.size(), &config);
     WebPFreeDecBuffer(&config.output);
-    if (status != VP8_STATUS_OK) return DecodeResult::Failure(StatusText(status));
-    return result;
+    if (status != VP8_STATUS_OK) return StatusText(status);
+    return {};
+}
+
+DecodeResult DecodeWebP(std::span<const std::uint8_t> data, RowOrder rowOrder) {
+    std::optional<DecodeResult> made;
+    auto destination = [&](int width, int height) -> std::span<std::uint8_t> {
+        made.emplace(detail::NewImage(width, height, rowOrder));
+        if (!*made) return {};
+        return made->Value().rgba;
+    };
+    std::string error = DecodeWebPInto(data, rowOrder, destination);
+    if (made && !*made) return std::move(*made);
+    if (!error.empty()) return DecodeResult::Failure(std::move(error));
+    return std::move(*made);
 }
 
 }  // namespace hp::codec

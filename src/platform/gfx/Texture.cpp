@@ -126,6 +126,17 @@ void Texture::SetPixels(std::span<const std::uint8_t> rgba) {
     NoteContentChange();
 }
 
+void Texture::SetPixelsRgb565(std::span<const std::uint16_t> rgb565) {
+    HP_ASSERT(_format == TextureFormat::RGB565, "SetPixelsRgb565 fills RGB565 textures only");
+    HP_ASSERT(rgb565.size() == static_cast<std::size_t>(_width) * _height,
+              "SetPixelsRgb565 takes exactly width * height values");
+    glBindTexture(GL_TEXTURE_2D, _name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, _width, _height, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, rgb565.data());
+    if (_mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    HP_GL_CHECK();
+}
+
 std::vector<std::uint8_t> Texture::ReadPixels() const {
     detail::FramebufferScope scope;
     GLuint framebuffer = 0;

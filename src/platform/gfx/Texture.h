@@ -36,6 +36,9 @@ public:
 
     // `rgba` holds exactly Width() × Height() × 4 bytes, bottom row first.
     void SetPixels(std::span<const std::uint8_t> rgba);
+    // An RGB565 texture's pixels as packed 16-bit values (red in the top bits), uploaded as they are: the
+    // driver has nothing to convert.
+    void SetPixelsRgb565(std::span<const std::uint16_t> rgb565);
     // The level-0 pixels as RGBA, bottom row first.
     std::vector<std::uint8_t> ReadPixels() const;
     // Builds the mipmap chain from level 0 now; afterwards uploads keep it current.

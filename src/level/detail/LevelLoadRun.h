@@ -1,14 +1,14 @@
-// The state of one run of GamingSystem's load pipeline, and the worker jobs that read and decode a level's
-// files ahead of the steps that use them. Internal to GamingSystem; main thread only (the jobs run on
-// workers and hand their results back through the main loop).
+// The state of one run of LevelLoader's pipeline, and the worker jobs that read and decode a level's files
+// ahead of the steps that use them. Internal to LevelLoader; main thread only (the jobs run on workers and
+// hand their results back through the main loop).
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
-#include "level/GamingSystem.h"
+#include "level/LevelLoader.h"
 #include "level/LevelPackagePaths.h"
 #include "level/LevelPackageReader.h"
 #include "level/detail/BackgroundJob.h"
@@ -18,16 +18,15 @@
 
 namespace hp::level {
 
-struct GamingSystem::Load {
-    explicit Load(const async::Clock& clock) : download(clock), decompress(clock), parse(clock) {}
+struct LevelLoader::Run {
+    Run(const async::Clock& clock, std::shared_ptr<LevelLoadTicket> ticket)
+        : ticket(std::move(ticket)), download(clock), decompress(clock), parse(clock) {}
 
-    std::uint64_t generation = 0;
+    std::shared_ptr<LevelLoadTicket> ticket;
     std::shared_ptr<LevelData> level;
-    std::string uuid;
     LevelPackagePaths paths;
-    std::shared_ptr<bool> abort;  // set by AbortLoad
-    bool exist = false;           // the package was extracted before this load
-    bool refused = false;         // a file of the package could not be opened
+    bool exist = false;    // the package was extracted before this load
+    bool refused = false;  // a file of the package could not be opened
     async::Stopwatch download;
     async::Stopwatch decompress;
     async::Stopwatch parse;
@@ -35,10 +34,10 @@ struct GamingSystem::Load {
 
 // Starts reading and decoding every file with a path at once, each on its own worker; an empty path
 // starts nothing.
-class GamingSystem::Prefetch {
+class LevelLoader::Prefetch {
 public:
     Prefetch(async::MainLoop& loop, const std::string& detailsPath, const std::string& outlinePath,
-             const std::string& stencilPath, const std::string& coloredPath) {
+             const std::string& stencilPath, const std::string& coloredPath, bool packColored = false) {
         using detail::BackgroundJob;
         if (!detailsPath.empty())
             regions = BackgroundJob<ReadLevelRegions>::Start(
@@ -51,7 +50,7 @@ public:
                 loop, [stencilPath] { return DecodeLevelStencil(stencilPath); });
         if (!coloredPath.empty())
             colored = BackgroundJob<DecodedLevelPicture>::Start(
-                loop, [coloredPath] { return DecodeLevelPicture(coloredPath); });
+                loop, [coloredPath, packColored] { return DecodeLevelPicture(coloredPath, packColored); });
     }
 
     std::optional<detail::BackgroundJob<ReadLevelRegions>> regions;
