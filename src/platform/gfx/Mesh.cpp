@@ -34,7 +34,6 @@ Mesh::Mesh(const VertexLayout& layout, MeshUsage usage) : _layout(layout), _usag
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
     glBindVertexArray(0);
     HP_GL_CHECK();
-    NoteContentChange();
 }
 
 Mesh::Mesh(Mesh&& other) noexcept
@@ -101,6 +100,7 @@ void Mesh::SetIndices(std::span<const std::uint16_t> indices, MeshUpdateFlags fl
                  UsageHint(_usage));
     glBindVertexArray(0);
     HP_GL_CHECK();
+    NoteContentChange();
 }
 
 void Mesh::SetSubMesh(SubMesh subMesh) {

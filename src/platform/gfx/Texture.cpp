@@ -135,6 +135,7 @@ void Texture::SetPixelsRgb565(std::span<const std::uint16_t> rgb565) {
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, _width, _height, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, rgb565.data());
     if (_mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
     HP_GL_CHECK();
+    NoteContentChange();
 }
 
 std::vector<std::uint8_t> Texture::ReadPixels() const {
