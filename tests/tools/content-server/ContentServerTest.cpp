@@ -11,6 +11,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <regex>
 #include <string>
@@ -102,7 +104,12 @@ protected:
         auto loaded = ContentCatalog::Load(dir.Path());
         if (!loaded.catalog) throw std::runtime_error(loaded.error);
         auto started = ContentServer::Start(std::move(*loaded.catalog), settings, options,
-                                            [this](const std::string& line) { accessLog.push_back(line); });
+                                            [this](std::string_view lines) {
+                                                for (std::size_t end; (end = lines.find('\n')) != lines.npos;) {
+                                                    accessLog.emplace_back(lines.substr(0, end));
+                                                    lines.remove_prefix(end + 1);
+                                                }
+                                            });
         if (!started.server) throw std::runtime_error(started.error);
         return std::move(started.server);
     }
@@ -408,8 +415,10 @@ protected:
     std::string Config() const { return std::string(HP_SOURCE_DIR) + "/config/hueprint.json"; }
 };
 
-TEST_F(ServerProgramTest, TheFirstLineSaysWhereItListensThenEachRequestIsLogged) {
-    test::BackgroundProgram program({Program(), "--content", dir.Path().string(), "--port", "0", "--config", Config()},
+TEST_F(ServerProgramTest, TheFirstLineSaysWhereItListensAndTheAccessLogTakesALinePerRequest) {
+    const auto log = dir.Path() / "access.log";
+    test::BackgroundProgram program({Program(), "--content", dir.Path().string(), "--port", "0", "--config", Config(),
+                                     "--access-log", log.string()},
                                     dir.Path() / "server.out");
     const std::string first = program.FirstLine();
     std::smatch match;
@@ -425,10 +434,12 @@ TEST_F(ServerProgramTest, TheFirstLineSaysWhereItListensThenEachRequestIsLogged)
     program.Terminate();
     ASSERT_TRUE(program.WaitForExit(5s)) << "SIGTERM stops the server";
     EXPECT_TRUE(WIFEXITED(program.ExitStatus()) && WEXITSTATUS(program.ExitStatus()) == 0) << program.ExitStatus();
-    const std::string output = program.Output();
-    EXPECT_NE(output.find("127.0.0.1 \"GET /files/thumbnails/lvl-002.webp\" 200 300\n"), std::string::npos) << output;
-    EXPECT_NE(output.find("\"GET " + ApiPaths::From(settings).Daily + "?maxCount=50\" 403"), std::string::npos)
-        << output;
+    EXPECT_EQ(program.Output(), first + "\n") << "requests go to the access log, not to the output";
+    std::ifstream file(log);
+    const std::string lines((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(lines.find("127.0.0.1 \"GET /files/thumbnails/lvl-002.webp\" 200 300\n"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("\"GET " + ApiPaths::From(settings).Daily + "?maxCount=50\" 403"), std::string::npos)
+        << lines;
 }
 
 TEST_F(ServerProgramTest, BadArgumentsAndContentSayWhatIsWrong) {
