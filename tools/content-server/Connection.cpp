@@ -315,7 +315,8 @@ Connection::Step Connection::Write() {
         }
         break;
     }
-    _sending.clear();
+    // An idle kept-alive connection holds no answer's buffer.
+    std::string().swap(_sending);
     _sent = 0;
     _file = nullptr;
     if (!_keepAlive) {
@@ -326,7 +327,9 @@ Connection::Step Connection::Write() {
     _idle = _received.empty();
     _deadline = _now + (_idle ? kKeepAliveTimeout : _services.rules.headerTimeout);
     _interest = EPOLLIN;
-    return Step::Moved;
+    // The next request has rarely arrived yet; epoll says when it does, so a read now would mostly be a
+    // system call that finds nothing.
+    return _idle && !_transport.HasPendingBytes() ? Step::Blocked : Step::Moved;
 }
 
 void Connection::StartLinger() {
