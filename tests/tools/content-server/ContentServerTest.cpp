@@ -299,6 +299,31 @@ TEST_F(ContentServerTest, ClientsDrippingTheirHeadsHoldNoOneElseUpAndAreCutOffAt
     drip.join();
 }
 
+TEST_F(ContentServerTest, AKeptAliveConnectionOutlivesTheHeadDeadlineOfItsFirstRequest) {
+    ServerOptions options;
+    options.InsecureHttp = true;
+    options.HeaderTimeout = 500ms;
+    auto server = StartServer(options);
+    RawClient client(server->Port());
+    ASSERT_TRUE(client.connected);
+    const std::string request = "GET /files/thumbnails/lvl-000.webp HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    auto answered = [&] {
+        bool closed = false;
+        std::string answer;
+        for (auto end = std::chrono::steady_clock::now() + 5s;
+             answer.find(test::FakeBytes(300, 1000)) == std::string::npos && std::chrono::steady_clock::now() < end;)
+            answer += client.ReceiveUntilClosed(100ms, closed);
+        return answer.starts_with("HTTP/1.1 200 OK\r\n") && !closed;
+    };
+    ASSERT_TRUE(client.Send(request));
+    EXPECT_TRUE(answered());
+    // Past the first head's deadline, well within the kept-alive wait that replaced it.
+    std::this_thread::sleep_for(1200ms);
+    EXPECT_TRUE(client.Waiting()) << "the connection is still open";
+    ASSERT_TRUE(client.Send(request));
+    EXPECT_TRUE(answered()) << "the same connection carries the next request";
+}
+
 TEST_F(ContentServerTest, AnEndlessHeadIsRefusedAndCostsBoundedMemory) {
     ServerOptions options;
     options.InsecureHttp = true;
