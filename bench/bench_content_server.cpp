@@ -2,15 +2,18 @@
 // the same run: requests per second (shown as time per request) for a full category page of 48 levels and
 // for a 64 KB ranged read of a package, each over one kept-alive TLS connection of a small libcurl client;
 // then, when wrk is installed, requests per second for a 30 KB thumbnail and a 1 MB package over 50 and 500
-// kept-alive TLS connections, both servers running the same number of threads or worker processes.
+// kept-alive TLS connections, both servers running the same number of threads or worker processes: the
+// median of kLoadRounds runs each, the two servers taking turns so that both meet the same machine.
 // Targets: within 2 × nginx for one connection, at least 0.95 × nginx's throughput under load.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/ContentRig.h"
 #include "support/Ratio.h"
@@ -22,6 +25,7 @@ using hp::bench::kPackage;
 using hp::bench::kServerThreads;
 using hp::bench::kThumbnail;
 using Rig = hp::bench::ContentRig;
+constexpr int kLoadRounds = 3;
 
 Rig& TheRig() { return hp::bench::TheContentRig(); }
 
@@ -104,6 +108,12 @@ std::optional<double> WrkRate(const std::string& wrk, const std::string& url, in
     return std::strtod(output.c_str() + at + 13, nullptr);
 }
 
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 // The figures under load; returns false when one could not be measured.
 bool RunUnderLoad() {
     Rig& rig = TheRig();
@@ -116,16 +126,21 @@ bool RunUnderLoad() {
     bool measured = true;
     for (const auto& [name, path] : {std::pair{"thumbnail", kThumbnail}, std::pair{"package", kPackage}}) {
         for (int connections : {50, 500}) {
-            auto server = WrkRate(*wrk, rig.serverOrigin + path, connections);
-            auto nginx = WrkRate(*wrk, rig.nginxOrigin + path, connections);
+            std::vector<double> servers, nginxes;
+            for (int round = 0; round < kLoadRounds; ++round) {
+                if (auto rate = WrkRate(*wrk, rig.serverOrigin + path, connections)) servers.push_back(*rate);
+                if (auto rate = WrkRate(*wrk, rig.nginxOrigin + path, connections)) nginxes.push_back(*rate);
+            }
+            const auto server = Median(servers);
+            const auto nginx = Median(nginxes);
             const std::string figure = std::string("content_server_") + name + "_" + std::to_string(connections);
-            if (!server || !nginx || *nginx <= 0) {
+            if (servers.size() < kLoadRounds || nginxes.size() < kLoadRounds || nginx <= 0) {
                 std::fprintf(stderr, "bench %s: not measured\n", figure.c_str());
                 measured = false;
                 continue;
             }
             std::printf("bench %s: %.0f requests/s | yardstick nginx: %.0f requests/s | ratio %.2f\n", figure.c_str(),
-                        *server, *nginx, *server / *nginx);
+                        server, nginx, server / nginx);
         }
     }
     return measured;

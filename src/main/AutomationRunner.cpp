@@ -6,6 +6,8 @@
 
 #include "platform/async/MainLoop.h"
 #include "platform/codec/Image.h"
+#include "platform/fs/OpenDescriptors.h"
+#include "platform/gfx/LiveCounts.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -231,6 +233,16 @@ std::string AutomationRunner::DumpUi(const std::string& file) const {
     return out ? std::string() : "dump-ui " + file + ": cannot write the file";
 }
 
+std::string AutomationRunner::CountResources(const std::string& file) {
+    const gfx::LiveCounts gfx = gfx::Live();
+    const nlohmann::json counts{{"textures", gfx.textures},
+                                {"renderTargets", gfx.renderTargets},
+                                {"descriptors", fs::OpenDescriptorCount()}};
+    std::ofstream out(file, std::ios::trunc);
+    out << counts.dump() << '\n';
+    return out ? std::string() : "count-resources " + file + ": cannot write the file";
+}
+
 async::Task<std::string> AutomationRunner::RunOne(const AutomationCommand& command) {
     const auto& n = command.numbers;
     auto number = [&](std::size_t at, double fallback) { return at < n.size() ? n[at] : fallback; };
@@ -304,6 +316,7 @@ async::Task<std::string> AutomationRunner::RunOne(const AutomationCommand& comma
             co_return ok ? std::string() : "node " + name + " did not show";
         }
         case AutomationVerb::AutoTap: _autoTap.push_back(command.text); co_return std::string();
+        case AutomationVerb::CountResources: co_return CountResources(command.text);
         case AutomationVerb::Quit: co_return std::string();
     }
     co_return std::string();

@@ -79,6 +79,7 @@ private:
     static bool TakesTaps(const ui::Node& node);
     async::Task<std::string> Screenshot(const std::string& file);
     std::string DumpUi(const std::string& file) const;
+    static std::string CountResources(const std::string& file);
     float PixelsPerUnit() const;
 
     application::Application& _app;

@@ -46,6 +46,7 @@ constexpr VerbShape kVerbs[] = {
     {"tap-node", AutomationVerb::TapNode, true, 0, 1},
     {"wait-node", AutomationVerb::WaitNode, true, 0, 1},
     {"auto-tap", AutomationVerb::AutoTap, true, 0, 0},
+    {"count-resources", AutomationVerb::CountResources, true, 0, 0},
     {"quit", AutomationVerb::Quit, false, 0, 0},
 };
 

@@ -29,6 +29,7 @@ enum class AutomationVerb {
     TapNode,      // NAME [INDEX]
     WaitNode,     // NAME [TIMEOUT_S]
     AutoTap,      // NAME: from here on every wait taps that button whenever it takes taps (a retry, say)
+    CountResources,  // FILE: the live textures, render targets and open file descriptors, as JSON
     Quit,
 };
 

@@ -24,9 +24,10 @@ TEST(AutomationScriptTest, ReadsEveryCommandWithItsArgumentsAndLine) {
         "tap-node LevelItem 3\n"
         "wait-node ButtonSetting 4\n"
         "auto-tap ButtonRetry\n"
+        "count-resources counts.json\n"
         "quit\n");
     ASSERT_EQ(parse.error, "");
-    ASSERT_EQ(parse.commands.size(), 16u);
+    ASSERT_EQ(parse.commands.size(), 17u);
     struct Expected {
         AutomationVerb verb;
         int line;
@@ -49,7 +50,8 @@ TEST(AutomationScriptTest, ReadsEveryCommandWithItsArgumentsAndLine) {
         {AutomationVerb::TapNode, 15, "LevelItem", {3}},
         {AutomationVerb::WaitNode, 16, "ButtonSetting", {4}},
         {AutomationVerb::AutoTap, 17, "ButtonRetry", {}},
-        {AutomationVerb::Quit, 18, "", {}},
+        {AutomationVerb::CountResources, 18, "counts.json", {}},
+        {AutomationVerb::Quit, 19, "", {}},
     };
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE("command " + std::to_string(i));

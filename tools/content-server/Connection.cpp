@@ -38,10 +38,11 @@ std::optional<std::uint64_t> ContentLength(std::string_view text) {
 }  // namespace
 
 Connection::Connection(int socket, SSL_CTX* tls, std::string peer, ConnectionServices& services,
-                       ServerClock::time_point now)
+                       std::string* logLines, ServerClock::time_point now)
     : _transport(socket, tls),
       _peer(std::move(peer)),
       _services(services),
+      _logLines(logLines),
       _phase(tls ? Phase::Sniffing : Phase::ReadingHead),
       _interest(EPOLLIN),
       _now(now),
@@ -228,29 +229,40 @@ void Connection::AnswerStored() {
     }
     HttpAnswer answer = std::move(_collecting.answer);
     _collecting = {};
-    if (_services.log)
-        _services.log(_peer + " \"" + _request.method + " " + _request.target + "\" " + std::to_string(answer.status) +
-                      " " + std::to_string(answer.BodyLength()));
+    LogAnswer(answer);
     const bool keepAlive = _request.KeepAlive() && _requests < kKeepAliveRequests;
     Send(std::move(answer), keepAlive);
 }
 
 void Connection::StartAnswer() {
     HttpAnswer answer = _services.routes.Answer(_request);
-    if (_services.log)
-        _services.log(_peer + " \"" + _request.method + " " + _request.target + "\" " + std::to_string(answer.status) +
-                      " " + std::to_string(answer.BodyLength()));
+    LogAnswer(answer);
     const bool keepAlive = _request.KeepAlive() && !_closeAfterAnswer && _requests < kKeepAliveRequests;
     Send(std::move(answer), keepAlive, _request.method != "HEAD");
+}
+
+void Connection::LogAnswer(const HttpAnswer& answer) {
+    if (!_logLines) return;
+    std::string& lines = *_logLines;
+    lines += _peer;
+    lines += " \"";
+    lines += _request.method;
+    lines += ' ';
+    lines += _request.target;
+    lines += "\" ";
+    lines += std::to_string(answer.status);
+    lines += ' ';
+    lines += std::to_string(answer.BodyLength());
+    lines += '\n';
 }
 
 void Connection::Send(HttpAnswer answer, bool keepAlive, bool withBody) {
     _sending = answer.Head(keepAlive);
     _sent = 0;
-    _file = withBody ? std::move(answer.file) : OpenFile();
-    _fileLeft = _file.IsOpen() ? answer.fileLength : 0;
+    _file = withBody ? std::move(answer.file) : nullptr;
+    _fileLeft = _file ? answer.fileLength : 0;
     _fileOffset = answer.fileOffset;
-    if (withBody && !_file.IsOpen()) _sending += answer.body;
+    if (withBody && !_file) _sending += answer.body;
     _keepAlive = keepAlive;
     _phase = Phase::Writing;
     _deadline = _now + kSendStall;
@@ -264,7 +276,7 @@ bool Connection::FillFromFile() {
     const std::size_t kept = _sending.size();
     _sending.resize(kept + static_cast<std::size_t>(std::min<std::uint64_t>(_fileLeft, kTlsFileChunk)));
     ssize_t read =
-        ::pread(_file.Descriptor(), _sending.data() + kept, _sending.size() - kept, static_cast<off_t>(_fileOffset));
+        ::pread(_file->Descriptor(), _sending.data() + kept, _sending.size() - kept, static_cast<off_t>(_fileOffset));
     // A file that shrank under the answer cannot give the length already promised.
     if (read <= 0) return false;
     _sending.resize(kept + static_cast<std::size_t>(read));
@@ -287,7 +299,7 @@ Connection::Step Connection::Write() {
         if (_fileLeft > 0) {
             if (!_transport.Secure()) {
                 IoResult sent =
-                    _transport.SendFile(_file.Descriptor(), _fileOffset,
+                    _transport.SendFile(_file->Descriptor(), _fileOffset,
                                         static_cast<std::size_t>(std::min<std::uint64_t>(_fileLeft, kSendFileChunk)));
                 if (sent.status != IoStatus::Done) return WaitFor(sent.status);
                 _fileOffset += sent.bytes;
@@ -303,9 +315,10 @@ Connection::Step Connection::Write() {
         }
         break;
     }
-    _sending.clear();
+    // An idle kept-alive connection holds no answer's buffer.
+    std::string().swap(_sending);
     _sent = 0;
-    _file = OpenFile();
+    _file = nullptr;
     if (!_keepAlive) {
         StartLinger();
         return Step::Moved;
@@ -314,7 +327,9 @@ Connection::Step Connection::Write() {
     _idle = _received.empty();
     _deadline = _now + (_idle ? kKeepAliveTimeout : _services.rules.headerTimeout);
     _interest = EPOLLIN;
-    return Step::Moved;
+    // The next request has rarely arrived yet; epoll says when it does, so a read now would mostly be a
+    // system call that finds nothing.
+    return _idle && !_transport.HasPendingBytes() ? Step::Blocked : Step::Moved;
 }
 
 void Connection::StartLinger() {

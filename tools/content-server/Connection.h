@@ -9,7 +9,9 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "content-server/ContentRoutes.h"
 #include "content-server/HttpAnswer.h"
@@ -25,17 +27,20 @@ struct ConnectionRules {
     std::chrono::milliseconds latency{0};  // added before every answer
 };
 
-// What every connection of a server shares: the routes, the rules and the access log.
+// What every connection of a server shares: the routes, the rules and where the access log goes (whole
+// lines, each ending in a newline; null: no access log).
 struct ConnectionServices {
     ContentRoutes& routes;
     ConnectionRules rules;
-    std::function<void(const std::string& line)> log;
+    std::function<void(std::string_view lines)> log;
 };
 
 class Connection {
 public:
-    // `tls` null: plain HTTP. `peer` is the client's address, for the access log.
-    Connection(int socket, SSL_CTX* tls, std::string peer, ConnectionServices& services, ServerClock::time_point now);
+    // `tls` null: plain HTTP. `peer` is the client's address, for the access log; each answer's line is
+    // appended to `logLines`, which the loop hands on (null: no access log).
+    Connection(int socket, SSL_CTX* tls, std::string peer, ConnectionServices& services, std::string* logLines,
+               ServerClock::time_point now);
 
     // The socket is ready for what Interest asked, or reported an error (`failed`).
     void OnReady(bool failed, ServerClock::time_point now);
@@ -76,6 +81,7 @@ private:
     Step Receive();
     Step WaitFor(IoStatus status);
     void StartAnswer();
+    void LogAnswer(const HttpAnswer& answer);
     void Send(HttpAnswer answer, bool keepAlive, bool withBody = true);
     // Moves the file's next bytes (TLS) into the bytes to send; false when the file ends early.
     bool FillFromFile();
@@ -86,6 +92,7 @@ private:
     Transport _transport;
     std::string _peer;
     ConnectionServices& _services;
+    std::string* _logLines;
     Phase _phase;
     std::uint32_t _interest = 0;
     ServerClock::time_point _now;
@@ -103,7 +110,7 @@ private:
 
     std::string _sending;
     std::size_t _sent = 0;
-    OpenFile _file;
+    std::shared_ptr<const OpenFile> _file;
     std::uint64_t _fileOffset = 0;
     std::uint64_t _fileLeft = 0;
     bool _keepAlive = false;

@@ -1,8 +1,6 @@
 #include "content-server/ContentRoutes.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
+#include <chrono>
 #include <fstream>
 #include <iostream>
 #include <random>
@@ -102,11 +100,9 @@ HttpAnswer ContentRoutes::ConversionData(const RequestHead& request) const {
 }
 
 HttpAnswer ContentRoutes::ServeFile(const RequestHead& request, const std::filesystem::path& path) {
-    OpenFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat info {};
-    if (!file.IsOpen() || ::fstat(file.Descriptor(), &info) != 0)
-        return HttpAnswer::Text(404, "file missing on the server\n", kPlainText);
-    const auto size = static_cast<std::uint64_t>(info.st_size);
+    OpenFileCache::Found found = _openFiles.Open(path, std::chrono::steady_clock::now());
+    if (!found.file) return HttpAnswer::Text(404, "file missing on the server\n", kPlainText);
+    const std::uint64_t size = found.size;
     HttpAnswer answer;
     answer.fields.emplace_back("Accept-Ranges", "bytes");
     ByteRange range = ResolveRange(request.Field("range").value_or(""), size);
@@ -122,7 +118,7 @@ HttpAnswer ContentRoutes::ServeFile(const RequestHead& request, const std::files
                                                         std::to_string(range.first + range.length - 1) + "/" +
                                                         std::to_string(size));
     }
-    answer.file = std::move(file);
+    answer.file = std::move(found.file);
     answer.fileOffset = range.first;
     answer.fileLength = range.length;
     return answer;

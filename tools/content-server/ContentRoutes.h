@@ -18,6 +18,7 @@
 #include "content-server/ContentApi.h"
 #include "content-server/ContentCatalog.h"
 #include "content-server/HttpAnswer.h"
+#include "content-server/OpenFileCache.h"
 #include "content-server/EventCollector.h"
 #include "content-server/RequestHead.h"
 
@@ -46,6 +47,7 @@ private:
 
     ContentCatalog _catalog;
     std::unordered_map<std::string, std::filesystem::path> _files;  // URL path → file
+    OpenFileCache _openFiles;
     std::unique_ptr<ContentApi> _api;
     double _failRate;
     HttpAnswer ConversionData(const RequestHead& request) const;

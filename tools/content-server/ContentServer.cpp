@@ -144,12 +144,15 @@ ContentServer::StartResult ContentServer::Start(ContentCatalog catalog, const ap
     State* raw = state.get();
     state->routes = std::make_unique<ContentRoutes>(std::move(catalog), settings, state->scheme,
                                                     HostForUrl(options.Bind, port), options.FailRate);
-    auto log = [raw](const std::string& line) {
-        std::lock_guard lock(raw->logMutex);
-        if (raw->accessLog) raw->accessLog(line);
-    };
+    std::function<void(std::string_view)> log;
+    if (state->accessLog) {
+        log = [raw](std::string_view lines) {
+            std::lock_guard lock(raw->logMutex);
+            raw->accessLog(lines);
+        };
+    }
     state->services = std::make_unique<ConnectionServices>(
-        ConnectionServices{*state->routes, {options.HeaderTimeout, options.Latency}, log});
+        ConnectionServices{*state->routes, {options.HeaderTimeout, options.Latency}, std::move(log)});
 
     const ListeningSocket listening{state->listening, state->tls.get(), &state->open, ConnectionLimit()};
     const unsigned loops = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxLoops);

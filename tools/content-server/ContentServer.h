@@ -3,9 +3,9 @@
 // HTTP only when asked, for debugging), served by a few event-loop threads, so slow or idle clients hold
 // connections but no threads. It can slow down every answer and fail a share of them with 503, so the game's
 // retries can be watched. Create, stop and destroy from one thread; the access log is called from the loop
-// threads, one line at a time.
+// threads, one call at a time, each with the lines of the answers a loop gave in one wake.
 //
-//   auto started = ContentServer::Start(std::move(catalog), settings, options, [](const std::string& line) {...});
+//   auto started = ContentServer::Start(std::move(catalog), settings, options, [](std::string_view lines) {...});
 //   if (!started.server) fail(started.error);
 //   std::printf("listening on %s\n", started.server->Origin().c_str());
 #pragma once
@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/BuildSettings.h"
 #include "content-server/ContentCatalog.h"
@@ -37,7 +38,8 @@ struct ServerOptions {
 
 class ContentServer {
 public:
-    using AccessLog = std::function<void(const std::string& line)>;
+    // Whole lines `ADDR "METHOD TARGET" STATUS BYTES`, each ending in a newline; null: no access log.
+    using AccessLog = std::function<void(std::string_view lines)>;
     struct StartResult;
 
     // Binds and starts serving; on failure answers no server and says why. Ignores SIGPIPE process-wide,

@@ -71,7 +71,7 @@ void EventLoop::Run() {
         auto now = ServerClock::now();
         for (int i = 0; i < ready; ++i) {
             void* source = events[i].data.ptr;
-            if (source == &_wake) return;
+            if (source == &_wake) return FlushLog();
             if (source == &_listening) {
                 Accept(now);
                 continue;
@@ -82,10 +82,21 @@ void EventLoop::Run() {
         }
         while (!_deadlines.empty() && _deadlines.begin()->first <= now) {
             Connection* connection = _deadlines.begin()->second;
+            if (connection->Deadline() > now) {
+                Reschedule(_connections.at(connection), connection, connection->Deadline());
+                continue;
+            }
             connection->OnDeadline(now);
             Update(connection);
         }
+        FlushLog();
     }
+}
+
+void EventLoop::FlushLog() {
+    if (_logLines.empty()) return;
+    _services.log(_logLines);
+    _logLines.clear();
 }
 
 void EventLoop::Accept(ServerClock::time_point now) {
@@ -102,7 +113,8 @@ void EventLoop::Accept(ServerClock::time_point now) {
         }
         int one = 1;
         ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        auto connection = std::make_unique<Connection>(socket, _listening.tls, PeerAddress(address), _services, now);
+        auto connection = std::make_unique<Connection>(socket, _listening.tls, PeerAddress(address), _services,
+                                                       _services.log ? &_logLines : nullptr, now);
         Connection* raw = connection.get();
         epoll_event event{};
         event.events = raw->Interest();
@@ -134,11 +146,13 @@ void EventLoop::Update(Connection* connection) {
         ::epoll_ctl(_epoll, EPOLL_CTL_MOD, connection->Socket(), &event);
         registered.interest = connection->Interest();
     }
-    if (connection->Deadline() != registered.deadline) {
-        _deadlines.erase({registered.deadline, connection});
-        _deadlines.emplace(connection->Deadline(), connection);
-        registered.deadline = connection->Deadline();
-    }
+    if (connection->Deadline() < registered.deadline) Reschedule(registered, connection, connection->Deadline());
+}
+
+void EventLoop::Reschedule(Registered& registered, Connection* connection, ServerClock::time_point deadline) {
+    _deadlines.erase({registered.deadline, connection});
+    _deadlines.emplace(deadline, connection);
+    registered.deadline = deadline;
 }
 
 }  // namespace hp::contentserver

@@ -38,12 +38,18 @@ private:
     struct Registered {
         std::unique_ptr<Connection> connection;
         std::uint32_t interest = 0;
+        // Where the connection sits in _deadlines: never later than its own deadline. A deadline that moves
+        // later (as it does on every request of a busy connection) is left there and moved only when that
+        // time comes, so that serving a request costs no reordering of the set.
         ServerClock::time_point deadline;
     };
 
     void Accept(ServerClock::time_point now);
     // Brings the epoll set and the deadlines up to date with what the connection now waits for.
     void Update(Connection* connection);
+    void Reschedule(Registered& registered, Connection* connection, ServerClock::time_point deadline);
+    // Hands the access-log lines of this wake on in one piece.
+    void FlushLog();
 
     ListeningSocket _listening;
     ConnectionServices& _services;
@@ -51,6 +57,7 @@ private:
     int _wake = -1;
     std::unordered_map<Connection*, Registered> _connections;
     std::set<std::pair<ServerClock::time_point, Connection*>> _deadlines;
+    std::string _logLines;
 };
 
 }  // namespace hp::contentserver

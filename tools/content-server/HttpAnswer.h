@@ -1,10 +1,11 @@
 // HttpAnswer: one answer of the content server — its status, header fields and body, the body being either
 // bytes held in memory or a part of an open file that is sent from the file as the connection drains. Knows
-// how its head is written on the wire. Move-only, since it may own the file; one thread at a time.
+// how its head is written on the wire. One thread at a time.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,14 +38,14 @@ struct HttpAnswer {
     int status = 200;
     std::vector<std::pair<std::string, std::string>> fields;  // besides Content-Length and the connection's
     std::string body;
-    OpenFile file;  // when open, the body is `fileLength` bytes of it from `fileOffset`
+    std::shared_ptr<const OpenFile> file;  // when set, the body is `fileLength` bytes of it from `fileOffset`
     std::uint64_t fileOffset = 0;
     std::uint64_t fileLength = 0;
 
     static HttpAnswer Text(int status, std::string_view text, std::string_view contentType);
     static HttpAnswer Empty(int status);
 
-    std::uint64_t BodyLength() const { return file.IsOpen() ? fileLength : body.size(); }
+    std::uint64_t BodyLength() const { return file ? fileLength : body.size(); }
     // Status line and fields in name order, ending with the blank line. `keepAlive` says whether the
     // connection stays open for another request.
     std::string Head(bool keepAlive) const;

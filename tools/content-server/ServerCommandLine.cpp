@@ -26,7 +26,7 @@ ParsedServerCommandLine ParseServerCommandLine(const std::vector<std::string>& a
             continue;
         }
         if (name != "--content" && name != "--port" && name != "--bind" && name != "--cert" && name != "--key" &&
-            name != "--latency-ms" && name != "--fail-rate" && name != "--config")
+            name != "--latency-ms" && name != "--fail-rate" && name != "--config" && name != "--access-log")
             return {std::nullopt, "unknown argument " + name};
         const std::string* text = value();
         if (!text) return {std::nullopt, name + " needs a value"};
@@ -55,6 +55,8 @@ ParsedServerCommandLine ParseServerCommandLine(const std::vector<std::string>& a
             if (!ReadNumber(*text, rate) || !(rate >= 0 && rate <= 1))
                 return {std::nullopt, "--fail-rate must be a number from 0 to 1, not " + *text};
             line.options.FailRate = rate;
+        } else if (name == "--access-log") {
+            line.accessLog = *text;
         } else {
             line.config = *text;
         }

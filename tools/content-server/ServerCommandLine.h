@@ -13,6 +13,7 @@ namespace hp::contentserver {
 inline constexpr const char* kServerUsage =
     "usage: hueprint-content-server --content DIR [--port P] [--bind ADDR] [--cert FILE --key FILE]\n"
     "                               [--insecure-http] [--latency-ms N] [--fail-rate R] [--config FILE]\n"
+    "                               [--access-log FILE]\n"
     "  --content DIR     the content directory (DIR/catalog.json and the files it names)\n"
     "  --port P          the port; 0 picks a free one (default: the port of ServerHost in the build settings)\n"
     "  --bind ADDR       the address to listen on (default 127.0.0.1)\n"
@@ -20,12 +21,14 @@ inline constexpr const char* kServerUsage =
     "  --insecure-http   plain HTTP instead of HTTPS, for debugging\n"
     "  --latency-ms N    wait N milliseconds before every answer\n"
     "  --fail-rate R     answer a share R (0 to 1) of the requests with 503\n"
-    "  --config FILE     the build settings (default: the build's config/hueprint.json)\n";
+    "  --config FILE     the build settings (default: the build's config/hueprint.json)\n"
+    "  --access-log FILE append a line per request to FILE (default: no access log)\n";
 
 struct ServerCommandLine {
     ServerOptions options;
     bool portGiven = false;
     std::optional<std::string> config;
+    std::optional<std::string> accessLog;  // the file that takes a line per request
 };
 
 struct ParsedServerCommandLine {

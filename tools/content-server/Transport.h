@@ -28,6 +28,8 @@ public:
     int Socket() const { return _socket; }
     bool Secure() const { return _ssl != nullptr; }
 
+    // Whether TLS holds bytes it has read from the socket but not yet handed out.
+    bool HasPendingBytes() const { return _ssl && SSL_has_pending(_ssl); }
     // Completes the TLS handshake (Done at once for plain connections).
     IoStatus Handshake();
     IoResult Read(char* into, std::size_t size);

@@ -1,11 +1,15 @@
 // hueprint-content-server: serves a content directory to the game (see README.md beside this file).
-// Runs until SIGINT or SIGTERM; the first line on standard output says where it listens, then one line
-// per request follows.
+// Runs until SIGINT or SIGTERM; the first line on standard output says where it listens. With
+// --access-log FILE, a line per request is appended to FILE.
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <cstdio>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -53,26 +57,37 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    // A request that arrives before the first line is printed waits for it, so that line is always first.
-    std::mutex output;
-    std::unique_lock firstLine(output);
+    contentserver::ContentServer::AccessLog accessLog;
+    int logFile = -1;
+    if (line.accessLog) {
+        logFile = ::open(line.accessLog->c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (logFile < 0) {
+            std::fprintf(stderr, "hueprint-content-server: cannot open the access log %s: %s\n",
+                         line.accessLog->c_str(), std::strerror(errno));
+            return 1;
+        }
+        // The server hands over the lines of many answers at once: one write for all of them.
+        accessLog = [logFile](std::string_view lines) {
+            while (!lines.empty()) {
+                const ssize_t written = ::write(logFile, lines.data(), lines.size());
+                if (written < 0 && errno == EINTR) continue;
+                if (written <= 0) return;
+                lines.remove_prefix(static_cast<std::size_t>(written));
+            }
+        };
+    }
     auto started = contentserver::ContentServer::Start(std::move(*loaded.catalog), *settings, line.options,
-                                                       [&output](const std::string& entry) {
-                                                           std::lock_guard lock(output);
-                                                           std::fwrite(entry.data(), 1, entry.size(), stdout);
-                                                           std::fputc('\n', stdout);
-                                                           std::fflush(stdout);
-                                                       });
+                                                       std::move(accessLog));
     if (!started.server) {
         std::fprintf(stderr, "hueprint-content-server: %s\n", started.error.c_str());
         return 1;
     }
     std::printf("listening on %s\n", started.server->Origin().c_str());
     std::fflush(stdout);
-    firstLine.unlock();
 
     int received = 0;
     sigwait(&stopSignals, &received);
     started.server->Stop();
+    if (logFile >= 0) ::close(logFile);
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "platform/gfx/ContentChanges.h"
 #include "platform/gfx/GlCheck.h"
+#include "platform/gfx/LiveCounts.h"
 #include "platform/gfx/detail/FramebufferScope.h"
 #include "platform/gfx/detail/Readback.h"
 #include "platform/log/Log.h"
@@ -16,6 +17,7 @@ RenderTarget::RenderTarget(int width, int height, TextureFormat format, bool dep
     _color.SetWrap(WrapMode::Clamp);
     detail::FramebufferScope scope;
     glGenFramebuffers(1, &_framebuffer);
+    if (_framebuffer != 0) detail::CountRenderTarget(1);
     glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _color.Name(), 0);
     if (depth) {
@@ -48,7 +50,10 @@ RenderTarget& RenderTarget::operator=(RenderTarget&& other) noexcept {
 RenderTarget::~RenderTarget() { Release(); }
 
 void RenderTarget::Release() {
-    if (_framebuffer != 0) glDeleteFramebuffers(1, &_framebuffer);
+    if (_framebuffer != 0) {
+        glDeleteFramebuffers(1, &_framebuffer);
+        detail::CountRenderTarget(-1);
+    }
     if (_depth != 0) glDeleteRenderbuffers(1, &_depth);
     _framebuffer = 0;
     _depth = 0;

@@ -9,6 +9,7 @@
 #include "platform/codec/Image.h"
 #include "platform/gfx/ContentChanges.h"
 #include "platform/gfx/GlCheck.h"
+#include "platform/gfx/LiveCounts.h"
 #include "platform/gfx/detail/FramebufferScope.h"
 #include "platform/gfx/detail/Readback.h"
 
@@ -49,6 +50,7 @@ Texture::Texture(int width, int height, TextureFormat format, bool mipmaps)
     HP_ASSERT(width > 0 && height > 0, "a texture needs a width and height of at least 1 pixel");
     GlFormat gl = GlFormatOf(format);
     glGenTextures(1, &_name);
+    if (_name != 0) detail::CountTexture(1);
     glBindTexture(GL_TEXTURE_2D, _name);
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(gl.internalFormat), width, height, 0, gl.format, GL_UNSIGNED_BYTE,
                  nullptr);
@@ -103,6 +105,7 @@ void Texture::Release() {
     if (_name != 0) {
         glDeleteTextures(1, &_name);
         NoteContentChange();
+        detail::CountTexture(-1);
     }
     _name = 0;
 }

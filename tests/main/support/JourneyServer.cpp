@@ -32,6 +32,7 @@ JourneyServer::JourneyServer(std::filesystem::path contentDir, ServerBehaviour b
 }
 
 void JourneyServer::Start(ServerBehaviour behaviour) {
+    const auto output = _dir / ("server-" + std::to_string(_logs.size()) + ".out");
     const auto log = _dir / ("server-" + std::to_string(_logs.size()) + ".log");
     std::vector<std::string> arguments{BuildProgram("hueprint-content-server"),
                                        "--content",
@@ -39,7 +40,9 @@ void JourneyServer::Start(ServerBehaviour behaviour) {
                                        "--port",
                                        std::to_string(_port),
                                        "--config",
-                                       RepositoryConfig()};
+                                       RepositoryConfig(),
+                                       "--access-log",
+                                       log.string()};
     if (behaviour.latencyMs > 0)
         arguments.insert(arguments.end(), {"--latency-ms", std::to_string(behaviour.latencyMs)});
     if (behaviour.failRate > 0) {
@@ -47,7 +50,7 @@ void JourneyServer::Start(ServerBehaviour behaviour) {
         rate << behaviour.failRate;
         arguments.insert(arguments.end(), {"--fail-rate", rate.str()});
     }
-    _process = std::make_unique<ChildProcess>(arguments, log);
+    _process = std::make_unique<ChildProcess>(arguments, output);
     _logs.push_back(log);
     const std::string line = FirstLine(*_process);
     std::smatch match;

@@ -11,6 +11,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <regex>
 #include <string>
@@ -102,7 +104,12 @@ protected:
         auto loaded = ContentCatalog::Load(dir.Path());
         if (!loaded.catalog) throw std::runtime_error(loaded.error);
         auto started = ContentServer::Start(std::move(*loaded.catalog), settings, options,
-                                            [this](const std::string& line) { accessLog.push_back(line); });
+                                            [this](std::string_view lines) {
+                                                for (std::size_t end; (end = lines.find('\n')) != lines.npos;) {
+                                                    accessLog.emplace_back(lines.substr(0, end));
+                                                    lines.remove_prefix(end + 1);
+                                                }
+                                            });
         if (!started.server) throw std::runtime_error(started.error);
         return std::move(started.server);
     }
@@ -292,6 +299,31 @@ TEST_F(ContentServerTest, ClientsDrippingTheirHeadsHoldNoOneElseUpAndAreCutOffAt
     drip.join();
 }
 
+TEST_F(ContentServerTest, AKeptAliveConnectionOutlivesTheHeadDeadlineOfItsFirstRequest) {
+    ServerOptions options;
+    options.InsecureHttp = true;
+    options.HeaderTimeout = 500ms;
+    auto server = StartServer(options);
+    RawClient client(server->Port());
+    ASSERT_TRUE(client.connected);
+    const std::string request = "GET /files/thumbnails/lvl-000.webp HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    auto answered = [&] {
+        bool closed = false;
+        std::string answer;
+        for (auto end = std::chrono::steady_clock::now() + 5s;
+             answer.find(test::FakeBytes(300, 1000)) == std::string::npos && std::chrono::steady_clock::now() < end;)
+            answer += client.ReceiveUntilClosed(100ms, closed);
+        return answer.starts_with("HTTP/1.1 200 OK\r\n") && !closed;
+    };
+    ASSERT_TRUE(client.Send(request));
+    EXPECT_TRUE(answered());
+    // Past the first head's deadline, well within the kept-alive wait that replaced it.
+    std::this_thread::sleep_for(1200ms);
+    EXPECT_TRUE(client.Waiting()) << "the connection is still open";
+    ASSERT_TRUE(client.Send(request));
+    EXPECT_TRUE(answered()) << "the same connection carries the next request";
+}
+
 TEST_F(ContentServerTest, AnEndlessHeadIsRefusedAndCostsBoundedMemory) {
     ServerOptions options;
     options.InsecureHttp = true;
@@ -408,8 +440,10 @@ protected:
     std::string Config() const { return std::string(HP_SOURCE_DIR) + "/config/hueprint.json"; }
 };
 
-TEST_F(ServerProgramTest, TheFirstLineSaysWhereItListensThenEachRequestIsLogged) {
-    test::BackgroundProgram program({Program(), "--content", dir.Path().string(), "--port", "0", "--config", Config()},
+TEST_F(ServerProgramTest, TheFirstLineSaysWhereItListensAndTheAccessLogTakesALinePerRequest) {
+    const auto log = dir.Path() / "access.log";
+    test::BackgroundProgram program({Program(), "--content", dir.Path().string(), "--port", "0", "--config", Config(),
+                                     "--access-log", log.string()},
                                     dir.Path() / "server.out");
     const std::string first = program.FirstLine();
     std::smatch match;
@@ -425,10 +459,12 @@ TEST_F(ServerProgramTest, TheFirstLineSaysWhereItListensThenEachRequestIsLogged)
     program.Terminate();
     ASSERT_TRUE(program.WaitForExit(5s)) << "SIGTERM stops the server";
     EXPECT_TRUE(WIFEXITED(program.ExitStatus()) && WEXITSTATUS(program.ExitStatus()) == 0) << program.ExitStatus();
-    const std::string output = program.Output();
-    EXPECT_NE(output.find("127.0.0.1 \"GET /files/thumbnails/lvl-002.webp\" 200 300\n"), std::string::npos) << output;
-    EXPECT_NE(output.find("\"GET " + ApiPaths::From(settings).Daily + "?maxCount=50\" 403"), std::string::npos)
-        << output;
+    EXPECT_EQ(program.Output(), first + "\n") << "requests go to the access log, not to the output";
+    std::ifstream file(log);
+    const std::string lines((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(lines.find("127.0.0.1 \"GET /files/thumbnails/lvl-002.webp\" 200 300\n"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("\"GET " + ApiPaths::From(settings).Daily + "?maxCount=50\" 403"), std::string::npos)
+        << lines;
 }
 
 TEST_F(ServerProgramTest, BadArgumentsAndContentSayWhatIsWrong) {
