@@ -126,8 +126,10 @@ async::Task<void> DailyDataList::ExpandList(CompletedCallback onCompleted) {
     auto cached = co_await _cacheSystem->GetAPICache(_apiModel->GetApiDailyListKey());
     if (cached) {
         int records = co_await LoadLevelDataFromJson(std::move(*cached), false);
-        // A cached page that cannot be read is no page: the server is asked instead.
-        if (records >= 0) {
+        // A cached page that cannot be read, or holds no day, is no page: the server is asked instead, which
+        // ends the list when it has no day either, rather than the page reading the cache again at every
+        // refresh of the grid.
+        if (records > 0) {
             if (onCompleted) onCompleted(false);
             if (NeedFetch()) {
                 StartFetch(std::move(onCompleted), true);

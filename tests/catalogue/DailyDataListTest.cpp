@@ -218,6 +218,18 @@ TEST_F(DailyDataListTest, AStaleCachedPageShowsAtOnceAndTheServersReplacesItInTh
     EXPECT_EQ(app.settings->GetString(DailyDataList::kLastFetchKey), app::FormatSortableTime(app.driver.clock.LocalNow()));
 }
 
+// A cached page without a day would be read again at every refresh of the grid; the server's answer ends the
+// list instead.
+TEST_F(DailyDataListTest, AnEmptyCachedPageIsPassedOverForTheServersWhichEndsTheList) {
+    auto list = MakeList();
+    CacheFreshPage(*list, "[]");
+    Get(*list, 0);
+    EXPECT_EQ(server.DailyOffsets(), std::vector<int>{0});
+    EXPECT_TRUE(list->GetEnding());
+    Get(*list, 0);
+    EXPECT_EQ(server.DailyOffsets(), std::vector<int>{0}) << "an ended list asks for nothing more";
+}
+
 struct NeedFetchCase {
     const char* name;
     std::optional<std::chrono::minutes> sinceFetch;  // none: never fetched
