@@ -160,7 +160,8 @@ BENCHMARK(BM_BuildLevelPage)->UseRealTime();
 void BM_BuildDailyPage(benchmark::State& state) {
     auto& catalogue = TheCatalogue();
     for (auto _ : state) {
-        auto list = std::make_shared<hp::catalogue::DailyDataList>(catalogue.rig.Bus(), catalogue.library->LevelPool(), 50);
+        auto list =
+            std::make_shared<hp::catalogue::DailyDataList>(catalogue.rig.Bus(), catalogue.library->LevelPool(), 50);
         if (catalogue.rig.Finish(list->LoadLevelDataFromJson(Bytes(Page()), false)) != 48) state.SkipWithError("lost");
     }
 }

@@ -41,7 +41,8 @@ nlohmann::json Shallow(const nlohmann::json& element) {
 }
 
 // Why a record of a daily page cannot be a day of the calendar, or nothing when it can.
-std::optional<std::string> Unsound(const nlohmann::json& element, const transfer::PayloadResult<transfer::LibraryLevelStruct>& read) {
+std::optional<std::string> Unsound(const nlohmann::json& element,
+                                   const transfer::PayloadResult<transfer::LibraryLevelStruct>& read) {
     if (!read.Ok()) return read.error;
     if (!read.data) return "null";
     const transfer::LibraryLevelStruct& record = *read.data;
@@ -178,16 +179,16 @@ async::Task<void> DailyDataList::FetchData(CompletedCallback onCompleted, bool d
 }
 
 async::Task<int> DailyDataList::LoadLevelDataFromJson(fs::Bytes data, bool delayRefresh) {
-    auto reader = std::make_shared<LevelRecordReader>(
-        LevelSources{_networkSystem, _cacheSystem, _gallerySystem, &_pool}, false);
+    auto reader =
+        std::make_shared<LevelRecordReader>(LevelSources{_networkSystem, _cacheSystem, _gallerySystem, &_pool}, false);
     const int perRow = std::max(1, static_cast<int>(_appModel->LevelsPerRow));
     auto job = [this, reader, data = std::move(data), delayRefresh, perRow] {
         BuiltPage page;
         const auto document = nlohmann::json::parse(transfer::AsText(data), nullptr, false);
         if (document.is_discarded() || !document.is_array()) {
-            page.errors.push_back(document.is_discarded() ? "the body is no JSON"
-                                                          : std::string("expected an array, found ") +
-                                                                document.type_name());
+            page.errors.push_back(document.is_discarded()
+                                      ? "the body is no JSON"
+                                      : std::string("expected an array, found ") + document.type_name());
             return page;
         }
         page.records = static_cast<int>(document.size());

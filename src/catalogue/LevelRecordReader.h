@@ -42,7 +42,8 @@ struct LevelSources {
 
 class LevelRecordReader {
 public:
-    LevelRecordReader(LevelSources sources, bool useOfflineCache) : _sources(sources), _useOfflineCache(useOfflineCache) {}
+    LevelRecordReader(LevelSources sources, bool useOfflineCache)
+        : _sources(sources), _useOfflineCache(useOfflineCache) {}
 
     // The level of `record`, or null when the record names no level.
     std::shared_ptr<level::LevelData> Read(const transfer::LibraryLevelStruct& record);

@@ -17,10 +17,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using Json = nlohmann::ordered_json;
+using hp::test::DailyRecord;
 using test::Bytes;
 using test::CatalogueBus;
 using test::CatalogueServer;
-using hp::test::DailyRecord;
 
 // Seconds since 1970 of a day's start, as the server writes online times.
 long long Day(int y, unsigned m, unsigned d) {
@@ -130,11 +130,11 @@ TEST_P(DailySequenceBuilding, TodayHasItsRowAndEachMonthAHeaderRowAndAFilledLast
 INSTANTIATE_TEST_SUITE_P(
     Cases, DailySequenceBuilding,
     ::testing::Values(
-        SequenceCase{"TwoColumns",
-                     2,
-                     {{DayLevel(2026, 3, 10), DayLevel(2026, 3, 9), DayLevel(2026, 3, 8), DayLevel(2026, 2, 28)}},
-                     {"2026-03-10", "000", "#2026-03-09", "00", "2026-03-09", "2026-03-08", "#2026-02-28", "00",
-                      "2026-02-28"}},
+        SequenceCase{
+            "TwoColumns",
+            2,
+            {{DayLevel(2026, 3, 10), DayLevel(2026, 3, 9), DayLevel(2026, 3, 8), DayLevel(2026, 2, 28)}},
+            {"2026-03-10", "000", "#2026-03-09", "00", "2026-03-09", "2026-03-08", "#2026-02-28", "00", "2026-02-28"}},
         SequenceCase{"AFollowingPageGoesOnWithTheMonth",
                      2,
                      {{DayLevel(2026, 3, 10), DayLevel(2026, 3, 9), DayLevel(2026, 3, 8), DayLevel(2026, 2, 28)},
@@ -159,8 +159,8 @@ TEST_F(DailyDataListTest, ABackgroundRefreshReplacesTheSequenceWithTheFreshFirst
     Load(*list, PageOf({DayLevel(2026, 3, 9), DayLevel(2026, 3, 8), DayLevel(2026, 2, 28)}));
     Load(*list, PageOf({DayLevel(2026, 2, 27)}));
     EXPECT_EQ(Load(*list, PageOf({DayLevel(2026, 3, 10), DayLevel(2026, 3, 9)}), true), 2);
-    EXPECT_EQ(Describe(list->DataList()), (std::vector<std::string>{"2026-03-10", "000", "#2026-03-09", "00",
-                                                                    "2026-03-09"}))
+    EXPECT_EQ(Describe(list->DataList()),
+              (std::vector<std::string>{"2026-03-10", "000", "#2026-03-09", "00", "2026-03-09"}))
         << "the month and the counts start over with the sequence";
     EXPECT_EQ(list->TrueLevelCount(), 2);
 }
@@ -215,7 +215,8 @@ TEST_F(DailyDataListTest, AStaleCachedPageShowsAtOnceAndTheServersReplacesItInTh
     EXPECT_EQ(Describe(list->DataList()),
               (std::vector<std::string>{"2026-03-11", "000", "#2026-03-10", "00", "2026-03-10"}));
     EXPECT_TRUE(list->GetEnding());
-    EXPECT_EQ(app.settings->GetString(DailyDataList::kLastFetchKey), app::FormatSortableTime(app.driver.clock.LocalNow()));
+    EXPECT_EQ(app.settings->GetString(DailyDataList::kLastFetchKey),
+              app::FormatSortableTime(app.driver.clock.LocalNow()));
 }
 
 // A cached page without a day would be read again at every refresh of the grid; the server's answer ends the
@@ -304,12 +305,12 @@ TEST_P(DailyBadPage, LeavesTheCachedCalendarAndIsAskedForAgain) {
     EXPECT_EQ(list->TrueLevelCount(), 10) << "the next page was asked for and came";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DailyBadPage,
-                         ::testing::Values(BadPageCase{"NotJson", "<html>please log in</html>", "the body is no JSON"},
-                                           BadPageCase{"AnObject", R"({"levels": []})", "expected an array, found object"},
-                                           BadPageCase{"Truncated", R"([{"paint_stamp": "a", "internet_cal)",
-                                                       "the body is no JSON"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DailyBadPage,
+    ::testing::Values(BadPageCase{"NotJson", "<html>please log in</html>", "the body is no JSON"},
+                      BadPageCase{"AnObject", R"({"levels": []})", "expected an array, found object"},
+                      BadPageCase{"Truncated", R"([{"paint_stamp": "a", "internet_cal)", "the body is no JSON"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DailyDataListTest, UnsoundRecordsAreLeftOutWithAnErrorAndTheSoundOnesMakeTheCalendar) {
     Json noUuid = DayLevel(2026, 3, 8);
@@ -331,19 +332,20 @@ TEST_F(DailyDataListTest, UnsoundRecordsAreLeftOutWithAnErrorAndTheSoundOnesMake
     hp::test::LogCapture log;
 
     EXPECT_EQ(Load(*list, page), 11);
-    EXPECT_EQ(Describe(list->DataList()), (std::vector<std::string>{"2026-03-10", "000", "#2026-03-04", "00",
-                                                                    "2026-03-04", "0", "#2026-02-01", "00",
-                                                                    "2026-02-01"}));
-    for (const char* why : {"record 1 left out: no level uuid", "record 2 left out: no online time",
-                            "record 3 left out: key_type", "record 4 left out", "record 5 left out",
-                            "record 6 left out: online time -86400", "record 7 left out: online time 9000000000000",
-                            "record 8 left out: unusable level uuid \"000\""})
+    EXPECT_EQ(Describe(list->DataList()),
+              (std::vector<std::string>{"2026-03-10", "000", "#2026-03-04", "00", "2026-03-04", "0", "#2026-02-01",
+                                        "00", "2026-02-01"}));
+    for (const char* why :
+         {"record 1 left out: no level uuid", "record 2 left out: no online time", "record 3 left out: key_type",
+          "record 4 left out", "record 5 left out", "record 6 left out: online time -86400",
+          "record 7 left out: online time 9000000000000", "record 8 left out: unusable level uuid \"000\""})
         EXPECT_TRUE(log.Contains(why)) << why << "\n" << log.Joined();
 }
 
 TEST_F(DailyDataListTest, AnAnswerOfTenThousandRecordsIsTakenAsThePageAskedFor) {
     std::vector<Json> records;
-    for (int i = 0; i < 10000; ++i) records.push_back(DailyRecord("day-" + std::to_string(i), Day(2026, 3, 1) - i * 86400LL));
+    for (int i = 0; i < 10000; ++i)
+        records.push_back(DailyRecord("day-" + std::to_string(i), Day(2026, 3, 1) - i * 86400LL));
     server.SetDaily(records);
     server.Force(hp::test::ServerReply{.Body = PageOf(records)});
     auto list = MakeList();

@@ -296,9 +296,9 @@ TEST_F(MainSystemContentServerTest, ALaunchFailsWhileTheServerIsDownSucceedsOnRe
 
 TEST_F(MainSystemContentServerTest, TheFirstRunStartsOfflineFromThePackagedContent) {
     hp::test::TempDir installed;
-    test::RunContentTool({"offline", content.Path().string(), installed.Path().string(), "--config",
-                          test::RepositoryConfig()},
-                         content.Path() / "offline.log");
+    test::RunContentTool(
+        {"offline", content.Path().string(), installed.Path().string(), "--config", test::RepositoryConfig()},
+        content.Path() / "offline.log");
     app.build.ContentPath = installed.Path().string();
 
     CatalogueBus first(app);

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "DailyFixture.h"
-#include "screens/daily/DailyMonthItem.h"
 #include "platform/ui/Text.h"
+#include "screens/daily/DailyMonthItem.h"
 #include "screens/tile/LevelItemController.h"
 
 namespace hp::screens::test {
@@ -134,14 +134,13 @@ TEST_P(DailyExposure, ATileCountsAsSeenOnlyWhollyInsideTheShownPage) {
     EXPECT_EQ(page.CheckItemExposed(c.top, bottom), c.exposed);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DailyExposure,
-    ::testing::Values(ExposureCase{"AtTheTop", 0, 2, 300, true, true},
-                      ExposureCase{"CutByTheBottomEdge", 0, 2, kPastTheView, true, false},
-                      ExposureCase{"ScrolledPastItsTop", 100, 50, 300, true, false},
-                      ExposureCase{"ScrolledDownToIt", 100, 120, 400, true, true},
-                      ExposureCase{"OnAHiddenPage", 0, 2, 300, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DailyExposure,
+                         ::testing::Values(ExposureCase{"AtTheTop", 0, 2, 300, true, true},
+                                           ExposureCase{"CutByTheBottomEdge", 0, 2, kPastTheView, true, false},
+                                           ExposureCase{"ScrolledPastItsTop", 100, 50, 300, true, false},
+                                           ExposureCase{"ScrolledDownToIt", 100, 120, 400, true, true},
+                                           ExposureCase{"OnAHiddenPage", 0, 2, 300, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace hp::screens::test

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "DailyFixture.h"
-#include "catalogue/DailySequence.h"
 #include "ScreenshotSupport.h"
+#include "catalogue/DailySequence.h"
 #include "screens/shell/Layout.h"
 #include "screens/shell/NavigationController.h"
 #include "screens/shell/SafeAreaController.h"

@@ -108,8 +108,7 @@ public:
     std::vector<int> DailyOffsets() const {
         std::vector<int> offsets;
         for (const auto& request : _server.Requests())
-            if (IsDaily(request.Target))
-                offsets.push_back(QueryNumber(request.Target, "startFrom"));
+            if (IsDaily(request.Target)) offsets.push_back(QueryNumber(request.Target, "startFrom"));
         return offsets;
     }
     int LaunchRequests() const {

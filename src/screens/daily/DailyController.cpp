@@ -58,10 +58,12 @@ DailyController::DailyController(ui::Node& node, ScreenContext& context, Parts p
     });
     ssvDailyList.RegisterTemplate("TodayEmpty", [] { return std::make_unique<ui::Node>("TodayEmpty"); });
     ssvDailyList.RegisterTemplate("MonthItem", [this, &context] {
-        return DailyMonthItem::Build(context, ssvDailyList.GetNode().Size().x - 2 * _context.Bus.GetModel<app::AppModel>().ListPadding);
+        return DailyMonthItem::Build(
+            context, ssvDailyList.GetNode().Size().x - 2 * _context.Bus.GetModel<app::AppModel>().ListPadding);
     });
     ssvDailyList.RegisterTemplate("MonthEmpty", [] { return std::make_unique<ui::Node>("MonthEmpty"); });
-    ssvDailyList.RegisterTemplate("LevelItem", [this, &context] { return LevelItemController::Build(context, TileSide()); });
+    ssvDailyList.RegisterTemplate("LevelItem",
+                                  [this, &context] { return LevelItemController::Build(context, TileSide()); });
     ssvDailyList.RegisterTemplate("LevelEmpty", [] { return std::make_unique<ui::Node>("LevelEmpty"); });
     ssvDailyList.RegisterTemplate("Footer", [&context] { return BuildGridFooter(context, "Footer"); });
     itemCountPerRow = appModel.LevelsPerRow;

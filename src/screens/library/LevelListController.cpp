@@ -1,21 +1,17 @@
 #include "screens/library/LevelListController.h"
 
-#include <cmath>
 #include <optional>
 #include <utility>
 
 #include "app/AppModel.h"
 #include "level/ShowInPage.h"
-#include "platform/ui/Theme.h"
 #include "screens/library/LibraryGeometry.h"
 #include "screens/shell/Layout.h"
 #include "screens/tile/LevelItemController.h"
-#include "screens/tile/TilePlaceholder.h"
 #include "screens/tile/TileGrid.h"
+#include "screens/tile/TilePlaceholder.h"
 
 namespace hp::screens {
-
-namespace theme = ui::theme;
 
 namespace {
 
