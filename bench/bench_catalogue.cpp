@@ -15,6 +15,7 @@
 #include "app/ConfigModel.h"
 #include "app/MainBus.h"
 #include "app/ScheduleModel.h"
+#include "catalogue/DailyDataList.h"
 #include "catalogue/DailyModel.h"
 #include "catalogue/LevelDataList.h"
 #include "catalogue/LibraryModel.h"
@@ -154,6 +155,18 @@ void BM_BuildLevelPage(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildLevelPage)->UseRealTime();
 
+// The same page as a new daily calendar's first page: read record by record and laid out with headers and
+// blanks.
+void BM_BuildDailyPage(benchmark::State& state) {
+    auto& catalogue = TheCatalogue();
+    for (auto _ : state) {
+        auto list =
+            std::make_shared<hp::catalogue::DailyDataList>(catalogue.rig.Bus(), catalogue.library->LevelPool(), 50);
+        if (catalogue.rig.Finish(list->LoadLevelDataFromJson(Bytes(Page()), false)) != 48) state.SkipWithError("lost");
+    }
+}
+BENCHMARK(BM_BuildDailyPage)->UseRealTime();
+
 void BM_JsonParseLaunch(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(Launch()));
 }
@@ -177,6 +190,7 @@ int main(int argc, char** argv) {
     return hp::bench::RunWithYardsticks(argc, argv,
                                         {{"BM_ReadLevelPage", "BM_JsonParseLevelPage"},
                                          {"BM_BuildLevelPage/real_time", "BM_JsonParseLevelPage"},
+                                         {"BM_BuildDailyPage/real_time", "BM_BuildLevelPage/real_time"},
                                          {"BM_ReadLaunch", "BM_JsonParseLaunch"},
                                          {"BM_BuildLaunch/real_time", "BM_JsonParseLaunch"}});
 }

@@ -1,16 +1,13 @@
 #include "catalogue/LevelDataList.h"
 
 #include <algorithm>
-#include <chrono>
 #include <iterator>
-#include <optional>
 #include <utility>
 
-#include "app/AppModel.h"
-#include "app/AppUtil.h"
-#include "app/ConfigModel.h"
 #include "app/MainBus.h"
 #include "catalogue/LevelDataPool.h"
+#include "catalogue/LevelRecordReader.h"
+#include "catalogue/PagingRule.h"
 #include "content/ApiModel.h"
 #include "content/ApiPayloads.h"
 #include "content/CacheSystem.h"
@@ -25,26 +22,11 @@ namespace {
 
 using level::LevelData;
 
-// A level that the gallery or another list already holds. Tiles read those objects on the main thread, so
-// the page's attributes are written into them there, after the worker has finished.
-struct KnownLevel {
-    std::shared_ptr<LevelData> level;
-    std::optional<std::string> categories;
-    app::LevelTagType tag = app::LevelTagType::None;
-};
-
 struct BuiltPage {
     int records = -1;  // −1: the body is not a page
     int skipped = 0;   // records without a level uuid
-    std::vector<KnownLevel> known;
     std::string error;
 };
-
-// The earliest date the stored form can hold: a list that never fetched is always stale.
-async::LocalTime EarliestTime() {
-    using namespace std::chrono;
-    return async::LocalTime{local_days{year{1} / January / 1}};
-}
 
 }  // namespace
 
@@ -56,10 +38,9 @@ LevelDataList::LevelDataList(app::MainBus& bus, LevelDataPool& pool, std::int32_
       _networkSystem(&bus.GetSystem<transfer::NetworkSystem>()),
       _cacheSystem(&bus.GetSystem<transfer::CacheSystem>()),
       _gallerySystem(&bus.GetSystem<level::GallerySystem>()),
-      _appModel(&bus.GetModel<app::AppModel>()),
-      _configModel(&bus.GetModel<app::ConfigModel>()),
       _id(id),
       _uuid(std::move(uuid)),
+      _fetchStamp(bus, "LastFetch" + _uuid, _logger),
       _fetchCount(fetchCount) {}
 
 std::vector<std::shared_ptr<LevelData>> LevelDataList::DataList() const {
@@ -74,11 +55,8 @@ std::size_t LevelDataList::Count() const {
 
 std::shared_ptr<LevelData> LevelDataList::GetLevelData(int index) {
     if (index < 0) return nullptr;
-    // 60 % of the count, rounded to the nearest integer; an exact half cannot occur (6n + 5 is odd).
-    const auto count = static_cast<long long>(Count());
-    const long long threshold = (6 * count + 5) / 10;
     // ExpandList would do nothing then; checking here spares a coroutine for every tile drawn.
-    if (index >= threshold && !_isFetching && !_isEnded) StartExpand();
+    if (index >= NextPageThreshold(Count()) && !_isFetching && !_isEnded) StartExpand();
     std::lock_guard lock(_lock);
     return static_cast<std::size_t>(index) < _dataList.size() ? _dataList[static_cast<std::size_t>(index)] : nullptr;
 }
@@ -156,7 +134,9 @@ async::Task<void> LevelDataList::FetchData(CompletedCallback onCompleted, bool d
 }
 
 async::Task<int> LevelDataList::LoadLevelDataFromJson(fs::Bytes data, bool delayRefresh) {
-    auto job = [this, data = std::move(data), delayRefresh, useOfflineCache = UseOfflineCache] {
+    auto reader = std::make_shared<LevelRecordReader>(
+        LevelSources{_networkSystem, _cacheSystem, _gallerySystem, &_pool}, UseOfflineCache);
+    auto job = [this, reader, data = std::move(data), delayRefresh] {
         BuiltPage page;
         auto parsed = transfer::ParseLevelList(transfer::AsText(data));
         if (!parsed.Ok() || !parsed.data) {
@@ -166,37 +146,12 @@ async::Task<int> LevelDataList::LoadLevelDataFromJson(fs::Bytes data, bool delay
         std::vector<std::shared_ptr<LevelData>> levels;
         levels.reserve(parsed.data->size());
         for (const auto& record : *parsed.data) {
-            if (!record || !record->paint_stamp) {
+            auto level = record ? reader->Read(*record) : nullptr;
+            if (!level) {
                 ++page.skipped;
                 continue;
             }
-            const std::string& uuid = *record->paint_stamp;
-            const auto tag = app::AppUtil::GetLevelTagType(record->edge_stamp);
-            if (auto kept = _gallerySystem->TryGetLevelData(uuid)) {
-                page.known.push_back({kept, record->cell_titles, tag});
-                levels.push_back(std::move(kept));
-                continue;
-            }
-            auto make = [&] {
-                auto level = std::make_shared<LevelData>();
-                level->LevelUuid = uuid;
-                level->LevelOnlineDate = record->internet_calendar;
-                level->LevelDataUrl = record->compressed_art_v2;
-                level->LevelThumbUrl = record->image512_link;
-                level->LevelAllCategories = record->cell_titles;
-                level->LevelSize = app::AppUtil::GetLevelSizeType(record->canvas_size.value_or(""));
-                level->LevelColor = app::AppUtil::GetLevelColorType(record->paint_color.value_or(""));
-                level->LevelLock = app::AppUtil::GetLevelLockType(record->key_type);
-                level->LevelTag = tag;
-                level->LevelSave = _gallerySystem->TryGetLevelSave(uuid);
-                level->NetworkSystem = _networkSystem;
-                level->CacheSystem = _cacheSystem;
-                level->UseOfflineCache = useOfflineCache;
-                return level;
-            };
-            auto found = _pool.FindOrAdd(uuid, make);
-            if (found.existed) page.known.push_back({found.level, record->cell_titles, tag});
-            levels.push_back(std::move(found.level));
+            levels.push_back(std::move(level));
         }
         page.records = static_cast<int>(parsed.data->size());
         std::lock_guard lock(_lock);
@@ -212,37 +167,8 @@ async::Task<int> LevelDataList::LoadLevelDataFromJson(fs::Bytes data, bool delay
     }
     if (page.skipped > 0)
         _logger.LogWarning("page of " + _uuid + ": " + std::to_string(page.skipped) + " records without a level");
-    for (auto& known : page.known) {
-        known.level->NetworkSystem = _networkSystem;
-        known.level->CacheSystem = _cacheSystem;
-        known.level->LevelAllCategories = std::move(known.categories);
-        known.level->LevelTag = known.tag;
-    }
+    reader->AdoptKnown();
     co_return page.records;
-}
-
-async::LocalTime LevelDataList::LastFetchTime() const {
-    auto& store = *_bus.Services().settings;
-    const std::string key = LastFetchKey();
-    if (store.HasKey(key)) {
-        const std::string text = store.GetString(key);
-        if (auto parsed = app::ParseSortableTime(text)) return *parsed;
-        _logger.LogError("unreadable " + key + ": \"" + text + "\"; the page counts as never fetched");
-    }
-    const auto earliest = EarliestTime();
-    store.SetString(key, app::FormatSortableTime(earliest));
-    return earliest;
-}
-
-void LevelDataList::SetLastFetchTime(async::LocalTime time) const {
-    _bus.Services().settings->SetString(LastFetchKey(), app::FormatSortableTime(time));
-}
-
-bool LevelDataList::NeedFetch() const {
-    using Hours = std::chrono::duration<double, std::ratio<3600>>;
-    const auto elapsed = std::chrono::duration_cast<Hours>(_bus.Services().clock->LocalNow() - LastFetchTime());
-    if (elapsed.count() >= _configModel->ApiCacheValidityTime) return true;
-    return _appModel->IsFirstRunToday();
 }
 
 }  // namespace hp::catalogue

@@ -18,14 +18,13 @@
 #include <vector>
 
 #include "app/DebugLogger.h"
+#include "catalogue/FetchStamp.h"
 #include "level/LevelData.h"
 #include "platform/async/Clock.h"
 #include "platform/async/Task.h"
 #include "platform/fs/AtomicFile.h"
 
 namespace hp::app {
-class AppModel;
-class ConfigModel;
 class MainBus;
 }  // namespace hp::app
 
@@ -76,17 +75,16 @@ public:
 
     // When the first page was last fetched from the server, kept under "LastFetch" + uuid. Reading it when
     // nothing is stored stores and answers the earliest date, so the first check always fetches.
-    async::LocalTime LastFetchTime() const;
-    void SetLastFetchTime(async::LocalTime time) const;
+    async::LocalTime LastFetchTime() const { return _fetchStamp.LastFetchTime(); }
+    void SetLastFetchTime(async::LocalTime time) const { _fetchStamp.SetLastFetchTime(time); }
     // The cached first page is stale: ApiCacheValidityTime hours have passed since the last fetch, or this
     // is the first launch of the calendar day.
-    bool NeedFetch() const;
+    bool NeedFetch() const { return _fetchStamp.NeedFetch(); }
 
     float ScrollPosition = 0.0f;   // kept for the category's grid
     bool UseOfflineCache = false;  // levels made by this list take their thumbnails from the offline cache
 
 private:
-    std::string LastFetchKey() const { return "LastFetch" + _uuid; }
     void StartExpand();
     void StartFetch(CompletedCallback onCompleted, bool delayRefresh);
 
@@ -98,11 +96,10 @@ private:
     transfer::NetworkSystem* _networkSystem;
     transfer::CacheSystem* _cacheSystem;
     level::GallerySystem* _gallerySystem;
-    app::AppModel* _appModel;
-    app::ConfigModel* _configModel;
     app::DebugLogger _logger{"LevelDataList", true};
     const std::int32_t _id;
     const std::string _uuid;
+    FetchStamp _fetchStamp;
     const std::int32_t _fetchCount;
     bool _isFetching = false;
     bool _isEnded = false;

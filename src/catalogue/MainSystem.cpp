@@ -23,6 +23,7 @@ namespace hp::catalogue {
 namespace {
 
 constexpr std::int32_t kCategoryPageSize = 48;
+constexpr std::int32_t kDailyPageSize = 50;
 constexpr const char* kDefaultCategoryName = "For You";
 constexpr const char* kBannerKey = "banner";
 
@@ -48,7 +49,9 @@ async::Task<void> MainSystem::AsyncInit() {
     co_await PrepareLaunchData();
 }
 
-void MainSystem::InitDailyData() { _dailyModel->DailyDataList = {}; }
+void MainSystem::InitDailyData() {
+    _dailyModel->DailyDataList = std::make_shared<DailyDataList>(Bus(), _libraryModel->LevelPool(), kDailyPageSize);
+}
 
 async::Task<void> MainSystem::PrepareLaunchData() {
     // Every preparation judges afresh, so that a retry can succeed once usable launch data is there.

@@ -6,6 +6,7 @@
 #include "main/AutomationPainter.h"
 #include "painting/PaintingBoard.h"
 #include "platform/async/Spawn.h"
+#include "screens/daily/DailyController.h"
 #include "screens/dialogs/ConfirmController.h"
 #include "screens/dialogs/SettingController.h"
 #include "screens/gaming/GamingController.h"
@@ -53,6 +54,7 @@ bool Ready(const screens::UIBaseController& page) {
     if (const auto* confirm = dynamic_cast<const screens::ConfirmController*>(&page)) return confirm->PageShowed();
     if (const auto* setting = dynamic_cast<const screens::SettingController*>(&page)) return setting->PageShowed();
     if (const auto* library = dynamic_cast<const screens::LibraryController*>(&page)) return library->Started();
+    if (const auto* daily = dynamic_cast<const screens::DailyController*>(&page)) return daily->Started();
     return true;
 }
 

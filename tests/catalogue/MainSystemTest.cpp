@@ -69,7 +69,8 @@ TEST_F(MainSystemTest, WithoutACachedAnswerTheLaunchWaitsForTheServerAndCachesIt
         LaunchDocument({{7, "animals", "Animals"}, {1, "for-you", "For You"}}, Json{{"ForYouShowDays", 3}});
     server.SetLaunch(document);
     auto& first = NewRun();
-    first.daily->DailyDataList.push_back(std::make_shared<level::LevelData>());
+    first.main->InitDailyData();
+    const auto earlier = first.daily->DailyDataList;
 
     EXPECT_TRUE(first.Launch());
     EXPECT_FALSE(first.main->LaunchError());
@@ -78,7 +79,9 @@ TEST_F(MainSystemTest, WithoutACachedAnswerTheLaunchWaitsForTheServerAndCachesIt
     EXPECT_EQ(first.library->CategoryDefaultIndex, 1);
     EXPECT_EQ(first.config->RemoteConfigJson, Json({{"ForYouShowDays", 3}}));
     EXPECT_EQ(first.Cached(first.api->GetApiLaunchKey()), document);
-    EXPECT_TRUE(first.daily->DailyDataList.empty()) << "each preparation makes a new daily list";
+    ASSERT_NE(first.daily->DailyDataList, nullptr);
+    EXPECT_NE(first.daily->DailyDataList, earlier) << "each preparation makes a new daily list";
+    EXPECT_EQ(first.daily->DailyDataList->Count(), 0u);
     EXPECT_EQ(first.EventCount("first_load_app_fail"), 0);
 }
 
@@ -293,9 +296,9 @@ TEST_F(MainSystemContentServerTest, ALaunchFailsWhileTheServerIsDownSucceedsOnRe
 
 TEST_F(MainSystemContentServerTest, TheFirstRunStartsOfflineFromThePackagedContent) {
     hp::test::TempDir installed;
-    test::RunContentTool({"offline", content.Path().string(), installed.Path().string(), "--config",
-                          test::RepositoryConfig()},
-                         content.Path() / "offline.log");
+    test::RunContentTool(
+        {"offline", content.Path().string(), installed.Path().string(), "--config", test::RepositoryConfig()},
+        content.Path() / "offline.log");
     app.build.ContentPath = installed.Path().string();
 
     CatalogueBus first(app);

@@ -59,7 +59,7 @@ TEST(ResilienceJourneyTest, ASlowServerThatFailsAThirdOfItsAnswersStillLetsALeve
 
 TEST(ResilienceJourneyTest, ADownloadCutByTheServersDeathResumesFromItsPartFileOnRetry) {
     hp::test::TempDir dir;
-    JourneyContent content(dir.Path() / "content", {.bigLevel = true});
+    JourneyContent content(dir.Path() / "content", {.bigLevel = true, .newestOnline = std::nullopt});
     const std::string level = JourneyContent::kBig;
     ASSERT_EQ(content.ForYou().front(), level);
     const auto packageSize = static_cast<long long>(content.PackageSize(level));

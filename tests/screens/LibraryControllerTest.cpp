@@ -281,7 +281,7 @@ TEST_F(LibraryControllerTest, ScrollingDownAGridAsksTheCatalogueForTheNextPage) 
     catalogue::LevelDataList& list = *page.Category().LevelDataList;
     ui::RecyclingStaggeredGrid& grid = page.ssvLevelListStaggered.Grid();
     library.mainScrollRect.SetContentPosition({0, static_cast<float>(library.NoneExposeHeight()) + 1});
-    const float row = page.TileSide() + LevelListController::kGridSpacing;
+    const float row = page.TileSide() + kGridSpacing;
     const float view = grid.GetNode().Size().y;
 
     auto scrollUntilShown = [&](int index) {
@@ -307,7 +307,7 @@ TEST_F(LibraryControllerTest, ATileBelowTheHeaderAreaIsReportedOnlyOnceItIsWholl
     LevelListController& page = Page(library, 0);
     ui::RecyclingStaggeredGrid& grid = page.ssvLevelListStaggered.Grid();
     // Half a row down, so that no row ends right at an edge.
-    const float halfRow = (page.TileSide() + LevelListController::kGridSpacing) / 2;
+    const float halfRow = (page.TileSide() + kGridSpacing) / 2;
     grid.Scroll().SetContentPosition({0, halfRow});
     Step(3000ms);
 

@@ -23,6 +23,7 @@
 #include "app/PlayerModel.h"
 #include "app/ScheduleModel.h"
 #include "app/ScreenSystem.h"
+#include "catalogue/DailyModel.h"
 #include "catalogue/LibraryModel.h"
 #include "content/ApiModel.h"
 #include "content/CacheSystem.h"
@@ -59,6 +60,7 @@ protected:
         gaming = &bus->InitModel(std::make_unique<level::GamingModel>());
         bus->InitModel(std::make_unique<app::PlayerModel>());
         library = &bus->InitModel(std::make_unique<catalogue::LibraryModel>());
+        daily = &bus->InitModel(std::make_unique<catalogue::DailyModel>());
         galleryModel = &bus->InitModel(std::make_unique<level::GalleryModel>());
         bus->InitSystem(std::make_unique<app::ScreenSystem>());
         network = &bus->InitSystem(std::make_unique<transfer::NetworkSystem>());
@@ -159,6 +161,7 @@ public:
     app::ConfigModel* config = nullptr;
     level::GamingModel* gaming = nullptr;
     catalogue::LibraryModel* library = nullptr;
+    catalogue::DailyModel* daily = nullptr;
     level::GalleryModel* galleryModel = nullptr;
     transfer::NetworkSystem* network = nullptr;
     transfer::CacheSystem* cache = nullptr;

@@ -37,6 +37,13 @@ inline std::string Page(const std::string& prefix, int first, int count, int tag
     return page.dump();
 }
 
+// A daily record: a level that went online at `online` (seconds since 1970, no time zone).
+inline nlohmann::ordered_json DailyRecord(const std::string& uuid, long long online) {
+    auto record = LevelRecord(uuid);
+    record["internet_calendar"] = online;
+    return record;
+}
+
 // A launch document with the given categories (id, uuid, name) and one banner that opens the daily page.
 inline std::string LaunchDocument(const std::vector<std::tuple<int, std::string, std::string>>& categories,
                                   std::optional<nlohmann::ordered_json> paramConfig = std::nullopt) {
@@ -61,7 +68,8 @@ inline int QueryNumber(const std::string& target, const std::string& name) {
 }
 
 // The content server's API over plain HTTP on 127.0.0.1: the launch document the test sets, and category
-// pages of `levels` generated records ("c<id>-<n>") cut by maxCount and startFrom. A reply the test forces
+// pages of `levels` generated records ("c<id>-<n>") cut by maxCount and startFrom, and the daily list the
+// test sets. A reply the test forces
 // answers every request instead. The game reaches it through an upper-case "HTTP://" host, which the
 // network system's https rule leaves alone.
 class CatalogueServer {
@@ -78,6 +86,11 @@ public:
         std::lock_guard lock(_mutex);
         _levels[id] = levels;
     }
+    // The daily list, newest first, cut by maxCount and startFrom.
+    void SetDaily(std::vector<nlohmann::ordered_json> records) {
+        std::lock_guard lock(_mutex);
+        _daily = std::move(records);
+    }
     void Force(std::optional<ServerReply> reply) {
         std::lock_guard lock(_mutex);
         _forced = std::move(reply);
@@ -91,6 +104,13 @@ public:
                 offsets.push_back(QueryNumber(request.Target, "startFrom"));
         return offsets;
     }
+    // The startFrom of every daily page request so far, in order.
+    std::vector<int> DailyOffsets() const {
+        std::vector<int> offsets;
+        for (const auto& request : _server.Requests())
+            if (IsDaily(request.Target)) offsets.push_back(QueryNumber(request.Target, "startFrom"));
+        return offsets;
+    }
     int LaunchRequests() const {
         int count = 0;
         for (const auto& request : _server.Requests())
@@ -99,10 +119,22 @@ public:
     }
 
 private:
+    // A daily page request: a page without a category.
+    static bool IsDaily(const std::string& target) {
+        return target.find("maxCount=") != std::string::npos && target.find("categoryId=") == std::string::npos;
+    }
+
     ServerReply Answer(const ServerRequest& request) {
         std::lock_guard lock(_mutex);
         if (_forced) return *_forced;
         if (request.Target.find("softwareVersion=") != std::string::npos) return {.Body = _launch};
+        if (IsDaily(request.Target)) {
+            const auto from = static_cast<std::size_t>(std::max(0, QueryNumber(request.Target, "startFrom")));
+            const auto count = static_cast<std::size_t>(std::max(0, QueryNumber(request.Target, "maxCount")));
+            auto page = nlohmann::ordered_json::array();
+            for (std::size_t i = from; i < _daily.size() && i < from + count; ++i) page.push_back(_daily[i]);
+            return {.Body = page.dump()};
+        }
         int id = QueryNumber(request.Target, "categoryId");
         int count = QueryNumber(request.Target, "maxCount");
         int from = QueryNumber(request.Target, "startFrom");
@@ -116,6 +148,7 @@ private:
     std::mutex _mutex;
     std::string _launch = LaunchDocument({{1, "for-you", "For You"}});
     std::map<int, int> _levels;
+    std::vector<nlohmann::ordered_json> _daily;
     std::optional<ServerReply> _forced;
     hp::test::ScriptedServer _server;  // last: its thread calls Answer, which uses the fields above
 };

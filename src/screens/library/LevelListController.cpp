@@ -1,50 +1,22 @@
 #include "screens/library/LevelListController.h"
 
-#include <cmath>
 #include <optional>
 #include <utility>
 
 #include "app/AppModel.h"
 #include "level/ShowInPage.h"
-#include "platform/ui/Theme.h"
 #include "screens/library/LibraryGeometry.h"
 #include "screens/shell/Layout.h"
-#include "screens/shell/NavigationController.h"
 #include "screens/tile/LevelItemController.h"
+#include "screens/tile/TileGrid.h"
 #include "screens/tile/TilePlaceholder.h"
 
 namespace hp::screens {
 
-namespace theme = ui::theme;
-
 namespace {
-
-// The footer holds its marker above the navigation bar, which covers the bottom of the grid.
-constexpr float kMarkerHeight = 96;
-constexpr float kFooterHeight = kMarkerHeight + NavigationController::kHeight;
-constexpr float kEndingRule = 48;
 
 ui::RecyclingDistances GridDistances() {
     return {.RecycleLeading = 10, .CreateLeading = 5, .RecycleTrailing = 140, .CreateTrailing = 130};
-}
-
-std::unique_ptr<ui::Node> BuildFooter(ScreenContext& context) {
-    auto footer = std::make_unique<ui::Node>("Empty");
-    footer->SizeDelta = {100, kFooterHeight};
-    ui::Node& loading = Band(*footer, "Loading", 0, kMarkerHeight);
-    Label(loading, context.Text("library/loadingMore"), theme::kTextCaption, theme::kTextSecondary, false,
-          ui::TextAnchor::MiddleCenter);
-    ui::Node& ending = Band(*footer, "Ending", 0, kMarkerHeight);
-    Label(Stretched(ending, "Text"), context.Text("library/listEnd"), theme::kTextCaption, theme::kTextSecondary, false,
-          ui::TextAnchor::MiddleCenter);
-    // A short rule on each side of the words; NewFooter puts them beside the words once they can be measured.
-    for (const char* name : {"RuleLeft", "RuleRight"}) {
-        ui::Node& rule = ending.AddChild(name);
-        rule.SizeDelta = {kEndingRule, theme::kHairlineWidth};
-        Fill(rule, theme::kHairline).SetRaycastTarget(false);
-    }
-    ending.SetActive(false);
-    return footer;
 }
 
 }  // namespace
@@ -55,7 +27,7 @@ LevelListController::LevelListController(ui::Node& node, ScreenContext& context,
     view.RegisterTemplate("LevelItem", [&context] { return LevelItemController::Build(context, 100); });
     view.RegisterTemplate("EmptyBig", [] { return std::make_unique<ui::Node>("EmptyBig"); });
     view.RegisterTemplate("Placeholder", [] { return BuildPlaceholderTile(); });
-    view.RegisterTemplate("Empty", [&context] { return BuildFooter(context); });
+    view.RegisterTemplate("Empty", [&context] { return BuildGridFooter(context, "Empty"); });
 }
 
 std::unique_ptr<ui::Node> LevelListController::Build(ScreenContext& context) {
@@ -120,10 +92,8 @@ void LevelListController::BindCompletion() {
 }
 
 float LevelListController::TileSide() const {
-    const float width = ssvLevelListStaggered.GetNode().Size().x;
-    const float padding = _context.Bus.GetModel<app::AppModel>().ListPadding;
-    const auto columns = static_cast<float>(itemCountPerRow);
-    return std::floor((width - 2 * padding - kGridSpacing * (columns - 1)) / columns);
+    return GridTileSide(ssvLevelListStaggered.GetNode().Size().x, _context.Bus.GetModel<app::AppModel>().ListPadding,
+                        itemCountPerRow);
 }
 
 ui::Node* LevelListController::OnGetItemByItemIndex(ui::RecyclingStaggeredGrid& listView, int at) {
@@ -164,14 +134,9 @@ ui::Node* LevelListController::OnGetItemByItemIndex(ui::RecyclingStaggeredGrid& 
 ui::Node& LevelListController::NewFooter(ui::RecyclingStaggeredGrid& grid) {
     ui::Node& footer = grid.NewItem("Empty");
     const float padding = _context.Bus.GetModel<app::AppModel>().ListPadding;
-    footer.SizeDelta = {grid.GetNode().Size().x - 2 * padding, kFooterHeight};
-    loading = footer.Find("Loading")->Handle();
-    ui::Node& endMarker = *footer.Find("Ending");
-    ending = endMarker.Handle();
-    const float words = std::ceil(endMarker.Find("Text")->GetComponent<ui::Text>()->PreferredWidth());
-    const float reach = words / 2 + theme::Spacing(2) + kEndingRule / 2;
-    endMarker.Find("RuleLeft")->AnchoredPosition = {-reach, 0};
-    endMarker.Find("RuleRight")->AnchoredPosition = {reach, 0};
+    const GridFooter markers = PlaceGridFooter(footer, grid.GetNode().Size().x - 2 * padding);
+    loading = markers.loading;
+    ending = markers.ending;
     SetIsEnding(_isEnding);
     return footer;
 }
@@ -203,10 +168,9 @@ bool LevelListController::CheckItemExposed(int yMin, int yMax) const {
 
 void LevelListController::SetIsEnding(bool isEnding) {
     _isEnding = isEnding;
-    if (ui::Node* marker = ending.Get()) marker->SetActive(isEnding);
     // While placeholders stand for the first levels, they say enough.
     const bool levels = categoryData.LevelDataList && categoryData.LevelDataList->Count() > 0;
-    if (ui::Node* marker = loading.Get()) marker->SetActive(!isEnding && levels);
+    GridFooter{loading, ending}.Show(isEnding, !levels);
 }
 
 void LevelListController::OnEnable() {

@@ -16,9 +16,9 @@
 #include "platform/ui/Node.h"
 #include "platform/ui/RecyclingStaggeredGrid.h"
 #include "platform/ui/ScrollRect.h"
-#include "platform/ui/Theme.h"
 #include "screens/library/LevelListStaggered.h"
 #include "screens/shell/ScreenContext.h"
+#include "screens/tile/TileGrid.h"
 
 namespace hp::screens {
 
@@ -26,9 +26,6 @@ class LevelListController : public ui::Component {
 public:
     // Whether the page of a category index is the one on screen.
     using ListShowing = std::function<bool(int index)>;
-
-    static constexpr float kGridSpacing = ui::theme::Spacing(2);
-    static constexpr float kGridTop = ui::theme::Spacing(2);
 
     LevelListController(ui::Node& node, ScreenContext& context, LevelListStaggered& grid);
 

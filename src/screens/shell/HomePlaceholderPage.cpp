@@ -18,11 +18,10 @@ namespace {
 const char* TitleTerm(app::PageType type) {
     switch (type) {
         case app::PageType::Library: return "nav/library";
-        case app::PageType::Daily: return "nav/daily";
         case app::PageType::Gallery: return "nav/gallery";
         default: break;
     }
-    HP_ASSERT(false, "a home placeholder page is one of Library, Daily and Gallery");
+    HP_ASSERT(false, "a home placeholder page is the library or the gallery");
     return "";
 }
 
@@ -43,7 +42,7 @@ ui::Node& BuildHomePlaceholderPage(ui::Node& parent, ScreenContext& context, app
 }
 
 void RegisterHomePlaceholderPages(ui::PageResources& pages, ScreenContext& context) {
-    for (app::PageType type : {app::PageType::Daily, app::PageType::Gallery}) {
+    for (app::PageType type : {app::PageType::Gallery}) {
         pages.Register("UI/" + std::string(app::PageTypeName(type)),
                        [&context, type](ui::Node& parent) -> async::Task<ui::Node*> {
                            co_return &BuildHomePlaceholderPage(parent, context, type);

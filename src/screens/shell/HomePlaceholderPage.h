@@ -1,7 +1,6 @@
-// The home pages that have no screen of their own yet (daily, my works): a page with a header that names
-// it and holds the settings button, under the safe area. Each is built by its page resource ("UI/Daily",
-// "UI/Gallery") with the base page controller, which shows and hides it at once as home pages are. Main
-// thread only.
+// The home pages that have no screen of their own yet (my works): a page with a header that names it and
+// holds the settings button, under the safe area. Each is built by its page resource ("UI/Gallery") with
+// the base page controller, which shows and hides it at once as home pages are. Main thread only.
 #pragma once
 
 #include "app/PageType.h"

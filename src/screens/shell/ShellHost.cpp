@@ -1,6 +1,7 @@
 #include "screens/shell/ShellHost.h"
 
 #include "platform/ui/Theme.h"
+#include "screens/daily/DailyController.h"
 #include "screens/debug/DebugPanelController.h"
 #include "screens/dialogs/ConfirmController.h"
 #include "screens/dialogs/SettingController.h"
@@ -28,6 +29,7 @@ void ShellHost::OnCreate() {
 
     RegisterHomePlaceholderPages(_pages, _context);
     LibraryController::Register(_pages, _context);
+    DailyController::Register(_pages, _context);
     SettingController::Register(_pages, _context);
     ConfirmController::Register(_pages, _context);
     ResultController::Register(_pages, _context);

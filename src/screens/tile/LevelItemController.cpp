@@ -42,6 +42,18 @@ unsigned DayOfMonth(std::int64_t since1970) {
     return static_cast<unsigned>(date.day());
 }
 
+// The part of a picture `texture` texels in size that covers a card `card` units in size without stretching:
+// all of it for a square card, its middle band for today's wide one.
+ui::Rect CoverTexels(gfx::Vector2 texture, gfx::Vector2 card) {
+    if (texture.x <= 0 || texture.y <= 0 || card.x <= 0 || card.y <= 0) return {};
+    if (card.x * texture.y >= card.y * texture.x) {
+        const float height = texture.x * card.y / card.x;
+        return {0, (texture.y - height) / 2, texture.x, height};
+    }
+    const float width = texture.y * card.x / card.y;
+    return {(texture.x - width) / 2, 0, width, texture.y};
+}
+
 // A node placed at one corner of the card, kInset in from both edges.
 ui::Node& Corner(ui::Node& tile, std::string name, gfx::Vector2 corner, gfx::Vector2 size) {
     ui::Node& node = tile.AddChild(std::move(name));
@@ -116,8 +128,12 @@ struct DatePart {
 
 // The day of the month, on the daily page.
 DatePart BuildDateBadge(ui::Node& tile) {
-    ui::Node& day = Corner(tile, "Date", {0, 1}, {kDateSize, kDateSize});
+    ui::Node& day = Corner(tile, "DayBadge", {0, 1}, {kDateSize, kDateSize});
     Disc(day, theme::kBackground);
+    // The hairline keeps the badge apart from a white picture.
+    auto& edge = Stretched(day, "Edge").AddComponent<ui::Image>(theme::kHairline);
+    edge.SetShape(ui::ImageShape::Ring(theme::kHairlineWidth));
+    edge.SetRaycastTarget(false);
     auto& text =
         Label(Stretched(day, "Text"), "", theme::kTextBody, theme::kAccent, true, ui::TextAnchor::MiddleCenter);
     day.SetActive(false);
@@ -404,7 +420,9 @@ void LevelItemController::ClearPicture() {
 void LevelItemController::ShowPicture(std::shared_ptr<gfx::RenderTarget> picture) {
     _picture = std::move(picture);
     // The texture keeps its render target alive for as long as the image shows it.
-    image.SetTexture(std::shared_ptr<const gfx::Texture>(_picture, &_picture->ColorTexture()));
+    const gfx::Texture& texture = _picture->ColorTexture();
+    const gfx::Vector2 texels{static_cast<float>(texture.Width()), static_cast<float>(texture.Height())};
+    image.SetSprite({std::shared_ptr<const gfx::Texture>(_picture, &texture), CoverTexels(texels, myRect.Size())});
     image.SetColor({1, 1, 1, 1});
 }
 

@@ -84,7 +84,7 @@ JourneyContent::JourneyContent(std::filesystem::path dir, ContentOptions options
     MakeLevel(kShapes, kShapesDrawing, false);
     MakeLevel(kRings, kRingsDrawing, false);
     if (options.bigLevel) MakeLevel(kBig, BigDrawing(), true);
-    WriteCatalog(options.bigLevel);
+    WriteCatalog(options);
     Run({BuildProgram("hueprint-content"), "tls", (_dir / "tls").string()}, _dir / "tls.log");
 }
 
@@ -110,7 +110,10 @@ void JourneyContent::MakeLevel(const std::string& uuid, const std::string& drawi
     _regions[uuid] = std::stoi(match[1]);
 }
 
-void JourneyContent::WriteCatalog(bool bigLevel) {
+void JourneyContent::WriteCatalog(const ContentOptions& options) {
+    const bool bigLevel = options.bigLevel;
+    const std::int64_t newest = kPatternsStart + (bigLevel ? 3 : 2) * kDay;
+    const std::int64_t shift = options.newestOnline ? *options.newestOnline - newest : 0;
     Json catalog;
     catalog["categories"] = Json::array({
         Json{{"id", 2}, {"uuid", "shapes"}, {"name", "Shapes"}, {"order", 0}},
@@ -122,7 +125,7 @@ void JourneyContent::WriteCatalog(bool bigLevel) {
         levels.push_back(Json{{"uuid", uuid},
                               {"color", files == kBig ? "colored" : "normal"},
                               {"tag", 1},
-                              {"online", online},
+                              {"online", online + shift},
                               {"categories", Json::array({category})},
                               {"package", "levels/" + files + ".zip"},
                               {"thumbnail", "levels/" + files + "_thumb.webp"}});
@@ -149,6 +152,13 @@ std::string JourneyContent::CategoryPageRequest(int categoryId) {
     if (!settings) throw std::runtime_error(error);
     // The query is sorted by name, and categoryId comes first.
     return settings->PublicPath + settings->PathLibrary + "?categoryId=" + std::to_string(categoryId) + "&";
+}
+
+std::string JourneyContent::DailyPageRequest() {
+    std::string error;
+    const auto settings = app::BuildSettings::Load(RepositoryConfig(), error);
+    if (!settings) throw std::runtime_error(error);
+    return settings->PublicPath + settings->PathDaily + "?";
 }
 
 std::uintmax_t JourneyContent::PackageSize(const std::string& uuid) const {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ namespace hp::main::test {
 struct ContentOptions {
     // A level with hundreds of regions and a package of some 650 KB, newest of all, for interrupted downloads.
     bool bigLevel = false;
+    // The online time of the newest level (seconds since 1970, local time taken as UTC); the others keep their
+    // distances from it. By default the levels went online in February 2026.
+    std::optional<std::int64_t> newestOnline;
 };
 
 class JourneyContent {
@@ -48,11 +52,13 @@ public:
     static std::string PatternUuid(int index);
     // The start of the target of a request for a page of the category with that id, as the game signs it.
     static std::string CategoryPageRequest(int categoryId);
+    // The start of the target of a request for a page of the daily list.
+    static std::string DailyPageRequest();
     static constexpr int kForYouId = 1;
 
 private:
     void MakeLevel(const std::string& uuid, const std::string& drawing, bool colored);
-    void WriteCatalog(bool bigLevel);
+    void WriteCatalog(const ContentOptions& options);
 
     std::filesystem::path _dir;
     std::vector<std::string> _forYou;
