@@ -1,5 +1,7 @@
 #include "app/ScheduleController.h"
 
+#include <algorithm>
+
 #include "app/AppModel.h"
 #include "app/MainBus.h"
 #include "app/NativeUtil.h"
@@ -16,14 +18,14 @@ async::Task<void> ScheduleController::Start() {
 
 void ScheduleController::Update(float frameSeconds) {
     if (!_running) return;
-    // The excess over one second is dropped, so ticks run slightly long and count only frames that ran.
-    if (_timer < 1.0f) {
-        // The frame loop's idle waits are seconds that passed too.
-        _timer += frameSeconds + _bus.Services().clock->IdleDelta();
-    } else {
-        _timer = 0;
-        _model->PollAll();
-    }
+    // The frame loop's idle waits are seconds that passed too.
+    _timer += frameSeconds + _bus.Services().clock->IdleDelta();
+    if (_timer < 1.0f) return;
+    // What a frame carries past the second counts towards the next tick: dropped, it would stretch the ten
+    // ticks between saves by a frame each on a slow or busy machine. A stall of several seconds still makes
+    // one tick, not a burst.
+    _timer = std::min(_timer - 1.0f, 1.0f);
+    _model->PollAll();
 }
 
 void ScheduleController::OnApplicationFocus(bool /*focused*/) { NativeUtil::UpdateRefreshRate(_bus.Services().native); }

@@ -1,5 +1,5 @@
-// ScheduleController: the scene object that ticks the scheduled tasks about once a second of foreground
-// time once the launch has succeeded, and reacts to focus and pause: focus changes re-read the refresh
+// ScheduleController: the scene object that ticks the scheduled tasks once a second of foreground time (on
+// average, whatever the frames' lengths) once the launch has succeeded, and reacts to focus and pause: focus changes re-read the refresh
 // rate, a pause restarts the foreground-second count. The frame loop calls Update every frame with the
 // frame's duration. Main thread only.
 #pragma once

@@ -125,9 +125,38 @@ TEST_F(ScheduleControllerTest, TicksOnlyAfterTheLaunchAndAboutOncePerSecond) {
     bus.FrameworkReadyCompletion().Complete(true);
     EXPECT_TRUE(controller.IsRunning());
     app.driver.StepFrames(1);  // the first frame measures no delta
-    // Frames of a 29.94 Hz display: thirty of them make a second, the thirty-first polls.
-    int frames = FramesForTicks(controller, 30, std::chrono::nanoseconds(33'400'000));
-    EXPECT_EQ(frames, 30 * 31) << "a tick is the frames that make a second plus the one that polls";
+    struct Case {
+        const char* name;
+        std::chrono::nanoseconds frame;
+    };
+    // Thirty ticks are thirty seconds, whether the frames are short, long or do not divide a second (the first
+    // tick of a task comes at the controller's next, up to a second after the task is made).
+    for (const Case& c : {Case{"a 29.94 Hz display", std::chrono::nanoseconds(33'400'000)},
+                          Case{"a busy machine's 300 ms frames", 300ms}, Case{"120 Hz", std::chrono::nanoseconds(8'333'333)}}) {
+        const int frames = FramesForTicks(controller, 30, c.frame);
+        const double seconds = frames * std::chrono::duration<double>(c.frame).count();
+        EXPECT_GE(seconds, 29) << c.name;
+        EXPECT_LT(seconds, 30 + std::chrono::duration<double>(c.frame).count() * 2) << c.name;
+    }
+}
+
+TEST_F(ScheduleControllerTest, AStallMakesOneTickNotABurst) {
+    ScheduleController controller(bus);
+    async::Spawn(controller.Start());
+    bus.FrameworkReadyCompletion().Complete(true);
+    app.driver.StepFrames(1);
+    int counted = 0;
+    auto task = ScheduleTask::Create(
+        bus, 1, true, [&] { ++counted; }, "counter");
+    app.driver.StepFrames(1, 5s);
+    controller.Update(app.driver.clock.FrameDelta());
+    EXPECT_EQ(counted, 1);
+    app.driver.StepFrames(1, 16ms);
+    controller.Update(app.driver.clock.FrameDelta());
+    EXPECT_EQ(counted, 2) << "the stall leaves at most one second owed";
+    app.driver.StepFrames(1, 16ms);
+    controller.Update(app.driver.clock.FrameDelta());
+    EXPECT_EQ(counted, 2);
 }
 
 TEST_F(ScheduleControllerTest, TheFrameLoopsIdleWaitsCountAsSecondsThatPassed) {
