@@ -55,7 +55,7 @@ std::unique_ptr<gfx::RenderTarget> GetRT(std::unique_ptr<gfx::Texture> input, co
 }
 
 std::unique_ptr<gfx::RenderTarget> GetRTFromByte(std::span<const std::uint8_t> data, const RTConfig& config) {
-    codec::DecodeResult decoded = codec::DecodeImage(data, codec::RowOrder::BottomFirst);
+    Result<codec::Image> decoded = codec::DecodeImage(data, codec::RowOrder::BottomFirst);
     if (!decoded) {
         DebugLogger::LogError("Image bytes could not be decoded: " + decoded.ErrorText(), kLogName);
         return nullptr;

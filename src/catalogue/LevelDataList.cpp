@@ -132,8 +132,8 @@ async::Task<void> LevelDataList::FetchData(CompletedCallback onCompleted, bool d
     config.Timeout = 10;
     config.Headers = _apiModel->GetPublicHeader();
     _logger.Log("Get level:" + config.Url());
-    auto body = co_await _networkSystem->AsyncGet(config);
-    if (config.Result != net::RequestResult::Success || !body) {
+    auto body = co_await _networkSystem->AsyncGet(std::move(config));
+    if (!body) {
         _logger.LogWarning("Get level failed: network error");
         _isFetching = false;
         co_return;
@@ -141,7 +141,7 @@ async::Task<void> LevelDataList::FetchData(CompletedCallback onCompleted, bool d
     // Only a page that reads goes into the cache: an answer that is not one (a captive portal's page) must
     // not replace the page the category can start offline from.
     fs::Bytes received = offset == 0 ? *body : fs::Bytes{};
-    int records = co_await LoadLevelDataFromJson(std::move(*body), delayRefresh);
+    int records = co_await LoadLevelDataFromJson(std::move(body).Value(), delayRefresh);
     if (records < 0) {
         _isEnded = true;
         if (onCompleted) onCompleted(delayRefresh);
@@ -159,13 +159,13 @@ async::Task<int> LevelDataList::LoadLevelDataFromJson(fs::Bytes data, bool delay
     auto job = [this, data = std::move(data), delayRefresh, useOfflineCache = UseOfflineCache] {
         BuiltPage page;
         auto parsed = transfer::ParseLevelList(transfer::AsText(data));
-        if (!parsed.Ok() || !parsed.data) {
-            page.error = parsed.Ok() ? "the page is null" : parsed.error;
+        if (!parsed.Ok() || !parsed.Value()) {
+            page.error = parsed.Ok() ? "the page is null" : parsed.ErrorText();
             return page;
         }
         std::vector<std::shared_ptr<LevelData>> levels;
-        levels.reserve(parsed.data->size());
-        for (const auto& record : *parsed.data) {
+        levels.reserve(parsed.Value()->size());
+        for (const auto& record : *parsed.Value()) {
             if (!record || !record->paint_stamp) {
                 ++page.skipped;
                 continue;
@@ -198,7 +198,7 @@ async::Task<int> LevelDataList::LoadLevelDataFromJson(fs::Bytes data, bool delay
             if (found.existed) page.known.push_back({found.level, record->cell_titles, tag});
             levels.push_back(std::move(found.level));
         }
-        page.records = static_cast<int>(parsed.data->size());
+        page.records = static_cast<int>(parsed.Value()->size());
         std::lock_guard lock(_lock);
         if (delayRefresh) _dataList.clear();
         _dataList.insert(_dataList.end(), std::make_move_iterator(levels.begin()),

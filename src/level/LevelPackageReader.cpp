@@ -19,10 +19,10 @@ std::optional<fs::Bytes> ReadFile(const std::string& path, std::string& error) {
     return bytes;
 }
 
-codec::DecodeResult Decode(const std::string& path, std::string& error) {
+Result<codec::Image> Decode(const std::string& path, std::string& error) {
     std::optional<fs::Bytes> bytes = ReadFile(path, error);
-    if (!bytes) return codec::DecodeResult::Failure(error);
-    codec::DecodeResult decoded = codec::DecodeWebP(*bytes, codec::RowOrder::BottomFirst);
+    if (!bytes) return Error{error};
+    Result<codec::Image> decoded = codec::DecodeWebP(*bytes, codec::RowOrder::BottomFirst);
     if (!decoded) error = path + ": " + decoded.ErrorText();
     return decoded;
 }
@@ -56,7 +56,7 @@ ReadLevelRegions ReadLevelRegionsFile(const std::string& path) {
 
 DecodedLevelPicture DecodeLevelPicture(const std::string& path) {
     DecodedLevelPicture picture;
-    codec::DecodeResult decoded = Decode(path, picture.Error);
+    Result<codec::Image> decoded = Decode(path, picture.Error);
     if (!decoded) return picture;
     codec::Image image = std::move(decoded).Value();
     picture.Width = image.width;
@@ -67,7 +67,7 @@ DecodedLevelPicture DecodeLevelPicture(const std::string& path) {
 
 DecodedLevelStencil DecodeLevelStencil(const std::string& path) {
     DecodedLevelStencil stencil;
-    codec::DecodeResult decoded = Decode(path, stencil.Error);
+    Result<codec::Image> decoded = Decode(path, stencil.Error);
     if (!decoded) return stencil;
     const codec::Image& image = decoded.Value();
     stencil.Width = image.width;

@@ -151,7 +151,7 @@ std::optional<std::vector<PackageArt>> OpenPackages(const Arguments& args, std::
     if (!settings) return std::nullopt;
     const app::ConfigModel config(*settings);
     const std::vector<std::string> packages(args.paths.begin() + 1, args.paths.end());
-    std::vector<std::optional<Outcome<PackageArt>>> opened(packages.size());
+    std::vector<std::optional<Result<PackageArt>>> opened(packages.size());
     std::atomic<std::size_t> next = 0;
     auto work = [&] {
         for (std::size_t i = next++; i < packages.size(); i = next++) {
@@ -180,7 +180,7 @@ std::optional<std::vector<PackageArt>> OpenPackages(const Arguments& args, std::
 }
 
 int Write(const Arguments& args, const cv::Mat& picture, std::ostream& out, std::ostream& err) {
-    if (Status written = WriteRgbPng(args.paths[0], picture); !written) {
+    if (Result<void> written = WriteRgbPng(args.paths[0], picture); !written) {
         err << "hueprint-levelgen " << args.command << ": " << written.ErrorText() << "\n";
         return kFailed;
     }
@@ -237,7 +237,7 @@ int Make(const Arguments& args, std::ostream& out, std::ostream& err) {
     if (!password) return kFailed;
 
     auto start = std::chrono::steady_clock::now();
-    Outcome<MadeLevel> made = MakeLevel(options, *password);
+    Result<MadeLevel> made = MakeLevel(options, *password);
     if (!made) {
         err << "hueprint-levelgen make: " << made.ErrorText() << "\n";
         return kFailed;

@@ -25,15 +25,15 @@ std::string StatusText(VP8StatusCode status) {
 
 }  // namespace
 
-DecodeResult DecodeWebP(std::span<const std::uint8_t> data, RowOrder rowOrder) {
-    if (data.empty()) return DecodeResult::Failure("empty WebP data");
+Result<Image> DecodeWebP(std::span<const std::uint8_t> data, RowOrder rowOrder) {
+    if (data.empty()) return Error{"empty WebP data"};
     WebPDecoderConfig config;
-    if (!WebPInitDecoderConfig(&config)) return DecodeResult::Failure("libwebp does not match its headers");
+    if (!WebPInitDecoderConfig(&config)) return Error{"libwebp does not match its headers"};
     VP8StatusCode status = WebPGetFeatures(data.data(), data.size(), &config.input);
-    if (status != VP8_STATUS_OK) return DecodeResult::Failure(StatusText(status));
-    if (config.input.has_animation) return DecodeResult::Failure("animated WebP images are not supported");
+    if (status != VP8_STATUS_OK) return Error{StatusText(status)};
+    if (config.input.has_animation) return Error{"animated WebP images are not supported"};
 
-    DecodeResult result = detail::NewImage(config.input.width, config.input.height, rowOrder);
+    Result<Image> result = detail::NewImage(config.input.width, config.input.height, rowOrder);
     if (!result) return result;
     Image& image = result.Value();
     // The decoder writes straight into the image; flipping only walks the rows from the other end.
@@ -45,7 +45,7 @@ DecodeResult DecodeWebP(std::span<const std::uint8_t> data, RowOrder rowOrder) {
     config.output.u.RGBA.size = image.rgba.size();
     status = WebPDecode(data.data(), data.size(), &config);
     WebPFreeDecBuffer(&config.output);
-    if (status != VP8_STATUS_OK) return DecodeResult::Failure(StatusText(status));
+    if (status != VP8_STATUS_OK) return Error{StatusText(status)};
     return result;
 }
 

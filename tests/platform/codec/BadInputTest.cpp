@@ -14,7 +14,7 @@
 namespace hp::codec {
 namespace {
 
-using Decoder = DecodeResult (*)(std::span<const std::uint8_t>, RowOrder);
+using Decoder = Result<Image> (*)(std::span<const std::uint8_t>, RowOrder);
 
 struct Format {
     const char* name;
@@ -55,7 +55,7 @@ protected:
         auto decoded = Decode(_valid);
         ASSERT_TRUE(decoded) << "the sample itself: " << decoded.ErrorText();
     }
-    DecodeResult Decode(std::span<const std::uint8_t> bytes) const {
+    Result<Image> Decode(std::span<const std::uint8_t> bytes) const {
         return GetParam().decode(bytes, RowOrder::TopFirst);
     }
 

@@ -169,8 +169,8 @@ TEST_F(ContentServerTest, AddressesInTheAnswersAreBuiltFromTheHostTheServerIsRea
         auto answer = GameGet(c.url, c.headers);
         ASSERT_EQ(answer.Result, RequestResult::Success) << answer.Error;
         auto levels = transfer::ParseLevelList(answer.BodyText());
-        ASSERT_TRUE(levels.Ok()) << levels.error;
-        EXPECT_EQ(levels.data->at(0)->compressed_art_v2, c.package);
+        ASSERT_TRUE(levels.Ok()) << levels.ErrorText();
+        EXPECT_EQ(levels.Value()->at(0)->compressed_art_v2, c.package);
     }
     auto package = GameGet(cases[1].package);
     ASSERT_EQ(package.Result, RequestResult::Success) << package.Error;
@@ -382,7 +382,7 @@ TEST_F(ContentServerTest, PlainHttpOnlyWhenAskedAndThenItsAddressesArePlainToo) 
     auto answer = test::CurlGet(server->Origin() + ApiPaths::From(settings).Level + "?" +
                                 test::SignedQuery({{"appInfoIdentifier", "32"}, {"paint_stamp", "lvl-001"}}, settings));
     ASSERT_EQ(answer.status, 200) << answer.error;
-    EXPECT_EQ(transfer::ParseLibraryLevel(answer.body).data->image512_link,
+    EXPECT_EQ(transfer::ParseLibraryLevel(answer.body).Value()->image512_link,
               "http://127.0.0.1:" + std::to_string(server->Port()) + "/files/thumbnails/lvl-001.webp");
 }
 

@@ -66,7 +66,7 @@ cv::Mat SyntheticIndices() {
 
 const LevelArtwork& SyntheticArtwork() {
     static const LevelArtwork artwork = [] {
-        Outcome<LevelArtwork> composed = ComposeLevel(SyntheticPicture(), GenerateOptions{});
+        Result<LevelArtwork> composed = ComposeLevel(SyntheticPicture(), GenerateOptions{});
         if (!composed) throw std::runtime_error("the synthetic picture does not compose: " + composed.ErrorText());
         return std::move(composed).Value();
     }();
