@@ -13,9 +13,9 @@
 #include "app/ConfigModel.h"
 #include "app/FileUtil.h"
 #include "app/MainBus.h"
+#include "content/RetryRule.h"
 #include "platform/Assert.h"
 #include "platform/async/MainLoop.h"
-#include "content/RetryRule.h"
 #include "platform/codec/Image.h"
 
 namespace hp::transfer {

@@ -62,8 +62,8 @@ async::Task<void> OfflineContent::SeedAnswers() {
     auto parse = [&launch] { return ParseApiLaunch(AsText(launch.Value())); };
     Result<std::optional<ApiLaunchStruct>> parsed = co_await _bus.Services().loop->OnWorker(std::move(parse));
     if (!parsed.Ok() || !parsed.Value()) {
-        app::DebugLogger::LogError(folder + "init_data is not launch data: " + (parsed.Ok() ? "null" : parsed.ErrorText()),
-                                   kOfflineTag);
+        app::DebugLogger::LogError(
+            folder + "init_data is not launch data: " + (parsed.Ok() ? "null" : parsed.ErrorText()), kOfflineTag);
         co_return;
     }
     std::vector<std::string> uuids;

@@ -16,7 +16,7 @@
 namespace hp::transfer {
 
 struct RetryRule {
-    std::int32_t extraAttempts = 0;       // added to the budget
+    std::int32_t extraAttempts = 0;        // added to the budget
     std::int32_t firstAttemptSeconds = 0;  // the first attempt's time limit; 0: the request's own
     bool stopsAtAnswers = false;           // whether only a connection failure is worth another attempt
 

@@ -136,7 +136,8 @@ async::Task<void> ThumbnailItem::Fetch(const ui::NodeHandle& loading, const ui::
         if (local) {
             // A cached or packaged file that cannot be read counts as not cached: fetch the picture again.
             app::DebugLogger::LogWarning(
-                "cached picture " + _realUrl + " is unreadable (" + fetched.Outcome.ErrorText() + "), loading " + _url, kLogTag);
+                "cached picture " + _realUrl + " is unreadable (" + fetched.Outcome.ErrorText() + "), loading " + _url,
+                kLogTag);
             _cacheSystem.ForgetThumbCache(CacheKey());
             _realUrl = _url;
             _isLocalFile = false;

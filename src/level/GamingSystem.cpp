@@ -48,9 +48,10 @@ void RemoveFiles(const std::vector<std::string>& files) {
 
 // Removes what an earlier package left, so that no file of it mixes with the new one's, checks every entry,
 // then extracts them side by side on workers, then puts them in place together.
-async::Task<Result<void, codec::ZipFailure>> ExtractPackage(async::MainLoop& loop, std::shared_ptr<const fs::Bytes> package,
-                                             std::vector<std::string> stale, std::string directory,
-                                             std::string password) {
+async::Task<Result<void, codec::ZipFailure>> ExtractPackage(async::MainLoop& loop,
+                                                            std::shared_ptr<const fs::Bytes> package,
+                                                            std::vector<std::string> stale, std::string directory,
+                                                            std::string password) {
     auto plan = [package, stale = std::move(stale), directory = std::move(directory), password = std::move(password)] {
         RemoveFiles(stale);
         return std::make_shared<codec::ZipExtraction>(codec::ZipExtraction::Plan(*package, directory, password));
@@ -330,7 +331,9 @@ async::Task<bool> GamingSystem::DownloadAndExtract(Load& load) {
     switch (unzipped.Error().code) {
         // Nothing of the package was written, so the file check that follows ends the load.
         case codec::ZipError::WrongPassword:
-        case codec::ZipError::Damaged: _debugLogger.LogWarning("level unZip incomplete: " + unzipped.ErrorText()); break;
+        case codec::ZipError::Damaged:
+            _debugLogger.LogWarning("level unZip incomplete: " + unzipped.ErrorText());
+            break;
         default:
             _debugLogger.Log("level unZip failed: " + unzipped.ErrorText());
             _gamingModel->LoadStatus = LevelLoadStatus::FileFailed;

@@ -35,25 +35,34 @@ struct CodedError {
     operator Error() && { return {std::move(message)}; }
 };
 
+template <typename T, typename E = Error>
+class Result;
+
 namespace detail {
 inline const std::string kNoErrorText;
-}
 
-template <typename T, typename E = Error>
+// What a Result<T, E> is made from: a value for T, or an error that converts to E (a CodedError to a plain
+// Error); never something that could be read as either.
+template <typename U, typename T, typename E>
+concept ResultValue = std::is_constructible_v<T, U&&> && !std::is_same_v<std::remove_cvref_t<U>, Result<T, E>> &&
+                      !std::is_convertible_v<U&&, E>;
+template <typename F, typename T, typename E>
+concept ResultError = !std::is_same_v<std::remove_cvref_t<F>, E> && std::is_convertible_v<F&&, E> &&
+                      (std::is_void_v<T> || !std::is_constructible_v<T, F&&>);
+}  // namespace detail
+
+template <typename T, typename E>
 class [[nodiscard]] Result {
     static_assert(!std::is_reference_v<T>, "a Result holds its value; return a pointer to share one");
 
 public:
-    template <typename U = T>
-        requires(std::is_constructible_v<T, U &&> && !std::is_same_v<std::remove_cvref_t<U>, Result> &&
-                 !std::is_convertible_v<U &&, E>)
-    explicit(!std::is_convertible_v<U&&, T>) Result(U&& value) : _value(std::in_place_index<0>, std::forward<U>(value)) {}
+    template <detail::ResultValue<T, E> U = T>
+    explicit(!std::is_convertible_v<U&&, T>) Result(U&& value)
+        : _value(std::in_place_index<0>, std::forward<U>(value)) {}
 
     Result(E error) : _value(std::in_place_index<1>, std::move(error)) {}
 
-    template <typename F>
-        requires(!std::is_same_v<std::remove_cvref_t<F>, E> && std::is_convertible_v<F &&, E> &&
-                 !std::is_constructible_v<T, F &&>)
+    template <detail::ResultError<T, E> F>
     Result(F&& error) : _value(std::in_place_index<1>, E(std::forward<F>(error))) {}
 
     bool Ok() const { return _value.index() == 0; }
@@ -94,8 +103,7 @@ public:
     Result() = default;
     Result(E error) : _error(std::move(error)) {}
 
-    template <typename F>
-        requires(!std::is_same_v<std::remove_cvref_t<F>, E> && std::is_convertible_v<F &&, E>)
+    template <detail::ResultError<void, E> F>
     Result(F&& error) : _error(E(std::forward<F>(error))) {}
 
     bool Ok() const { return !_error.has_value(); }
@@ -125,10 +133,10 @@ private:
 #define HP_CO_TRY(...) HP_TRY_PICK(__VA_ARGS__, HP_TRY_ASSIGN, HP_TRY_CHECK, )(co_return, __VA_ARGS__)
 
 #define HP_TRY_PICK(first, second, chosen, ...) chosen
-#define HP_TRY_CHECK(leave, expression)                                        \
-    do {                                                                       \
-        auto&& hp_try_result = (expression);                                   \
-        if (!hp_try_result.Ok()) leave std::move(hp_try_result).Error();       \
+#define HP_TRY_CHECK(leave, expression)                                  \
+    do {                                                                 \
+        auto&& hp_try_result = (expression);                             \
+        if (!hp_try_result.Ok()) leave std::move(hp_try_result).Error(); \
     } while (false)
 #define HP_TRY_ASSIGN(leave, declaration, expression) \
     HP_TRY_ASSIGN_NAMED(leave, declaration, expression, HP_TRY_JOIN(hp_try_result_, __LINE__))

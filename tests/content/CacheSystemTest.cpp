@@ -107,8 +107,9 @@ TEST_F(CacheSystemTest, AMissingOrDamagedIndexIsAnEmptyIndexAndReadinessStillCom
     const std::string key = "level-1https://cdn.example/t/1.png";
     ThumbCacheSet stored{KeyHash(key), 7, -7};
     const fs::Bytes valid = EncodeThumbCacheIndex(stored);
-    std::string error;
-    ASSERT_EQ(DecodeThumbCacheIndex(valid, error), stored) << error;
+    auto decoded = DecodeThumbCacheIndex(valid);
+    ASSERT_TRUE(decoded.Ok()) << decoded.ErrorText();
+    ASSERT_EQ(*decoded, stored);
 
     auto flipped = valid;
     flipped[8] ^= 0x01;  // inside the first hash
@@ -143,8 +144,8 @@ TEST_F(CacheSystemTest, TheIndexIsSavedEveryTenTicksAndOnlyWhenItChanged) {
         Settle();
     };
     auto saved = [&] {
-        std::string error;
-        return DecodeThumbCacheIndex(Bytes(test::ReadFile(index)), error).value_or(ThumbCacheSet{});
+        auto decoded = DecodeThumbCacheIndex(Bytes(test::ReadFile(index)));
+        return decoded.Ok() ? *decoded : ThumbCacheSet{};
     };
 
     Await(cache->SetThumbCache("a", Bytes("1")));

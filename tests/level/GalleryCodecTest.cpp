@@ -48,7 +48,8 @@ std::shared_ptr<LevelData> BareLevel() {
 
 const LevelData& OnlyLevel(const Result<std::optional<UserPlayedData>>& decoded) {
     static const LevelData none;
-    if (!decoded.Ok() || !decoded.Value() || !decoded.Value()->LevelDataDict || decoded.Value()->LevelDataDict->Size() != 1)
+    if (!decoded.Ok() || !decoded.Value() || !decoded.Value()->LevelDataDict ||
+        decoded.Value()->LevelDataDict->Size() != 1)
         return ADD_FAILURE() << "expected one level, got: " << decoded.ErrorText(), none;
     const auto& level = decoded.Value()->LevelDataDict->begin()->second;
     return level ? *level : none;
@@ -424,7 +425,8 @@ TEST(GalleryCodecTest, NoSingleFlippedBitDropsALevelOrAFill) {
                 auto decoded = GalleryCodec::Deserialize(flipped);
                 if (!decoded.Ok()) continue;
                 ASSERT_TRUE(decoded.Value().has_value()) << "byte " << at << ", bit " << bit;
-                EXPECT_EQ(shape(*decoded.Value()), expected) << "byte " << at << ", bit " << bit << ": " << Hex(flipped);
+                EXPECT_EQ(shape(*decoded.Value()), expected)
+                    << "byte " << at << ", bit " << bit << ": " << Hex(flipped);
             }
         }
     }
@@ -483,7 +485,8 @@ TEST(GalleryCodecTest, ClaimedLengthsBeyondTheFileAreRefusedBeforeAllocating) {
             largest = probe.Bytes();
         }
         EXPECT_FALSE(decoded.Ok()) << c.name;
-        EXPECT_NE(decoded.ErrorText().find("claims more than"), std::string::npos) << c.name << ": " << decoded.ErrorText();
+        EXPECT_NE(decoded.ErrorText().find("claims more than"), std::string::npos)
+            << c.name << ": " << decoded.ErrorText();
         EXPECT_LT(largest, 4096u) << c.name << ": the decoder allocated " << largest << " bytes at once";
     }
 }

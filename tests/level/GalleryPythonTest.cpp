@@ -113,7 +113,8 @@ TEST_F(GalleryPythonTest, TheirCanonicalBytesDecodeHereAndComeBackTheSame) {
     EXPECT_EQ(static_cast<int>((*second)->LevelLock), 7) << "an unknown lock code is carried unchanged";
     EXPECT_EQ((*second)->LevelSave->LevelPlayedSeconds, 2147483647);
     EXPECT_EQ((*second)->LevelSave->LevelPlaybackIndex, std::vector<std::int32_t>{});
-    EXPECT_EQ(Hex(GalleryCodec::Serialize(*decoded.Value())), Hex(theirs)) << "both sides write the same shortest forms";
+    EXPECT_EQ(Hex(GalleryCodec::Serialize(*decoded.Value())), Hex(theirs))
+        << "both sides write the same shortest forms";
 }
 
 TEST_F(GalleryPythonTest, TheirLongAndShortSourceRecordsDecodeHere) {

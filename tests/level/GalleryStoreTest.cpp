@@ -260,7 +260,8 @@ protected:
     static bool HasLevel(const fs::Bytes& file, const std::string& uuid) {
         auto decoded = GalleryCodec::Deserialize(file);
         EXPECT_TRUE(decoded.Ok()) << decoded.ErrorText();
-        return decoded.Value() && decoded.Value()->LevelDataDict && decoded.Value()->LevelDataDict->Find(uuid) != nullptr;
+        return decoded.Value() && decoded.Value()->LevelDataDict &&
+               decoded.Value()->LevelDataDict->Find(uuid) != nullptr;
     }
 
     hp::test::TestApp app;

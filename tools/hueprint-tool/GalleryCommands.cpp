@@ -51,8 +51,8 @@ int Encode(const std::string& jsonPath, const std::string& outputPath) {
     }
     auto records = level::GalleryJson::FromJson(json);
     if (!records.Ok()) return Fail(jsonPath + ": " + records.ErrorText());
-    auto encoded =
-        records.Value() ? level::GalleryCodec::Serialize(*records.Value()) : level::GalleryCodec::Serialize(std::nullopt);
+    auto encoded = records.Value() ? level::GalleryCodec::Serialize(*records.Value())
+                                   : level::GalleryCodec::Serialize(std::nullopt);
     if (auto error = fs::WriteFileAtomically(outputPath, encoded); !error.empty())
         return Fail(outputPath + ": " + error);
     return kExitOk;

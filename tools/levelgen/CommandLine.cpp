@@ -129,11 +129,13 @@ bool ReadNumber(const Arguments& args, const std::string& option, T low, T high,
 std::optional<app::BuildSettings> LoadSettings(const Arguments& args, std::ostream& err) {
     std::optional<std::string> configPath;
     if (auto found = args.values.find("--config"); found != args.values.end()) configPath = found->second;
-    std::string error;
-    std::optional<app::BuildSettings> settings =
-        app::BuildSettings::Load(app::BuildSettings::Locate(configPath, fs::ExecutableDirectory()), error);
-    if (!settings) err << "hueprint-levelgen: " << error << "\n";
-    return settings;
+    Result<app::BuildSettings> settings =
+        app::BuildSettings::Load(app::BuildSettings::Locate(configPath, fs::ExecutableDirectory()));
+    if (!settings) {
+        err << "hueprint-levelgen: " << settings.ErrorText() << "\n";
+        return std::nullopt;
+    }
+    return std::move(settings).Value();
 }
 
 std::optional<std::string> LevelPassword(const Arguments& args, std::ostream& err) {

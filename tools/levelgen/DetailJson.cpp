@@ -54,12 +54,12 @@ Result<void> ReadGroups(std::string_view text, Level& level) {
             return Error{"group entry \"" + std::string(entry) + "\" is not g:RRGGBB:i1,i2,…"};
         if (group.number != static_cast<int>(position) + 1)
             return Error{"group entry \"" + std::string(entry) + "\" stands at position " +
-                                   std::to_string(position + 1)};
+                         std::to_string(position + 1)};
         for (std::string_view index : Split(fields[2], ',')) {
             int value = 0;
             if (!Parse(index, value))
-                return Error{"group " + std::to_string(group.number) + " lists a region \"" +
-                                       std::string(index) + "\" that is not a number"};
+                return Error{"group " + std::to_string(group.number) + " lists a region \"" + std::string(index) +
+                             "\" that is not a number"};
             group.regions.push_back(value);
         }
         level.groups.push_back(std::move(group));
@@ -72,7 +72,7 @@ Result<void> ReadRegions(std::string_view text, Level& level) {
         std::vector<std::string_view> fields = Split(entry, ':');
         auto failure = [&] {
             return Error{"region entry \"" + std::string(entry) +
-                                   "\" is not _:index:XMin,YMax,XMax,YMin:FontSize:NumberX,NumberY"};
+                         "\" is not _:index:XMin,YMax,XMax,YMin:FontSize:NumberX,NumberY"};
         };
         if (fields.size() < 5) return failure();
         std::vector<std::string_view> box = Split(fields[2], ','), number = Split(fields[4], ',');
@@ -119,8 +119,7 @@ std::string WriteDetailJson(const Level& level) {
 
 Result<Level> ReadDetailJson(std::string_view text) {
     nlohmann::json detail = nlohmann::json::parse(text, nullptr, false);
-    if (detail.is_discarded() || !detail.is_object())
-        return Error{"detail.json is not a JSON object"};
+    if (detail.is_discarded() || !detail.is_object()) return Error{"detail.json is not a JSON object"};
     for (const char* key : {"size", "axis", "indices", "regions"}) {
         auto member = detail.find(key);
         if (member == detail.end() || !member->is_string())

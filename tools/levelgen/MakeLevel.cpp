@@ -40,8 +40,7 @@ Result<LevelArtwork> ComposeLevel(const cv::Mat& raster, const GenerateOptions& 
                            .maxRegions = options.regions > 0 ? std::min(options.regions, kMaxRegions) : kMaxRegions};
     MergeRegions(map, rules);
     cv::Mat lineArt = TakeLineArt(map);
-    if (map.Count() == 0)
-        return Error{"the picture has nothing to paint: once quantised it is blank"};
+    if (map.Count() == 0) return Error{"the picture has nothing to paint: once quantised it is blank"};
 
     LevelArtwork artwork;
     cv::Mat shapes;  // the picture's own boundaries, when the mosaic cuts are drawn apart from them
@@ -106,9 +105,8 @@ Result<void> WriteLevel(const LevelFiles& files, const std::filesystem::path& ou
 
 Result<MadeLevel> MakeLevel(const MakeOptions& options, const std::string& password) {
     if (!app::IsUsableUuid(options.uuid))
-        return Error{
-            "the uuid \"" + options.uuid +
-            "\" may hold only letters, digits, '-', '_' and '.', and not start with '.'"};
+        return Error{"the uuid \"" + options.uuid +
+                     "\" may hold only letters, digits, '-', '_' and '.', and not start with '.'"};
     HP_TRY(cv::Mat raster, RasterisePicture(options.input));
     Result<LevelArtwork> artwork = ComposeLevel(raster, options.generate);
     if (!artwork) return Error{options.input.string() + ": " + artwork.ErrorText()};

@@ -12,9 +12,9 @@
 
 #include "levelgen/Level.h"
 #include "levelgen/Merge.h"
-#include "platform/Result.h"
 #include "levelgen/Package.h"
 #include "levelgen/Quantise.h"
+#include "platform/Result.h"
 
 namespace hp::levelgen {
 
@@ -65,7 +65,7 @@ Result<LevelArtwork> ComposeLevel(const cv::Mat& raster, const GenerateOptions& 
 Result<LevelFiles> EncodeLevel(const LevelArtwork& artwork, const std::string& uuid, bool coloured);
 // Writes DIR/<uuid>.zip and DIR/<uuid>_thumb.webp, creating DIR; on failure neither is left behind.
 Result<void> WriteLevel(const LevelFiles& files, const std::filesystem::path& outDir, const std::string& uuid,
-                  const std::string& password, Encryption encryption);
+                        const std::string& password, Encryption encryption);
 
 Result<MadeLevel> MakeLevel(const MakeOptions& options, const std::string& password);
 

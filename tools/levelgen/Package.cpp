@@ -50,10 +50,9 @@ struct ArchiveCloser {
 }  // namespace
 
 Result<void> WritePackage(const std::filesystem::path& path, const std::vector<PackageEntry>& entries,
-                    const std::string& password, Encryption encryption) {
+                          const std::string& password, Encryption encryption) {
     const zip_uint16_t method = encryption == Encryption::WinZipAes ? ZIP_EM_AES_256 : ZIP_EM_TRAD_PKWARE;
-    if (!zip_encryption_method_supported(method, 1))
-        return Error{"this libzip cannot write the chosen encryption"};
+    if (!zip_encryption_method_supported(method, 1)) return Error{"this libzip cannot write the chosen encryption"};
     const std::filesystem::path temporary = TemporaryBeside(path);
     int code = 0;
     std::unique_ptr<zip_t, ArchiveCloser> archive(zip_open(temporary.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code));
@@ -83,7 +82,7 @@ Result<void> WritePackage(const std::filesystem::path& path, const std::vector<P
 }
 
 Result<PackageContents> ReadPackage(const std::filesystem::path& path, const std::string& password,
-                                     std::uint64_t maxEntryBytes) {
+                                    std::uint64_t maxEntryBytes) {
     int code = 0;
     std::unique_ptr<zip_t, ArchiveCloser> archive(zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
     if (!archive) return Error{"cannot open " + path.string() + ": " + ZipErrorCode(code)};
@@ -96,17 +95,14 @@ Result<PackageContents> ReadPackage(const std::filesystem::path& path, const std
         zip_stat_init(&stat);
         auto index = static_cast<zip_uint64_t>(i);
         if (zip_stat_index(archive.get(), index, 0, &stat) != 0)
-            return Error{"cannot read entry " + std::to_string(i) + ": " +
-                                                     ZipError(archive.get())};
+            return Error{"cannot read entry " + std::to_string(i) + ": " + ZipError(archive.get())};
         std::string name = stat.name;
         if (!(stat.valid & ZIP_STAT_ENCRYPTION_METHOD) || stat.encryption_method == ZIP_EM_NONE)
             return Error{"entry " + name + " is not protected with a password"};
         if (!(stat.valid & ZIP_STAT_SIZE) || stat.size > maxEntryBytes)
-            return Error{"entry " + name + " is larger than " +
-                                                     std::to_string(maxEntryBytes) + " bytes"};
+            return Error{"entry " + name + " is larger than " + std::to_string(maxEntryBytes) + " bytes"};
         zip_file_t* file = zip_fopen_index(archive.get(), index, 0);
-        if (file == nullptr)
-            return Error{"cannot open entry " + name + ": " + ZipError(archive.get())};
+        if (file == nullptr) return Error{"cannot open entry " + name + ": " + ZipError(archive.get())};
         std::vector<std::uint8_t> bytes(stat.size);
         bool whole = zip_fread(file, bytes.data(), bytes.size()) == static_cast<zip_int64_t>(bytes.size());
         // Reading on to the end is what makes libzip compare the entry's checksum.

@@ -23,13 +23,13 @@ struct PackageEntry {
 };
 
 Result<void> WritePackage(const std::filesystem::path& path, const std::vector<PackageEntry>& entries,
-                    const std::string& password, Encryption encryption);
+                          const std::string& password, Encryption encryption);
 
 // Every entry's name and bytes. Fails on a file that is no zip archive, a wrong password, an entry that is
 // not encrypted, a damaged entry or one larger than `maxEntryBytes`.
 using PackageContents = std::map<std::string, std::vector<std::uint8_t>>;
 Result<PackageContents> ReadPackage(const std::filesystem::path& path, const std::string& password,
-                                     std::uint64_t maxEntryBytes = 64u << 20);
+                                    std::uint64_t maxEntryBytes = 64u << 20);
 
 // Writes `bytes` to `path` through a temporary file beside it, so `path` is either complete or untouched.
 Result<void> WriteFileWhole(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);

@@ -62,7 +62,7 @@ cv::Mat PaintFromStencil(const Level& level, const cv::Mat& indices, const cv::M
 }  // namespace
 
 Result<PackageArt> OpenPackageArt(const std::filesystem::path& package, const std::string& uuid,
-                                   const std::string& password) {
+                                  const std::string& password) {
     auto fail = [&](const std::string& why) { return Error{package.string() + ": " + why}; };
     Result<PackageContents> contents = ReadPackage(package, password);
     if (!contents) return fail(contents.ErrorText());

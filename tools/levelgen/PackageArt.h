@@ -22,7 +22,7 @@ struct PackageArt {
 };
 
 Result<PackageArt> OpenPackageArt(const std::filesystem::path& package, const std::string& uuid,
-                                   const std::string& password);
+                                  const std::string& password);
 
 // Writes a CV_8UC3 RGB picture as a PNG, whole or not at all.
 Result<void> WriteRgbPng(const std::filesystem::path& path, const cv::Mat& rgb);

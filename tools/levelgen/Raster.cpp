@@ -26,8 +26,7 @@ constexpr double kSvgMargin = 0.02;
 
 Result<Bytes> ReadWholeFile(const std::filesystem::path& path) {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return Error{"cannot read " + path.string() + ": no such file"};
+    if (!std::filesystem::is_regular_file(path, error)) return Error{"cannot read " + path.string() + ": no such file"};
     std::ifstream file(path, std::ios::binary);
     if (!file) return Error{"cannot read " + path.string()};
     Bytes bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -91,8 +90,7 @@ Result<cv::Mat> RasteriseSvg(const std::filesystem::path& path, int side) {
         std::string extension = path.extension().string();
         bool namedSvg = extension == ".svg" || extension == ".svgz" || extension == ".SVG";
         return Error{namedSvg ? "SVG " + path.string() + " does not parse: " + TakeMessage(error)
-                                                  : path.string() + " is not a PNG, JPEG or SVG picture (" +
-                                                        TakeMessage(error) + ")"};
+                              : path.string() + " is not a PNG, JPEG or SVG picture (" + TakeMessage(error) + ")"};
     }
     rsvg_handle_set_dpi(handle.get(), 96);
     double width = 0, height = 0;
@@ -138,9 +136,8 @@ Result<cv::Mat> RasteriseImage(const std::filesystem::path& path, const Bytes& b
     if (!decoded) return Error{"cannot decode " + path.string() + ": " + decoded.ErrorText()};
     codec::Image& image = decoded.Value();
     if (image.width < kMinPictureSide || image.height < kMinPictureSide)
-        return Error{path.string() + " is " + std::to_string(image.width) + " x " +
-                                         std::to_string(image.height) + " pixels; a picture needs at least " +
-                                         std::to_string(kMinPictureSide) + " pixels on each side"};
+        return Error{path.string() + " is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+                     " pixels; a picture needs at least " + std::to_string(kMinPictureSide) + " pixels on each side"};
 
     // Transparent parts of the picture become the white ground before scaling, so edges blend into white.
     cv::Mat rgba(image.height, image.width, CV_8UC4, image.rgba.data());

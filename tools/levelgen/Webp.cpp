@@ -71,14 +71,13 @@ Result<void> VerifyDecodesTo(const Bytes& webp, const cv::Mat& rgba) {
     if (!decoded) return Error{"the stencil does not decode: " + decoded.ErrorText()};
     const codec::Image& image = decoded.Value();
     if (image.width != rgba.cols || image.height != rgba.rows)
-        return Error{"the stencil decodes to " + std::to_string(image.width) + " x " +
-                               std::to_string(image.height) + " pixels instead of " + std::to_string(rgba.cols) +
-                               " x " + std::to_string(rgba.rows)};
+        return Error{"the stencil decodes to " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+                     " pixels instead of " + std::to_string(rgba.cols) + " x " + std::to_string(rgba.rows)};
     const std::size_t rowBytes = static_cast<std::size_t>(rgba.cols) * 4;
     for (int y = 0; y < rgba.rows; ++y)
         if (std::memcmp(image.rgba.data() + y * rowBytes, rgba.ptr(y), rowBytes) != 0)
-            return Error{"the stencil does not decode back exactly (first difference in row " +
-                                   std::to_string(y) + ")"};
+            return Error{"the stencil does not decode back exactly (first difference in row " + std::to_string(y) +
+                         ")"};
     return {};
 }
 

@@ -13,11 +13,10 @@ namespace detail {
 
 Result<Image> NewImage(int width, int height, RowOrder rowOrder) {
     if (width <= 0 || height <= 0)
-        return Error{"image " + std::to_string(width) + " x " + std::to_string(height) +
-                                     " has no pixels"};
+        return Error{"image " + std::to_string(width) + " x " + std::to_string(height) + " has no pixels"};
     if (width > kMaxImageSide || height > kMaxImageSide)
         return Error{"image " + std::to_string(width) + " x " + std::to_string(height) + " exceeds " +
-                                     std::to_string(kMaxImageSide) + " x " + std::to_string(kMaxImageSide)};
+                     std::to_string(kMaxImageSide) + " x " + std::to_string(kMaxImageSide)};
     Image image;
     image.width = width;
     image.height = height;
@@ -25,8 +24,7 @@ Result<Image> NewImage(int width, int height, RowOrder rowOrder) {
     try {
         image.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     } catch (const std::bad_alloc&) {
-        return Error{"out of memory for an image of " + std::to_string(width) + " x " +
-                                     std::to_string(height)};
+        return Error{"out of memory for an image of " + std::to_string(width) + " x " + std::to_string(height)};
     }
     return image;
 }

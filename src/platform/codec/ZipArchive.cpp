@@ -171,9 +171,8 @@ struct ZipExtraction::State {
         const zip_int64_t count = zip_get_num_entries(archive, 0);
         if (count < 0) return ZipFailure{ZipError::NotAnArchive, "cannot count the archive's entries"};
         if (static_cast<std::uint64_t>(count) > limits.maxEntries)
-            return ZipFailure{ZipError::TooLarge, "the archive has " + std::to_string(count) +
-                                                              " entries, more than " +
-                                                              std::to_string(limits.maxEntries)};
+            return ZipFailure{ZipError::TooLarge, "the archive has " + std::to_string(count) + " entries, more than " +
+                                                      std::to_string(limits.maxEntries)};
         std::uint64_t total = 0;
         for (zip_int64_t i = 0; i < count; ++i) {
             Entry entry;
@@ -183,7 +182,7 @@ struct ZipExtraction::State {
             if (zip_stat_index(archive, entry.index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME) ||
                 !(stat.valid & ZIP_STAT_SIZE))
                 return ZipFailure{ZipError::NotAnArchive,
-                                          "cannot read entry " + std::to_string(i) + ": " + zip_strerror(archive)};
+                                  "cannot read entry " + std::to_string(i) + ": " + zip_strerror(archive)};
             entry.name = stat.name;
             const std::string quoted = "entry \"" + entry.name + "\"";
 
@@ -207,21 +206,20 @@ struct ZipExtraction::State {
             entry.checksumZero = (stat.valid & ZIP_STAT_CRC) && stat.crc == 0;
             if (entry.size > limits.maxEntryBytes)
                 return ZipFailure{ZipError::TooLarge, quoted + " holds " + std::to_string(entry.size) +
-                                                                  " bytes, more than " +
-                                                                  std::to_string(limits.maxEntryBytes)};
+                                                          " bytes, more than " + std::to_string(limits.maxEntryBytes)};
             total += entry.size;
             if (total > limits.maxTotalBytes)
-                return ZipFailure{ZipError::TooLarge, "the archive holds more than " +
-                                                                  std::to_string(limits.maxTotalBytes) + " bytes"};
+                return ZipFailure{ZipError::TooLarge,
+                                  "the archive holds more than " + std::to_string(limits.maxTotalBytes) + " bytes"};
             if ((stat.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(stat.comp_method, 0))
                 return ZipFailure{ZipError::Unsupported,
-                                          quoted + " uses compression method " + std::to_string(stat.comp_method)};
+                                  quoted + " uses compression method " + std::to_string(stat.comp_method)};
             if (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) {
                 entry.encryptionMethod = stat.encryption_method;
                 entry.encrypted = stat.encryption_method != ZIP_EM_NONE;
                 if (entry.encrypted && !zip_encryption_method_supported(stat.encryption_method, 0))
-                    return ZipFailure{ZipError::Unsupported, quoted + " uses encryption method " +
-                                                                         std::to_string(stat.encryption_method)};
+                    return ZipFailure{ZipError::Unsupported,
+                                      quoted + " uses encryption method " + std::to_string(stat.encryption_method)};
             }
             entries.push_back(std::move(entry));
         }
@@ -232,8 +230,7 @@ struct ZipExtraction::State {
         std::error_code error;
         std::filesystem::create_directories(directory, error);
         if (error) {
-            checked = ZipFailure{ZipError::WriteFailed,
-                                         "cannot create " + directory.string() + ": " + error.message()};
+            checked = ZipFailure{ZipError::WriteFailed, "cannot create " + directory.string() + ": " + error.message()};
             return;
         }
         int code = 0;
@@ -251,21 +248,20 @@ struct ZipExtraction::State {
     Result<void, ZipFailure> OpenDirectories(const Entry& entry, Descriptor& into) const {
         Descriptor current(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!current.Valid())
-            return ZipFailure{ZipError::WriteFailed,
-                                      "cannot open " + directory.string() + ": " + SystemText(errno)};
+            return ZipFailure{ZipError::WriteFailed, "cannot open " + directory.string() + ": " + SystemText(errno)};
         for (const std::string& part : entry.path.directories) {
             if (::mkdirat(current.Get(), part.c_str(), 0755) != 0 && errno != EEXIST)
-                return ZipFailure{ZipError::WriteFailed, "cannot create the directory of entry \"" +
-                                                                     entry.name + "\": " + SystemText(errno)};
+                return ZipFailure{ZipError::WriteFailed,
+                                  "cannot create the directory of entry \"" + entry.name + "\": " + SystemText(errno)};
             Descriptor next(::openat(current.Get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (!next.Valid()) {
                 const int error = errno;
                 if (error == ELOOP || error == ENOTDIR)
                     return ZipFailure{ZipError::UnsafeEntry, "entry \"" + entry.name +
-                                                                         "\" leads through something that is not "
-                                                                         "a directory"};
-                return ZipFailure{ZipError::WriteFailed, "cannot open the directory of entry \"" + entry.name +
-                                                                     "\": " + SystemText(error)};
+                                                                 "\" leads through something that is not "
+                                                                 "a directory"};
+                return ZipFailure{ZipError::WriteFailed,
+                                  "cannot open the directory of entry \"" + entry.name + "\": " + SystemText(error)};
             }
             current = std::move(next);
         }
@@ -305,9 +301,8 @@ struct ZipExtraction::State {
             case detail::AesCheck::Forged:
             case detail::AesCheck::Unreadable: break;
         }
-        return ZipFailure{
-            ZipError::Damaged,
-            "entry \"" + entry.name + "\" fails its authentication: damaged, or the password is wrong"};
+        return ZipFailure{ZipError::Damaged,
+                          "entry \"" + entry.name + "\" fails its authentication: damaged, or the password is wrong"};
     }
 
     Result<void, ZipFailure> CopyEntry(zip_t* archive, Entry& entry, int target) const {
@@ -330,18 +325,16 @@ struct ZipExtraction::State {
                 return ZipFailure{ZipError::Damaged, "entry \"" + entry.name + "\" is longer than declared"};
             if (!WriteAll(target, chunk.data(), static_cast<std::size_t>(read)))
                 return ZipFailure{ZipError::WriteFailed,
-                                          "cannot write entry \"" + entry.name + "\": " + SystemText(errno)};
+                                  "cannot write entry \"" + entry.name + "\": " + SystemText(errno)};
         }
-        if (copied != entry.size)
-            return ZipFailure{ZipError::Damaged, "entry \"" + entry.name + "\" ends early"};
+        if (copied != entry.size) return ZipFailure{ZipError::Damaged, "entry \"" + entry.name + "\" ends early"};
         return {};
     }
 
     Result<void, ZipFailure> Stage(Entry& entry) const {
         int code = 0;
         ArchiveHandle archive = Open(ZIP_RDONLY, code);
-        if (!archive)
-            return ZipFailure{ZipError::NotAnArchive, "cannot reopen the archive: " + LibzipText(code)};
+        if (!archive) return ZipFailure{ZipError::NotAnArchive, "cannot reopen the archive: " + LibzipText(code)};
         if (!password.empty()) zip_set_default_password(archive.get(), password.c_str());
 
         Descriptor parent;
@@ -353,11 +346,11 @@ struct ZipExtraction::State {
             ::openat(parent.Get(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
         if (!target.Valid())
             return ZipFailure{ZipError::WriteFailed,
-                                      "cannot create a file for entry \"" + entry.name + "\": " + SystemText(errno)};
+                              "cannot create a file for entry \"" + entry.name + "\": " + SystemText(errno)};
         Result<void, ZipFailure> copied = CopyEntry(archive.get(), entry, target.Get());
         if (!target.Close() && copied.Ok())
-            copied = ZipFailure{ZipError::WriteFailed,
-                                        "cannot write entry \"" + entry.name + "\": " + SystemText(errno)};
+            copied =
+                ZipFailure{ZipError::WriteFailed, "cannot write entry \"" + entry.name + "\": " + SystemText(errno)};
         if (!copied.Ok()) {
             ::unlinkat(parent.Get(), temporary.c_str(), 0);
             return copied;
@@ -422,7 +415,7 @@ Result<void, ZipFailure> ZipExtraction::Commit() {
         if (entry.temporary.empty()) continue;
         if (::renameat(entry.parent.Get(), entry.temporary.c_str(), entry.parent.Get(), entry.path.leaf.c_str()) != 0)
             return ZipFailure{ZipError::WriteFailed,
-                                      "cannot put entry \"" + entry.name + "\" in place: " + SystemText(errno)};
+                              "cannot put entry \"" + entry.name + "\" in place: " + SystemText(errno)};
         entry.temporary.clear();
     }
     return {};
@@ -439,12 +432,12 @@ Result<void, ZipFailure> StageAndCommit(ZipExtraction extraction) {
 }  // namespace
 
 Result<void, ZipFailure> ExtractTo(std::span<const std::uint8_t> archive, const std::filesystem::path& directory,
-                    const std::string& password, const ZipLimits& limits) {
+                                   const std::string& password, const ZipLimits& limits) {
     return StageAndCommit(ZipExtraction::Plan(archive, directory, password, limits));
 }
 
 Result<void, ZipFailure> ExtractTo(const std::filesystem::path& archivePath, const std::filesystem::path& directory,
-                    const std::string& password, const ZipLimits& limits) {
+                                   const std::string& password, const ZipLimits& limits) {
     return StageAndCommit(ZipExtraction::Plan(archivePath, directory, password, limits));
 }
 

@@ -75,8 +75,8 @@ private:
 
 // Plan, every StageEntry in order, Commit.
 Result<void, ZipFailure> ExtractTo(std::span<const std::uint8_t> archive, const std::filesystem::path& directory,
-                    const std::string& password, const ZipLimits& limits = {});
+                                   const std::string& password, const ZipLimits& limits = {});
 Result<void, ZipFailure> ExtractTo(const std::filesystem::path& archivePath, const std::filesystem::path& directory,
-                    const std::string& password, const ZipLimits& limits = {});
+                                   const std::string& password, const ZipLimits& limits = {});
 
 }  // namespace hp::codec

@@ -279,7 +279,8 @@ TEST_F(ZipArchiveTest, DamageAndNonArchivesAreToldApart) {
     flipped[flipped.size() / 2] ^= 0xff;  // inside T1_origin's stored bytes
     Result<void, ZipFailure> damaged = ExtractTo(flipped, Level(), "");
     EXPECT_EQ(CodeOf(damaged), ZipError::Damaged) << damaged.ErrorText();
-    EXPECT_NE(damaged.ErrorText().find("\"T1_origin\" does not match its checksum"), std::string::npos) << damaged.ErrorText();
+    EXPECT_NE(damaged.ErrorText().find("\"T1_origin\" does not match its checksum"), std::string::npos)
+        << damaged.ErrorText();
 
     Bytes truncated(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() * 2 / 5));
     EXPECT_EQ(CodeOf(ExtractTo(truncated, Level(), "")), ZipError::NotAnArchive);

@@ -21,8 +21,8 @@ protected:
     void SetUp() override {
         test::WriteContent(dir.Path(), 100);
         auto loaded = ContentCatalog::Load(dir.Path());
-        ASSERT_TRUE(loaded.catalog) << loaded.error;
-        catalog = std::make_unique<ContentCatalog>(std::move(*loaded.catalog));
+        ASSERT_TRUE(loaded.Ok()) << loaded.ErrorText();
+        catalog = std::make_unique<ContentCatalog>(std::move(*loaded));
         api = std::make_unique<ContentApi>(*catalog, settings, "https", "127.0.0.1:9");
     }
 
@@ -42,7 +42,8 @@ protected:
     // The uuids of a page, and whether every record is whole.
     static std::vector<std::string> Uuids(const ApiAnswer& answer) {
         auto list = transfer::ParseLevelList(answer.Body);
-        if (!list.Ok() || !list.Value()) throw std::runtime_error("not a level list: " + list.ErrorText() + " " + answer.Body);
+        if (!list.Ok() || !list.Value())
+            throw std::runtime_error("not a level list: " + list.ErrorText() + " " + answer.Body);
         std::vector<std::string> uuids;
         for (const auto& record : *list.Value()) uuids.push_back(record->paint_stamp.value_or("?"));
         return uuids;

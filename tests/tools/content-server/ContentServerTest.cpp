@@ -100,8 +100,8 @@ protected:
     std::unique_ptr<ContentServer> StartServer(ServerOptions options = {}) {
         options.ContentDir = dir.Path();
         auto loaded = ContentCatalog::Load(dir.Path());
-        if (!loaded.catalog) throw std::runtime_error(loaded.error);
-        auto started = ContentServer::Start(std::move(*loaded.catalog), settings, options,
+        if (!loaded) throw std::runtime_error(loaded.ErrorText());
+        auto started = ContentServer::Start(std::move(*loaded), settings, options,
                                             [this](const std::string& line) { accessLog.push_back(line); });
         if (!started.server) throw std::runtime_error(started.error);
         return std::move(started.server);
@@ -392,12 +392,12 @@ TEST_F(ContentServerTest, TheServerRefusesToStartWithoutAUsableCertificate) {
     options.ContentDir = dir.Path();
     options.Certificate = dir.Path() / "tls" / "missing.pem";
     options.Key = dir.Path() / "tls" / "server.key";
-    auto missing = ContentServer::Start(*loaded.catalog, settings, options, {});
+    auto missing = ContentServer::Start(*loaded, settings, options, {});
     EXPECT_EQ(missing.server, nullptr);
     EXPECT_NE(missing.error.find("cannot read " + options.Certificate.string()), std::string::npos) << missing.error;
 
     options.Certificate = dir.Path() / "tls" / "ca.pem";  // a certificate that does not belong to the key
-    auto mismatched = ContentServer::Start(*loaded.catalog, settings, options, {});
+    auto mismatched = ContentServer::Start(*loaded, settings, options, {});
     EXPECT_EQ(mismatched.server, nullptr);
     EXPECT_NE(mismatched.error.find("cannot use the certificate"), std::string::npos) << mismatched.error;
 }

@@ -65,8 +65,8 @@ protected:
     void SetUp() override {
         test::WriteContent(content.Path(), 100);
         auto loaded = ContentCatalog::Load(content.Path());
-        ASSERT_TRUE(loaded.catalog) << loaded.error;
-        catalog = std::make_unique<ContentCatalog>(std::move(*loaded.catalog));
+        ASSERT_TRUE(loaded.Ok()) << loaded.ErrorText();
+        catalog = std::make_unique<ContentCatalog>(std::move(*loaded));
     }
 
     test::TempDir content;

@@ -100,9 +100,8 @@ bool Covers(const RendererQuad& quad, int x, int y) {
 std::filesystem::path ConfigPath() { return std::filesystem::path(HP_SOURCE_DIR) / "config" / "hueprint.json"; }
 
 std::string GamePassword(const std::string& uuid) {
-    std::string error;
-    std::optional<app::BuildSettings> settings = app::BuildSettings::Load(ConfigPath(), error);
-    if (!settings) throw std::runtime_error(error);
+    Result<app::BuildSettings> settings = app::BuildSettings::Load(ConfigPath());
+    if (!settings) throw std::runtime_error(settings.ErrorText());
     return app::ConfigModel(*settings).GetLevelPassword(uuid);
 }
 
