@@ -196,8 +196,14 @@ async::Task<void> ThumbnailItem::ForceUpdateTexture(const gfx::RenderTarget& tex
 
 async::Task<void> ThumbnailItem::Replace(std::shared_ptr<ThumbnailItem> self, codec::Image picture) {
     auto& loop = *self->_cacheSystem.Bus().Services().loop;
+    // The failure's text stays on the worker's side: GCC 12 warns falsely about a Result of bytes destroyed
+    // in this frame.
     std::string error;
-    auto encode = [&picture, &error] { return codec::EncodeJpeg(picture, kJpegQuality, &error); };
+    auto encode = [&picture, &error] {
+        auto encoded = codec::EncodeJpeg(picture, kJpegQuality);
+        if (!encoded) error = encoded.ErrorText();
+        return encoded ? std::move(encoded).Value() : fs::Bytes{};
+    };
     fs::Bytes jpeg = co_await loop.OnWorker(std::move(encode));
     if (jpeg.empty()) {
         app::DebugLogger::LogError("the painted thumbnail could not be encoded: " + error, kLogTag);

@@ -66,7 +66,7 @@ std::string NoiseJpeg() {
         state = state * 1664525u + 1013904223u;
         byte = static_cast<std::uint8_t>(state >> 24);
     }
-    auto jpeg = codec::EncodeJpeg(image, 95);
+    auto jpeg = codec::EncodeJpeg(image, 95).Value();
     return std::string(jpeg.begin(), jpeg.end());
 }
 

@@ -100,10 +100,9 @@ Result<void> WriteRgbPng(const std::filesystem::path& path, const cv::Mat& rgb) 
     cv::Mat rgba;
     cv::cvtColor(rgb, rgba, cv::COLOR_RGB2RGBA);
     image.rgba.assign(rgba.datastart, rgba.dataend);
-    std::string error;
-    std::vector<std::uint8_t> png = codec::EncodePng(image, &error);
-    if (png.empty()) return Error{"cannot encode " + path.string() + ": " + error};
-    return WriteFileWhole(path, png);
+    Result<std::vector<std::uint8_t>> png = codec::EncodePng(image);
+    if (!png) return Error{"cannot encode " + path.string() + ": " + png.ErrorText()};
+    return WriteFileWhole(path, png.Value());
 }
 
 }  // namespace hp::levelgen

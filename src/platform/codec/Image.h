@@ -35,10 +35,10 @@ Result<Image> DecodeJpeg(std::span<const std::uint8_t> data, RowOrder rowOrder =
 // Picks the decoder by the data's signature (WebP, PNG or JPEG).
 Result<Image> DecodeImage(std::span<const std::uint8_t> data, RowOrder rowOrder = RowOrder::TopFirst);
 
-// JPEG of an RGBA image (alpha dropped) at quality 0..100; empty on failure (`error` says why).
-std::vector<std::uint8_t> EncodeJpeg(const Image& image, int quality, std::string* error = nullptr);
-// PNG of an RGBA image (alpha kept), in either row order; empty on failure (`error` says why).
-std::vector<std::uint8_t> EncodePng(const Image& image, std::string* error = nullptr);
+// JPEG of an RGBA image (alpha dropped) at quality 0..100.
+Result<std::vector<std::uint8_t>> EncodeJpeg(const Image& image, int quality);
+// PNG of an RGBA image (alpha kept), in either row order.
+Result<std::vector<std::uint8_t>> EncodePng(const Image& image);
 
 // MD5 digest of the bytes as 32 lower-case hexadecimal digits. Throws std::runtime_error only when OpenSSL
 // cannot compute a digest at all (out of memory, or MD5 disabled).

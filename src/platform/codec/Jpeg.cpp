@@ -47,11 +47,8 @@ Result<Image> DecodeJpeg(std::span<const std::uint8_t> data, RowOrder rowOrder) 
     return result;
 }
 
-std::vector<std::uint8_t> EncodeJpeg(const Image& image, int quality, std::string* error) {
-    auto fail = [error](std::string text) {
-        if (error) *error = std::move(text);
-        return std::vector<std::uint8_t>();
-    };
+Result<std::vector<std::uint8_t>> EncodeJpeg(const Image& image, int quality) {
+    auto fail = [](std::string text) { return Error{std::move(text)}; };
     if (image.width <= 0 || image.height <= 0)
         return fail("image " + std::to_string(image.width) + " x " + std::to_string(image.height) + " has no pixels");
     std::size_t expected = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4;

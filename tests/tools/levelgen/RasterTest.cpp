@@ -52,7 +52,7 @@ TEST(Raster, ReadsAJpeg) {
     hp::test::TempDir dir;
     codec::Image red{.width = 60, .height = 120, .rgba = {}};
     for (int i = 0; i < red.width * red.height; ++i) red.rgba.insert(red.rgba.end(), {230, 20, 20, 255});
-    std::vector<std::uint8_t> jpeg = codec::EncodeJpeg(red, 90);
+    std::vector<std::uint8_t> jpeg = codec::EncodeJpeg(red, 90).Value();
     test::WriteText(dir.Path() / "tall.jpg", std::string(jpeg.begin(), jpeg.end()));
     Result<cv::Mat> raster = RasterisePicture(dir.Path() / "tall.jpg");
     ASSERT_TRUE(raster.Ok()) << raster.ErrorText();
