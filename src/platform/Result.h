@@ -139,7 +139,7 @@ private:
         if (!hp_try_result.Ok()) leave std::move(hp_try_result).Error(); \
     } while (false)
 #define HP_TRY_ASSIGN(leave, declaration, expression) \
-    HP_TRY_ASSIGN_NAMED(leave, declaration, expression, HP_TRY_JOIN(hp_try_result_, __LINE__))
+    HP_TRY_ASSIGN_NAMED(leave, declaration, expression, HP_TRY_JOIN(hp_try_result_, __COUNTER__))
 #define HP_TRY_ASSIGN_NAMED(leave, declaration, expression, name) \
     auto&& name = (expression);                                   \
     if (!name.Ok()) leave std::move(name).Error();                \
