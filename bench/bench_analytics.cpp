@@ -61,8 +61,7 @@ BENCHMARK(BM_SendTrackEvent);
 
 void BM_QueueAppend100Events(benchmark::State& state) {
     hp::bench::BusRig rig("analytics-queue", Settings());
-    std::string error;
-    auto queue = hp::analytics::EventQueue::Open(rig.Root() / "Analytics.db", 1000000, error);
+    auto queue = hp::analytics::EventQueue::Open(rig.Root() / "Analytics.db", 1000000).Value();
     std::vector<hp::analytics::OutgoingRecord> batch(kBatch);
     const std::string record(400, 'x');
     std::int64_t next = 0;

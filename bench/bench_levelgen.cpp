@@ -53,13 +53,13 @@ void Make(benchmark::State& state, const Picture& picture) {
     options.outDir = OutDir();
     options.coloured = true;
     for (auto _ : state) {
-        lg::Outcome<lg::MadeLevel> made = lg::MakeLevel(options, kPassword);
+        hp::Result<lg::MadeLevel> made = lg::MakeLevel(options, kPassword);
         if (!made) return Fail(state, made.ErrorText());
         state.counters["regions"] = made.Value().regions;
     }
 }
 
-void WriteImage(const std::filesystem::path& path, const lg::Outcome<lg::Bytes>& encoded, benchmark::State& state) {
+void WriteImage(const std::filesystem::path& path, const hp::Result<lg::Bytes>& encoded, benchmark::State& state) {
     if (!encoded) return Fail(state, encoded.ErrorText());
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return Fail(state, "cannot write " + path.string());
@@ -69,13 +69,13 @@ void WriteImage(const std::filesystem::path& path, const lg::Outcome<lg::Bytes>&
 
 // The same images as the level, made once outside the timing; the floor only rasterises and writes.
 void Floor(benchmark::State& state, const Picture& picture) {
-    lg::Outcome<cv::Mat> raster = lg::RasterisePicture(picture.path);
+    hp::Result<cv::Mat> raster = lg::RasterisePicture(picture.path);
     if (!raster) return Fail(state, raster.ErrorText());
-    lg::Outcome<lg::LevelArtwork> artwork = lg::ComposeLevel(raster.Value(), lg::GenerateOptions{});
+    hp::Result<lg::LevelArtwork> artwork = lg::ComposeLevel(raster.Value(), lg::GenerateOptions{});
     if (!artwork) return Fail(state, artwork.ErrorText());
     const lg::LevelArtwork& images = artwork.Value();
     for (auto _ : state) {
-        lg::Outcome<cv::Mat> again = lg::RasterisePicture(picture.path);
+        hp::Result<cv::Mat> again = lg::RasterisePicture(picture.path);
         if (!again) return Fail(state, again.ErrorText());
         benchmark::DoNotOptimize(again.Value().data);
         WriteImage(OutDir() / "origin.webp", lg::EncodeLossy(images.outline, 90), state);

@@ -153,7 +153,7 @@ std::vector<std::uint8_t> ThumbnailPng() {
             pixel[3] = 255;
         }
     }
-    return hp::codec::EncodePng(image);
+    return hp::codec::EncodePng(image).Value();
 }
 
 // The library screen as the game puts it together: the models and systems its page and tiles reach, in a

@@ -27,14 +27,14 @@ void ReadGallery(const stdfs::path& file, const std::string& level, LeftFiles& l
     const auto decoded = level::GalleryCodec::Deserialize(ReadAll(file));
     if (!decoded.Ok()) {
         left.galleryReadable = false;
-        left.problem = "gallery: " + decoded.error;
+        left.problem = "gallery: " + decoded.ErrorText();
         return;
     }
-    if (!decoded.data) return;
-    if (const auto& completed = decoded.data->LevelCompleted)
+    if (!decoded.Value()) return;
+    if (const auto& completed = decoded.Value()->LevelCompleted)
         left.levelCompleted = std::find(completed->begin(), completed->end(), level) != completed->end();
-    if (!decoded.data->LevelDataDict) return;
-    if (const auto* found = decoded.data->LevelDataDict->Find(level); found && *found && (*found)->LevelSave)
+    if (!decoded.Value()->LevelDataDict) return;
+    if (const auto* found = decoded.Value()->LevelDataDict->Find(level); found && *found && (*found)->LevelSave)
         if (const auto& history = (*found)->LevelSave->LevelPlaybackIndex) left.history = history->size();
 }
 

@@ -30,7 +30,12 @@ namespace hp::bench {
 
 // The build settings the build copies next to the programs; nullopt with the reason in `error`.
 inline std::optional<app::BuildSettings> InstalledBuildSettings(std::string& error) {
-    return app::BuildSettings::Load(app::BuildSettings::Locate(std::nullopt, fs::ExecutableDirectory()), error);
+    auto settings = app::BuildSettings::Load(app::BuildSettings::Locate(std::nullopt, fs::ExecutableDirectory()));
+    if (!settings) {
+        error = settings.ErrorText();
+        return std::nullopt;
+    }
+    return std::move(settings).Value();
 }
 
 class BusRig {

@@ -85,11 +85,10 @@ ContentRig::ContentRig() {
     // nginx's worker processes may run as another user than its master; they read the tree.
     std::filesystem::permissions(dir, std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
                                  std::filesystem::perm_options::add);
-    std::string problem;
-    auto settings = hp::app::BuildSettings::Load(
-        hp::app::BuildSettings::Locate(std::nullopt, hp::fs::ExecutableDirectory()), problem);
+    auto settings =
+        hp::app::BuildSettings::Load(hp::app::BuildSettings::Locate(std::nullopt, hp::fs::ExecutableDirectory()));
     if (!settings) {
-        error = problem;
+        error = settings.ErrorText();
         return;
     }
     WriteContent(dir / "content");
@@ -108,15 +107,15 @@ ContentRig::ContentRig() {
                                                                                       settings->PublicSign);
 
     auto loaded = cs::ContentCatalog::Load(dir / "content");
-    if (!loaded.catalog) {
-        error = loaded.error;
+    if (!loaded) {
+        error = loaded.ErrorText();
         return;
     }
     cs::ServerOptions options;
     options.ContentDir = dir / "content";
     options.Certificate = dir / "tls" / "server.pem";
     options.Key = dir / "tls" / "server.key";
-    auto started = cs::ContentServer::Start(*loaded.catalog, *settings, options, {});
+    auto started = cs::ContentServer::Start(*loaded, *settings, options, {});
     if (!started.server) {
         error = started.error;
         return;
@@ -128,7 +127,7 @@ ContentRig::ContentRig() {
     if (!nginxProgram) return;  // the nginx figures report it
     const int port = FreeLoopbackPort();
     nginxOrigin = "https://127.0.0.1:" + std::to_string(port);
-    if (auto failed = hp::contentpublish::Publish(*loaded.catalog, *settings, {dir / "tree", nginxOrigin, ""});
+    if (auto failed = hp::contentpublish::Publish(*loaded, *settings, {dir / "tree", nginxOrigin, ""});
         !failed.empty()) {
         error = failed;
         return;

@@ -6,7 +6,7 @@
 HP_FUZZ_TARGET(api_payloads) {
     using namespace hp::transfer;
     const std::string_view text = hp::fuzz::AsText(input);
-    if (auto launch = ParseApiLaunch(text); launch.Ok() && launch.data) ToJson(*launch.data).dump();
-    if (auto levels = ParseLevelList(text); levels.Ok() && levels.data) ToJson(*levels.data).dump();
-    if (auto level = ParseLibraryLevel(text); level.Ok() && level.data) ToJson(*level.data).dump();
+    if (auto launch = ParseApiLaunch(text); launch.Ok() && launch.Value()) ToJson(*launch.Value()).dump();
+    if (auto levels = ParseLevelList(text); levels.Ok() && levels.Value()) ToJson(*levels.Value()).dump();
+    if (auto level = ParseLibraryLevel(text); level.Ok() && level.Value()) ToJson(*level.Value()).dump();
 }

@@ -7,13 +7,13 @@
 
 HP_FUZZ_TARGET(gallery_decoder) {
     using namespace hp::level;
-    const GalleryCodec::DecodeResult decoded = GalleryCodec::Deserialize(input);
+    const hp::Result<std::optional<UserPlayedData>> decoded = GalleryCodec::Deserialize(input);
     if (!decoded.Ok()) return;
     const hp::fs::Bytes saved =
-        decoded.data ? GalleryCodec::Serialize(*decoded.data) : GalleryCodec::Serialize(std::nullopt);
-    const GalleryCodec::DecodeResult reread = GalleryCodec::Deserialize(saved);
+        decoded.Value() ? GalleryCodec::Serialize(*decoded.Value()) : GalleryCodec::Serialize(std::nullopt);
+    const hp::Result<std::optional<UserPlayedData>> reread = GalleryCodec::Deserialize(saved);
     if (!reread.Ok()) std::abort();
     const hp::fs::Bytes resaved =
-        reread.data ? GalleryCodec::Serialize(*reread.data) : GalleryCodec::Serialize(std::nullopt);
+        reread.Value() ? GalleryCodec::Serialize(*reread.Value()) : GalleryCodec::Serialize(std::nullopt);
     if (resaved != saved) std::abort();
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-void Check(const hp::codec::DecodeResult& decoded) {
+void Check(const hp::Result<hp::codec::Image>& decoded) {
     if (!decoded.Ok()) return;
     const hp::codec::Image& image = decoded.Value();
     if (image.width <= 0 || image.height <= 0 || image.width > hp::codec::kMaxImageSide ||

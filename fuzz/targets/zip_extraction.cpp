@@ -34,8 +34,9 @@ HP_FUZZ_TARGET(zip_extraction) {
     stdfs::create_directories(level);
 
     hp::codec::ZipExtraction extraction = hp::codec::ZipExtraction::Plan(input, level, kPassword);
-    for (std::size_t i = 0; i < extraction.EntryCount(); ++i) extraction.StageEntry(i);
-    extraction.Commit();
+    // Whatever the verdict, only what the extraction left on disk is checked.
+    for (std::size_t i = 0; i < extraction.EntryCount(); ++i) (void)extraction.StageEntry(i);
+    (void)extraction.Commit();
 
     for (const auto& item : stdfs::directory_iterator(scratch.root))
         if (item.path().filename() != "levels") std::abort();

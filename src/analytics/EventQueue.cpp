@@ -44,8 +44,9 @@ sqlite3* OpenDatabase(const std::filesystem::path& path, std::string& error) {
 
 }  // namespace
 
-std::unique_ptr<EventQueue> EventQueue::Open(const std::filesystem::path& path, std::int64_t capacityPerService,
-                                             std::string& error) {
+Result<std::unique_ptr<EventQueue>> EventQueue::Open(const std::filesystem::path& path,
+                                                     std::int64_t capacityPerService) {
+    std::string error;
     if (sqlite3* db = OpenDatabase(path, error)) return std::unique_ptr<EventQueue>(new EventQueue(db, capacityPerService));
     log::Error("analytics queue {} cannot be opened ({}); it is moved aside", path.string(), error);
     std::error_code ignored;
@@ -53,7 +54,7 @@ std::unique_ptr<EventQueue> EventQueue::Open(const std::filesystem::path& path, 
     std::filesystem::remove(path.string() + "-wal", ignored);
     std::filesystem::remove(path.string() + "-shm", ignored);
     if (sqlite3* db = OpenDatabase(path, error)) return std::unique_ptr<EventQueue>(new EventQueue(db, capacityPerService));
-    return nullptr;
+    return Error{error};
 }
 
 EventQueue::EventQueue(sqlite3* db, std::int64_t capacityPerService)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "analytics/OutgoingRecord.h"
+#include "platform/Result.h"
 
 struct sqlite3;
 
@@ -28,9 +29,8 @@ struct QueuedRecord {
 class EventQueue {
 public:
     // Opens or creates the database; a file that is not a usable queue is moved aside as
-    // "<name>.corrupt" and a new one started. Answers null with `error` set when neither works.
-    static std::unique_ptr<EventQueue> Open(const std::filesystem::path& path, std::int64_t capacityPerService,
-                                            std::string& error);
+    // "<name>.corrupt" and a new one started. Fails, saying why, when neither works.
+    static Result<std::unique_ptr<EventQueue>> Open(const std::filesystem::path& path, std::int64_t capacityPerService);
     ~EventQueue();
     EventQueue(const EventQueue&) = delete;
     EventQueue& operator=(const EventQueue&) = delete;

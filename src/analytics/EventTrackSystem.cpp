@@ -130,13 +130,14 @@ std::unique_ptr<EventDelivery> EventTrackSystem::MakeDelivery(app::KeyModel& key
     auto& services = Bus().Services();
     const auto& build = *services.build;
     const std::filesystem::path path = std::filesystem::path(services.rootPath) / kQueueFileName;
-    std::string error;
-    std::shared_ptr<EventQueue> queue = EventQueue::Open(path, build.AnalyticsQueueCapacity, error);
-    if (!queue) {
+    auto opened = EventQueue::Open(path, build.AnalyticsQueueCapacity);
+    if (!opened) {
         // Without a file the run's events are still sent; only their durability is lost.
-        log::Error("analytics queue {} unusable ({}); this run keeps its events in memory", path.string(), error);
-        queue = EventQueue::Open(":memory:", build.AnalyticsQueueCapacity, error);
+        log::Error("analytics queue {} unusable ({}); this run keeps its events in memory", path.string(),
+                   opened.ErrorText());
+        opened = EventQueue::Open(":memory:", build.AnalyticsQueueCapacity);
     }
+    std::shared_ptr<EventQueue> queue = opened ? std::move(opened).Value() : nullptr;
     const std::string appId = DecodedKey(&app::KeyModel::ProductAnalyticsAppId, keys, "ProductAnalyticsAppId");
     std::vector<DeliveryTarget> targets{
         {AnalyticsService::AppAnalytics, Joined(build.AppAnalyticsUrl, "/v1/logs"), Bearer(build.AppAnalyticsKey),

@@ -55,7 +55,7 @@ std::unique_ptr<gfx::RenderTarget> GetRT(std::unique_ptr<gfx::Texture> input, co
 }
 
 std::unique_ptr<gfx::RenderTarget> GetRTFromByte(std::span<const std::uint8_t> data, const RTConfig& config) {
-    codec::DecodeResult decoded = codec::DecodeImage(data, codec::RowOrder::BottomFirst);
+    Result<codec::Image> decoded = codec::DecodeImage(data, codec::RowOrder::BottomFirst);
     if (!decoded) {
         DebugLogger::LogError("Image bytes could not be decoded: " + decoded.ErrorText(), kLogName);
         return nullptr;
@@ -72,10 +72,12 @@ std::unique_ptr<gfx::RenderTarget> GetRTDefault(std::unique_ptr<gfx::Texture> in
 
 std::vector<std::uint8_t> RTToJPG(const gfx::RenderTarget& rt, int quality) {
     const codec::Image image{rt.Width(), rt.Height(), codec::RowOrder::BottomFirst, rt.ReadPixels()};
-    std::string error;
-    std::vector<std::uint8_t> jpeg = codec::EncodeJpeg(image, quality, &error);
-    if (jpeg.empty()) DebugLogger::LogError("Render target could not be encoded as JPEG: " + error, kLogName);
-    return jpeg;
+    Result<std::vector<std::uint8_t>> jpeg = codec::EncodeJpeg(image, quality);
+    if (!jpeg) {
+        DebugLogger::LogError("Render target could not be encoded as JPEG: " + jpeg.ErrorText(), kLogName);
+        return {};
+    }
+    return std::move(jpeg).Value();
 }
 
 std::unique_ptr<gfx::Texture> RTToTexture2D(const gfx::RenderTarget& rt, int /*quality*/) {

@@ -55,25 +55,19 @@ bool ReadLimit(const nlohmann::json& json, const char* name, std::int64_t& into,
 
 }  // namespace
 
-std::optional<BuildSettings> BuildSettings::Load(const std::filesystem::path& path, std::string& error) {
+Result<BuildSettings> BuildSettings::Load(const std::filesystem::path& path) {
     std::ifstream file(path);
-    if (!file) {
-        error = "cannot open build settings " + path.string();
-        return std::nullopt;
-    }
+    if (!file) return Error{"cannot open build settings " + path.string()};
     nlohmann::json json;
     try {
         json = nlohmann::json::parse(file);
     } catch (const nlohmann::json::parse_error& parseError) {
-        error = "build settings " + path.string() + " are not valid JSON: " + parseError.what();
-        return std::nullopt;
+        return Error{"build settings " + path.string() + " are not valid JSON: " + parseError.what()};
     }
-    if (!json.is_object()) {
-        error = "build settings " + path.string() + " must hold one JSON object";
-        return std::nullopt;
-    }
+    if (!json.is_object()) return Error{"build settings " + path.string() + " must hold one JSON object"};
 
     BuildSettings s;
+    std::string error;
     bool ok = Read(json, "ProductName", s.ProductName, error) && Read(json, "Version", s.Version, error) &&
               Read(json, "BundleId", s.BundleId, error) &&
               Read(json, "DebugPlaceholderWord", s.DebugPlaceholderWord, error) &&
@@ -99,10 +93,7 @@ std::optional<BuildSettings> BuildSettings::Load(const std::filesystem::path& pa
               ReadLimit(json, "MaxPackageBytes", s.MaxPackageBytes, error) &&
               ReadLimit(json, "MaxAnswerBytes", s.MaxAnswerBytes, error) &&
               ReadLimit(json, "MaxThumbnailBytes", s.MaxThumbnailBytes, error);
-    if (!ok) {
-        error = path.string() + ": " + error;
-        return std::nullopt;
-    }
+    if (!ok) return Error{path.string() + ": " + error};
     return s;
 }
 

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/Result.h"
+
 namespace hp::app {
 
 struct BuildSettings {
@@ -51,8 +53,8 @@ struct BuildSettings {
     std::int64_t MaxAnswerBytes = 0;
     std::int64_t MaxThumbnailBytes = 0;
 
-    // Reads the file, then applies the environment overrides. On failure answers nullopt and says why.
-    static std::optional<BuildSettings> Load(const std::filesystem::path& path, std::string& error);
+    // Reads the file, then applies the environment overrides; a failure says why.
+    static Result<BuildSettings> Load(const std::filesystem::path& path);
     // The settings file to use: `commandLine` if given, else $HUEPRINT_CONFIG, else
     // <executable dir>/../config/hueprint.json.
     static std::filesystem::path Locate(const std::optional<std::string>& commandLine,

@@ -42,10 +42,10 @@ nlohmann::json Shallow(const nlohmann::json& element) {
 
 // Why a record of a daily page cannot be a day of the calendar, or nothing when it can.
 std::optional<std::string> Unsound(const nlohmann::json& element,
-                                   const transfer::PayloadResult<transfer::LibraryLevelStruct>& read) {
-    if (!read.Ok()) return read.error;
-    if (!read.data) return "null";
-    const transfer::LibraryLevelStruct& record = *read.data;
+                                   const Result<std::optional<transfer::LibraryLevelStruct>>& read) {
+    if (!read.Ok()) return read.ErrorText();
+    if (!read.Value()) return "null";
+    const transfer::LibraryLevelStruct& record = *read.Value();
     if (!record.paint_stamp) return "no level uuid";
     if (!app::IsUsableUuid(*record.paint_stamp) || IsDailyMarker(*record.paint_stamp))
         return "unusable level uuid \"" + record.paint_stamp->substr(0, app::kMaxUuidLength) + "\"";
@@ -152,8 +152,8 @@ async::Task<void> DailyDataList::FetchData(CompletedCallback onCompleted, bool d
     config.Timeout = 10;
     config.Headers = _apiModel->GetPublicHeader();
     _logger.Log("Get daily:" + config.Url());
-    auto body = co_await _networkSystem->AsyncGet(config);
-    if (config.Result != net::RequestResult::Success || !body) {
+    auto body = co_await _networkSystem->AsyncGet(std::move(config));
+    if (!body) {
         _logger.LogWarning("Get daily failed: network error");
         _isFetching = false;
         co_return;
@@ -206,7 +206,7 @@ async::Task<int> DailyDataList::LoadLevelDataFromJson(fs::Bytes data, bool delay
                 page.errors.push_back("record " + std::to_string(i) + " left out: " + *why);
                 continue;
             }
-            levels.push_back(reader->Read(*read.data));
+            levels.push_back(reader->Read(*read.Value()));
         }
         std::lock_guard lock(_lock);
         if (delayRefresh) {

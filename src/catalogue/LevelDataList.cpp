@@ -110,8 +110,8 @@ async::Task<void> LevelDataList::FetchData(CompletedCallback onCompleted, bool d
     config.Timeout = 10;
     config.Headers = _apiModel->GetPublicHeader();
     _logger.Log("Get level:" + config.Url());
-    auto body = co_await _networkSystem->AsyncGet(config);
-    if (config.Result != net::RequestResult::Success || !body) {
+    auto body = co_await _networkSystem->AsyncGet(std::move(config));
+    if (!body) {
         _logger.LogWarning("Get level failed: network error");
         _isFetching = false;
         co_return;
@@ -119,7 +119,7 @@ async::Task<void> LevelDataList::FetchData(CompletedCallback onCompleted, bool d
     // Only a page that reads goes into the cache: an answer that is not one (a captive portal's page) must
     // not replace the page the category can start offline from.
     fs::Bytes received = offset == 0 ? *body : fs::Bytes{};
-    int records = co_await LoadLevelDataFromJson(std::move(*body), delayRefresh);
+    int records = co_await LoadLevelDataFromJson(std::move(body).Value(), delayRefresh);
     if (records < 0) {
         _isEnded = true;
         if (onCompleted) onCompleted(delayRefresh);
@@ -139,13 +139,13 @@ async::Task<int> LevelDataList::LoadLevelDataFromJson(fs::Bytes data, bool delay
     auto job = [this, reader, data = std::move(data), delayRefresh] {
         BuiltPage page;
         auto parsed = transfer::ParseLevelList(transfer::AsText(data));
-        if (!parsed.Ok() || !parsed.data) {
-            page.error = parsed.Ok() ? "the page is null" : parsed.error;
+        if (!parsed.Ok() || !parsed.Value()) {
+            page.error = parsed.Ok() ? "the page is null" : parsed.ErrorText();
             return page;
         }
         std::vector<std::shared_ptr<LevelData>> levels;
-        levels.reserve(parsed.data->size());
-        for (const auto& record : *parsed.data) {
+        levels.reserve(parsed.Value()->size());
+        for (const auto& record : *parsed.Value()) {
             auto level = record ? reader->Read(*record) : nullptr;
             if (!level) {
                 ++page.skipped;
@@ -153,7 +153,7 @@ async::Task<int> LevelDataList::LoadLevelDataFromJson(fs::Bytes data, bool delay
             }
             levels.push_back(std::move(level));
         }
-        page.records = static_cast<int>(parsed.data->size());
+        page.records = static_cast<int>(parsed.Value()->size());
         std::lock_guard lock(_lock);
         if (delayRefresh) _dataList.clear();
         _dataList.insert(_dataList.end(), std::make_move_iterator(levels.begin()),

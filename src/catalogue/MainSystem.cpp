@@ -90,14 +90,14 @@ async::Task<void> MainSystem::AutoUpdateLaunchData(std::function<void()> onCompl
     config.Timeout = 10;
     config.Headers = _apiModel->GetPublicHeader();
     _logger.Log("Get launch: " + config.Url());
-    auto body = co_await _networkSystem->AsyncGet(config);
-    if (config.Result != net::RequestResult::Success || !body) {
+    auto body = co_await _networkSystem->AsyncGet(std::move(config));
+    if (!body) {
         _logger.LogWarning("Get launch failed: network error");
-        ReportLaunchFailed(config.Error + config.Message);
+        ReportLaunchFailed(body.Error().message + body.Error().body);
         co_return;
     }
     fs::Bytes document = *body;
-    bool loaded = co_await LoadLaunchDataFromJson(std::move(*body));
+    bool loaded = co_await LoadLaunchDataFromJson(std::move(body).Value());
     if (!loaded) {
         _logger.LogWarning("Get launch failed: server error");
         co_return;
@@ -114,14 +114,14 @@ async::Task<bool> MainSystem::LoadLaunchDataFromJson(fs::Bytes data) {
     co_await _cacheSystem->ThumbCacheSetReady();
     auto parse = [data = std::move(data)] { return transfer::ParseApiLaunch(transfer::AsText(data)); };
     auto parsed = co_await async::OnWorker(std::move(parse));
-    if (parsed.Ok() && !parsed.data) parsed.error = "document: null where the launch data belongs";
+    if (parsed.Ok() && !parsed.Value()) parsed = Error{"document: null where the launch data belongs"};
     if (!parsed.Ok()) {
-        _logger.LogError(parsed.error);
+        _logger.LogError(parsed.ErrorText());
         _launchError = true;
-        ReportLaunchFailed(parsed.error);
+        ReportLaunchFailed(parsed.ErrorText());
         co_return false;
     }
-    const transfer::ApiLaunchStruct& launch = *parsed.data;
+    const transfer::ApiLaunchStruct& launch = *parsed.Value();
 
     // Elements that are JSON null describe nothing and are left out.
     auto banners = std::make_shared<LibraryModel::BannerArray>();

@@ -154,22 +154,18 @@ private:
 };
 
 template <typename T, typename Read>
-PayloadResult<T> Parse(std::string_view text, Read read) {
-    PayloadResult<T> result;
+Result<std::optional<T>> Parse(std::string_view text, Read read) {
     Json document;
     try {
         document = Json::parse(text);
     } catch (const Json::exception& error) {
-        result.error = std::string("not JSON: ") + error.what();
-        return result;
+        return Error{std::string("not JSON: ") + error.what()};
     }
     Reader reader;
-    read(reader, document, result.data);
-    if (reader.Failed()) {
-        result.data.reset();
-        result.error = reader.TakeError();
-    }
-    return result;
+    std::optional<T> data;
+    read(reader, document, data);
+    if (reader.Failed()) return Error{reader.TakeError()};
+    return data;
 }
 
 void PutText(Json& object, const char* name, const std::optional<std::string>& value) {
@@ -178,19 +174,19 @@ void PutText(Json& object, const char* name, const std::optional<std::string>& v
 
 }  // namespace
 
-PayloadResult<ApiLaunchStruct> ParseApiLaunch(std::string_view text) {
+Result<std::optional<ApiLaunchStruct>> ParseApiLaunch(std::string_view text) {
     return Parse<ApiLaunchStruct>(
         text, [](Reader& reader, const Json& document, auto& out) { reader.Launch(document, out); });
 }
 
-PayloadResult<LevelListPayload> ParseLevelList(std::string_view text) {
+Result<std::optional<LevelListPayload>> ParseLevelList(std::string_view text) {
     return Parse<LevelListPayload>(text, [](Reader& reader, const Json& document, auto& out) {
         reader.Array(document, "", out,
                      [&reader](const Json& v, const std::string& w, auto& o) { reader.Level(v, w, o); });
     });
 }
 
-PayloadResult<LibraryLevelStruct> ParseLibraryLevel(std::string_view text) {
+Result<std::optional<LibraryLevelStruct>> ParseLibraryLevel(std::string_view text) {
     return Parse<LibraryLevelStruct>(
         text, [](Reader& reader, const Json& document, auto& out) { reader.Level(document, "", out); });
 }

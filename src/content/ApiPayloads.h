@@ -5,9 +5,9 @@
 // the wrong type as an error naming the member. Writing leaves absent members out. Shared by the game and the
 // content server. Pure functions; any thread.
 //
-//   auto launch = ParseApiLaunch(body);
-//   if (!launch.Ok()) log::Warn("launch data: {}", launch.error);
-//   else if (launch.data && launch.data->pigeon_hole) ...  // categories in display order
+//   auto launch = ParseApiLaunch(body);  // a document that is JSON null reads as nullopt
+//   if (!launch.Ok()) log::Warn("launch data: {}", launch.ErrorText());
+//   else if (*launch && (*launch)->pigeon_hole) ...  // categories in display order
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/Result.h"
 
 namespace hp::transfer {
 
@@ -68,17 +70,11 @@ struct ApiLaunchStruct {
 // A category page or a daily page: a bare JSON array of level records.
 using LevelListPayload = std::vector<std::optional<LibraryLevelStruct>>;
 
-template <typename T>
-struct PayloadResult {
-    std::optional<T> data;  // absent when the document is JSON null
-    std::string error;      // what is wrong and where; empty on success
-
-    bool Ok() const { return error.empty(); }
-};
-
-PayloadResult<ApiLaunchStruct> ParseApiLaunch(std::string_view text);
-PayloadResult<LevelListPayload> ParseLevelList(std::string_view text);
-PayloadResult<LibraryLevelStruct> ParseLibraryLevel(std::string_view text);
+// Each answers the record, nullopt for a document that is JSON null, or an error that says what is wrong
+// and where.
+Result<std::optional<ApiLaunchStruct>> ParseApiLaunch(std::string_view text);
+Result<std::optional<LevelListPayload>> ParseLevelList(std::string_view text);
+Result<std::optional<LibraryLevelStruct>> ParseLibraryLevel(std::string_view text);
 
 inline std::string_view AsText(std::span<const std::uint8_t> bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};

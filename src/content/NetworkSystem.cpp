@@ -13,6 +13,7 @@
 #include "app/ConfigModel.h"
 #include "app/FileUtil.h"
 #include "app/MainBus.h"
+#include "content/RetryRule.h"
 #include "platform/Assert.h"
 #include "platform/async/MainLoop.h"
 #include "platform/codec/Image.h"
@@ -23,7 +24,6 @@ namespace {
 
 using net::RequestResult;
 
-constexpr std::int32_t kFirstTextureAttemptSeconds = 3;
 constexpr long kRangeNotSatisfiable = 416;
 
 net::HttpRequest MakeRequest(const GetRequestConfig& config, std::int32_t timeoutSeconds,
@@ -49,10 +49,9 @@ std::int64_t BodyStart(const net::HttpResponse& response, std::int64_t offset) {
     return response.Status == 200 ? 0 : offset;
 }
 
-void RecordFailure(GetRequestConfig& config, const net::HttpResponse& response) {
-    config.Result = response.Completed() || response.TooLarge ? response.Result : RequestResult::ConnectionError;
-    config.Error = response.Error;
-    config.Message = response.BodyText();
+RequestFailure FailureOf(const net::HttpResponse& response) {
+    return {response.Completed() || response.TooLarge ? response.Result : RequestResult::ConnectionError,
+            response.Error, response.BodyText()};
 }
 
 // The part file's length, creating the download folder and an empty part file when they are missing.
@@ -137,27 +136,27 @@ net::HttpClient& NetworkSystem::Client() {
     return *_client;
 }
 
-async::Task<std::optional<fs::Bytes>> NetworkSystem::AsyncGet(GetRequestConfig& config) {
-    for (std::int32_t attempt = 0; attempt < config.RetryTimes; ++attempt) {
-        auto response = co_await Client().Get(
-            MakeRequest(config, config.Timeout, std::nullopt, false, Bus().Services().build->MaxAnswerBytes));
-        if (response.Completed() && response.Result == RequestResult::Success) {
-            config.Result = RequestResult::Success;
-            co_return std::move(response.Body);
-        }
-        RecordFailure(config, response);
+async::Task<Result<fs::Bytes, RequestFailure>> NetworkSystem::AsyncGet(GetRequestConfig config) {
+    RequestFailure failure;
+    for (std::int32_t attempt = 0; attempt < kBytesRetry.Attempts(config.RetryTimes); ++attempt) {
+        auto response = co_await Client().Get(MakeRequest(config, kBytesRetry.TimeoutSeconds(attempt, config.Timeout),
+                                                          std::nullopt, false, Bus().Services().build->MaxAnswerBytes));
+        if (response.Completed() && response.Result == RequestResult::Success) co_return std::move(response.Body);
+        failure = FailureOf(response);
         _logger.LogWarning("get failed (attempt " + std::to_string(attempt + 1) + "): " + config.Url() + ": " +
                            response.Error);
+        if (!kBytesRetry.Retries(response, false)) break;
     }
-    co_return std::nullopt;
+    co_return failure;
 }
 
-async::Task<TextureRequestResult> NetworkSystem::AsyncGetTexture(GetRequestConfig& config) {
+async::Task<TextureRequestResult> NetworkSystem::AsyncGetTexture(GetRequestConfig config) {
     TextureRequestResult result;
     const std::int64_t maxBytes = Bus().Services().build->MaxThumbnailBytes;
     fs::Bytes held;  // what the first attempt received before it failed
-    for (std::int32_t attempt = 0; attempt <= config.RetryTimes; ++attempt) {
-        std::int32_t timeout = attempt == 0 ? kFirstTextureAttemptSeconds : config.Timeout;
+    RequestFailure failure;
+    for (std::int32_t attempt = 0; attempt < kPictureRetry.Attempts(config.RetryTimes); ++attempt) {
+        const std::int32_t timeout = kPictureRetry.TimeoutSeconds(attempt, config.Timeout);
         std::optional<std::int64_t> range;
         if (!held.empty()) range = static_cast<std::int64_t>(held.size());
         auto response = co_await Client().Get(MakeRequest(config, timeout, range, true, maxBytes));
@@ -167,39 +166,40 @@ async::Task<TextureRequestResult> NetworkSystem::AsyncGetTexture(GetRequestConfi
             response = co_await Client().Get(MakeRequest(config, timeout, range, true, maxBytes));
         }
 
-        if (response.TooLarge) {
-            RecordFailure(config, response);
-            _logger.LogError("picture refused: " + config.Url() + ": " + response.Error);
+        if (response.Completed() && response.Result == RequestResult::Success) {
+            if (range && BodyStart(response, *range) > 0) {
+                held.insert(held.end(), response.Body.begin(), response.Body.end());
+                result.RawData = std::move(held);
+            } else {
+                result.RawData = std::move(response.Body);
+            }
+            auto texture = co_await MakeTexture(*result.RawData, config.RTConfig);
+            if (texture) {
+                result.Texture = std::move(texture).Value();
+                result.Outcome = {};
+            } else {
+                failure.code = RequestResult::DataProcessingError;
+                failure.message = texture.ErrorText();
+                result.Outcome = failure;
+                _logger.LogWarning("picture from " + config.Url() + " does not decode: " + texture.ErrorText());
+            }
             co_return result;
         }
-        if (!response.Completed()) {
-            config.Result = RequestResult::ConnectionError;
-            if (config.CancellationToken.IsCancellationRequested()) co_return result;
-            if (attempt == 0 && CarriesContent(response)) held = std::move(response.Body);
-            continue;
-        }
-        config.Result = response.Result;
-        if (response.Result != RequestResult::Success) co_return result;
-
-        if (range && BodyStart(response, *range) > 0) {
-            held.insert(held.end(), response.Body.begin(), response.Body.end());
-            result.RawData = std::move(held);
+        if (response.TooLarge) {
+            failure = FailureOf(response);
+            _logger.LogError("picture refused: " + config.Url() + ": " + response.Error);
         } else {
-            result.RawData = std::move(response.Body);
+            // Only a refused or undecodable picture says why; the texts stay those of an earlier attempt.
+            failure.code = response.Completed() ? response.Result : RequestResult::ConnectionError;
         }
-        std::string error;
-        result.Texture = co_await MakeTexture(*result.RawData, config.RTConfig, error);
-        if (!result.Texture) {
-            config.Result = RequestResult::DataProcessingError;
-            config.Error = error;
-            _logger.LogWarning("picture from " + config.Url() + " does not decode: " + error);
-        }
-        co_return result;
+        result.Outcome = failure;
+        if (!kPictureRetry.Retries(response, config.CancellationToken.IsCancellationRequested())) co_return result;
+        if (attempt == 0 && CarriesContent(response)) held = std::move(response.Body);
     }
     co_return result;
 }
 
-async::Task<TextureRequestResult> NetworkSystem::AsyncGetTextureByQueue(GetRequestConfig& config, bool isLocal) {
+async::Task<TextureRequestResult> NetworkSystem::AsyncGetTextureByQueue(GetRequestConfig config, bool isLocal) {
     // Admitting inside the per-frame check lets each admission close the passport before the next waiting
     // fetch is checked, so one frame never admits more than the passport allows.
     std::function<bool()> admit = [this, isLocal] {
@@ -222,7 +222,7 @@ async::Task<TextureRequestResult> NetworkSystem::AsyncGetTextureByQueue(GetReque
     };
     TextureRequestResult result;
     try {
-        result = co_await AsyncGetTexture(config);
+        result = co_await AsyncGetTexture(std::move(config));
     } catch (...) {
         release();
         throw;
@@ -231,20 +231,23 @@ async::Task<TextureRequestResult> NetworkSystem::AsyncGetTextureByQueue(GetReque
     co_return result;
 }
 
-async::Task<std::optional<fs::Bytes>> NetworkSystem::BreakpointGet(GetRequestConfig& config) {
+async::Task<Result<fs::Bytes, RequestFailure>> NetworkSystem::BreakpointGet(GetRequestConfig config) {
     HP_ASSERT(config.ResumeKey.has_value(), "BreakpointGet needs a ResumeKey: it names the download's part file");
     const std::filesystem::path part = DownloadTemp() + *config.ResumeKey;
     const std::int64_t maxBytes = Bus().Services().build->MaxPackageBytes;
     auto& loop = Loop();
+    std::int32_t timeout = config.Timeout;
     auto request = [&](std::int64_t length) {
-        net::HttpRequest streamed = MakeRequest(config, config.Timeout, length, true, maxBytes);
+        net::HttpRequest streamed = MakeRequest(config, timeout, length, true, maxBytes);
         streamed.BodyFile = part;
         return Client().Get(std::move(streamed));
     };
-    for (std::int32_t attempt = 0; attempt < config.RetryTimes; ++attempt) {
+    RequestFailure failure;
+    for (std::int32_t attempt = 0; attempt < kDownloadRetry.Attempts(config.RetryTimes); ++attempt) {
         auto prepare = [&part] { return PreparePart(part); };
         std::int64_t length = co_await loop.OnWorker(std::move(prepare));
 
+        timeout = kDownloadRetry.TimeoutSeconds(attempt, config.Timeout);
         auto response = co_await request(length);
         if (length > 0 && response.Completed() && response.Status == kRangeNotSatisfiable) {
             // The part file holds as much as the server has, or more: its bytes cannot be trusted.
@@ -255,39 +258,34 @@ async::Task<std::optional<fs::Bytes>> NetworkSystem::BreakpointGet(GetRequestCon
             response = co_await request(length);
         }
 
+        if (response.Completed() && response.Result == RequestResult::Success) {
+            auto take = [&part, resumed = length > 0] { return TakePackage(part, resumed); };
+            co_return co_await loop.OnWorker(std::move(take));
+        }
+        failure = FailureOf(response);
         if (response.TooLarge) {
-            RecordFailure(config, response);
             _logger.LogError("package refused: " + config.Url() + ": " + response.Error);
             // Whatever arrived belongs to a package that will never fit: the next attempt starts clean.
             co_await app::FileUtil::TryDeleteFile(part.string());
-            continue;
-        }
-        if (!response.Completed() || response.Result != RequestResult::Success) {
+        } else {
             // What arrived of the package is in the part file already; an error page never goes there.
-            RecordFailure(config, response);
             _logger.LogWarning("download failed (attempt " + std::to_string(attempt + 1) + "): " + config.Url() + ": " +
                                response.Error);
-            continue;
         }
-
-        config.Result = RequestResult::Success;
-        auto take = [&part, resumed = length > 0] { return TakePackage(part, resumed); };
-        co_return co_await loop.OnWorker(std::move(take));
+        if (!kDownloadRetry.Retries(response, config.CancellationToken.IsCancellationRequested())) break;
     }
-    co_return std::nullopt;
+    co_return failure;
 }
 
-async::Task<std::unique_ptr<gfx::RenderTarget>> NetworkSystem::MakeTexture(const fs::Bytes& data, app::RTConfig config,
-                                                                           std::string& error) {
+async::Task<Result<std::unique_ptr<gfx::RenderTarget>>> NetworkSystem::MakeTexture(const fs::Bytes& data,
+                                                                                   app::RTConfig config) {
     // The same as AppUtil::GetRTFromByte, with the decoding moved off the main thread.
     auto decode = [&data] { return codec::DecodeImage(data, codec::RowOrder::BottomFirst); };
-    codec::DecodeResult decoded = co_await Loop().OnWorker(std::move(decode));
-    if (!decoded) {
-        error = decoded.ErrorText();
-        co_return nullptr;
-    }
-    auto picture = std::make_unique<gfx::Texture>(gfx::Texture::FromImage(decoded.Value()));
-    co_return app::AppUtil::GetRT(std::move(picture), config);
+    HP_CO_TRY(codec::Image decoded, co_await Loop().OnWorker(std::move(decode)));
+    auto picture = std::make_unique<gfx::Texture>(gfx::Texture::FromImage(decoded));
+    std::unique_ptr<gfx::RenderTarget> target = app::AppUtil::GetRT(std::move(picture), config);
+    if (!target) co_return Error{};
+    co_return std::move(target);
 }
 
 }  // namespace hp::transfer

@@ -32,19 +32,14 @@ std::string OfflineContent::Folder() const {
     return app::FileUtil::GetStreamPath(*_bus.Services().build) + "/init_data/";
 }
 
-async::Task<OfflineContent::Packaged> OfflineContent::Get(std::string address, std::int64_t maxBytes) {
+async::Task<Result<fs::Bytes>> OfflineContent::Get(std::string address, std::int64_t maxBytes) {
     if (!_client) _client = std::make_unique<net::HttpClient>(*_bus.Services().loop);
     net::HttpRequest request;
     request.Url = address;
     request.MaxBodyBytes = maxBytes;
     net::HttpResponse response = co_await _client->Get(std::move(request));
-    Packaged packaged;
-    if (response.Completed() && response.Result == net::RequestResult::Success) {
-        packaged.bytes = std::move(response.Body);
-    } else {
-        packaged.error = response.Error.empty() ? "unknown" : response.Error;
-    }
-    co_return packaged;
+    if (response.Completed() && response.Result == net::RequestResult::Success) co_return std::move(response.Body);
+    co_return Error{response.Error.empty() ? "unknown" : response.Error};
 }
 
 async::Task<fs::Bytes> OfflineContent::ResolvedForServer(fs::Bytes packaged) {
@@ -59,24 +54,24 @@ async::Task<void> OfflineContent::SeedAnswers() {
     const std::string folder = Folder();
     const std::int64_t maxBytes = _bus.Services().build->MaxAnswerBytes;
 
-    Packaged launch = co_await Get(folder + "init_data", maxBytes);
-    if (!launch.bytes) {
-        app::DebugLogger::LogError(folder + "init_data: " + launch.error, kOfflineTag);
+    Result<fs::Bytes> launch = co_await Get(folder + "init_data", maxBytes);
+    if (!launch) {
+        app::DebugLogger::LogError(folder + "init_data: " + launch.ErrorText(), kOfflineTag);
         co_return;
     }
-    auto parse = [&launch] { return ParseApiLaunch(AsText(*launch.bytes)); };
-    PayloadResult<ApiLaunchStruct> parsed = co_await _bus.Services().loop->OnWorker(std::move(parse));
-    if (!parsed.Ok() || !parsed.data) {
-        app::DebugLogger::LogError(folder + "init_data is not launch data: " + (parsed.Ok() ? "null" : parsed.error),
-                                   kOfflineTag);
+    auto parse = [&launch] { return ParseApiLaunch(AsText(launch.Value())); };
+    Result<std::optional<ApiLaunchStruct>> parsed = co_await _bus.Services().loop->OnWorker(std::move(parse));
+    if (!parsed.Ok() || !parsed.Value()) {
+        app::DebugLogger::LogError(
+            folder + "init_data is not launch data: " + (parsed.Ok() ? "null" : parsed.ErrorText()), kOfflineTag);
         co_return;
     }
     std::vector<std::string> uuids;
-    if (parsed.data->pigeon_hole) {
-        for (const auto& category : *parsed.data->pigeon_hole)
+    if (parsed.Value()->pigeon_hole) {
+        for (const auto& category : *parsed.Value()->pigeon_hole)
             if (category && category->pigeonhole_stamp) uuids.push_back(*category->pigeonhole_stamp);
     }
-    co_await _cache.SetAPICache(api.GetApiLaunchKey(), co_await ResolvedForServer(std::move(*launch.bytes)));
+    co_await _cache.SetAPICache(api.GetApiLaunchKey(), co_await ResolvedForServer(std::move(launch.Value())));
 
     for (const auto& uuid : uuids) {
         if (!app::IsUsableUuid(uuid)) {
@@ -84,21 +79,21 @@ async::Task<void> OfflineContent::SeedAnswers() {
             continue;
         }
         const std::string address = folder + uuid;
-        Packaged page = co_await Get(address, maxBytes);
-        if (!page.bytes) {
-            app::DebugLogger::LogError(address + ": " + page.error, kOfflineTag);
+        Result<fs::Bytes> page = co_await Get(address, maxBytes);
+        if (!page) {
+            app::DebugLogger::LogError(address + ": " + page.ErrorText(), kOfflineTag);
             continue;
         }
-        co_await _cache.SetAPICache(api.GetApiLevelListKey(uuid), co_await ResolvedForServer(std::move(*page.bytes)));
+        co_await _cache.SetAPICache(api.GetApiLevelListKey(uuid), co_await ResolvedForServer(std::move(page.Value())));
     }
 
     const std::string dailyAddress = folder + "daily_data";
-    Packaged daily = co_await Get(dailyAddress, maxBytes);
-    if (!daily.bytes) {
-        app::DebugLogger::LogError(dailyAddress + ": " + daily.error, kOfflineTag);
+    Result<fs::Bytes> daily = co_await Get(dailyAddress, maxBytes);
+    if (!daily) {
+        app::DebugLogger::LogError(dailyAddress + ": " + daily.ErrorText(), kOfflineTag);
         co_return;
     }
-    co_await _cache.SetAPICache(api.GetApiDailyListKey(), co_await ResolvedForServer(std::move(*daily.bytes)));
+    co_await _cache.SetAPICache(api.GetApiDailyListKey(), co_await ResolvedForServer(std::move(daily.Value())));
 }
 
 async::Task<std::optional<OfflineContent::Picture>> OfflineContent::FindThumbnail(std::string realUrl) {
@@ -110,9 +105,9 @@ async::Task<std::optional<OfflineContent::Picture>> OfflineContent::FindThumbnai
     packagedAddresses.push_back(realUrl);
     for (const auto& packagedAddress : packagedAddresses) {
         const std::string address = Folder() + "images/" + app::AppUtil::GetMD5(packagedAddress) + ".webp";
-        Packaged packaged = co_await Get(address, _bus.Services().build->MaxThumbnailBytes);
-        app::DebugLogger::Log((packaged.bytes ? "True " : "False ") + address, kOfflineThumbTag);
-        if (packaged.bytes) co_return Picture{address, std::move(*packaged.bytes)};
+        Result<fs::Bytes> packaged = co_await Get(address, _bus.Services().build->MaxThumbnailBytes);
+        app::DebugLogger::Log((packaged ? "True " : "False ") + address, kOfflineThumbTag);
+        if (packaged) co_return Picture{address, std::move(packaged.Value())};
     }
     co_return std::nullopt;
 }

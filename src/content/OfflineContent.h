@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/Result.h"
 #include "platform/async/Task.h"
 #include "platform/fs/AtomicFile.h"
 
@@ -42,12 +43,8 @@ public:
     async::Task<std::optional<Picture>> FindThumbnail(std::string realUrl);
 
 private:
-    struct Packaged {
-        std::optional<fs::Bytes> bytes;
-        std::string error;
-    };
     std::string Folder() const;
-    async::Task<Packaged> Get(std::string address, std::int64_t maxBytes);
+    async::Task<Result<fs::Bytes>> Get(std::string address, std::int64_t maxBytes);
     // A packaged answer as the server in use would have given it, made on a worker.
     async::Task<fs::Bytes> ResolvedForServer(fs::Bytes packaged);
 

@@ -42,22 +42,15 @@ fs::Bytes EncodeThumbCacheIndex(const ThumbCacheSet& hashes) {
     return out;
 }
 
-std::optional<ThumbCacheSet> DecodeThumbCacheIndex(std::span<const std::uint8_t> data, std::string& error) {
-    if (data.size() < kFixed || !std::equal(kMagic.begin(), kMagic.end(), data.begin())) {
-        error = "not a thumbnail index";
-        return std::nullopt;
-    }
+Result<ThumbCacheSet> DecodeThumbCacheIndex(std::span<const std::uint8_t> data) {
+    if (data.size() < kFixed || !std::equal(kMagic.begin(), kMagic.end(), data.begin()))
+        return Error{"not a thumbnail index"};
     const std::size_t count = GetWord(data, kMagic.size());
-    if ((data.size() - kFixed) / kWord != count || (data.size() - kFixed) % kWord != 0) {
-        error = "the index claims " + std::to_string(count) + " entries but holds " + std::to_string(data.size()) +
-                " bytes";
-        return std::nullopt;
-    }
+    if ((data.size() - kFixed) / kWord != count || (data.size() - kFixed) % kWord != 0)
+        return Error{"the index claims " + std::to_string(count) + " entries but holds " + std::to_string(data.size()) +
+                     " bytes"};
     const std::size_t body = data.size() - kWord;
-    if (Checksum(data.first(body)) != GetWord(data, body)) {
-        error = "the index's checksum does not match";
-        return std::nullopt;
-    }
+    if (Checksum(data.first(body)) != GetWord(data, body)) return Error{"the index's checksum does not match"};
     ThumbCacheSet hashes;
     hashes.reserve(count);
     for (std::size_t at = kMagic.size() + kWord; at < body; at += kWord)

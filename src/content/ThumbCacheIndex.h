@@ -5,11 +5,11 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <unordered_set>
 
+#include "platform/Result.h"
 #include "platform/fs/AtomicFile.h"
 
 namespace hp::transfer {
@@ -18,7 +18,7 @@ using ThumbCacheSet = std::unordered_set<std::int32_t>;
 
 fs::Bytes EncodeThumbCacheIndex(const ThumbCacheSet& hashes);
 
-// The hashes, or nullopt with the reason in `error`.
-std::optional<ThumbCacheSet> DecodeThumbCacheIndex(std::span<const std::uint8_t> data, std::string& error);
+// The hashes, or why the bytes are no index.
+Result<ThumbCacheSet> DecodeThumbCacheIndex(std::span<const std::uint8_t> data);
 
 }  // namespace hp::transfer

@@ -14,12 +14,11 @@ async::Task<void> ThumbnailIndex::Load(std::string path) {
         auto bytes = co_await app::FileUtil::TryLoadFile(path);
         if (bytes) {
             auto decode = [this, &bytes] {
-                std::string error;
-                auto decoded = DecodeThumbCacheIndex(*bytes, error);
+                auto decoded = DecodeThumbCacheIndex(*bytes);
                 // Thumbnails stored before the index arrived stay recorded.
                 std::lock_guard lock(_lock);
                 if (decoded) _hashes.merge(*decoded);
-                return error;
+                return decoded.ErrorText();
             };
             std::string error = co_await async::OnWorker(std::move(decode));
             if (!error.empty()) _logger.LogError(path + " is unreadable, starting with an empty index: " + error);

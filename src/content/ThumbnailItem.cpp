@@ -114,9 +114,9 @@ async::Task<void> ThumbnailItem::Fetch(const ui::NodeHandle& loading, const ui::
         config.RTConfig = _rtConfig;
         config.CancellationToken = token;
         const bool local = _isLocalFile;
-        TextureRequestResult fetched = co_await _networkSystem.AsyncGetTextureByQueue(config, local);
+        TextureRequestResult fetched = co_await _networkSystem.AsyncGetTextureByQueue(std::move(config), local);
 
-        if (config.Result == net::RequestResult::Success && fetched.Texture) {
+        if (fetched.Outcome.Ok() && fetched.Texture) {
             if (!local) {
                 const std::string key = CacheKey();
                 co_await _cacheSystem.SetThumbCache(key, std::move(*fetched.RawData));
@@ -136,7 +136,8 @@ async::Task<void> ThumbnailItem::Fetch(const ui::NodeHandle& loading, const ui::
         if (local) {
             // A cached or packaged file that cannot be read counts as not cached: fetch the picture again.
             app::DebugLogger::LogWarning(
-                "cached picture " + _realUrl + " is unreadable (" + config.Error + "), loading " + _url, kLogTag);
+                "cached picture " + _realUrl + " is unreadable (" + fetched.Outcome.ErrorText() + "), loading " + _url,
+                kLogTag);
             _cacheSystem.ForgetThumbCache(CacheKey());
             _realUrl = _url;
             _isLocalFile = false;
@@ -195,8 +196,14 @@ async::Task<void> ThumbnailItem::ForceUpdateTexture(const gfx::RenderTarget& tex
 
 async::Task<void> ThumbnailItem::Replace(std::shared_ptr<ThumbnailItem> self, codec::Image picture) {
     auto& loop = *self->_cacheSystem.Bus().Services().loop;
+    // The failure's text stays on the worker's side: GCC 12 warns falsely about a Result of bytes destroyed
+    // in this frame.
     std::string error;
-    auto encode = [&picture, &error] { return codec::EncodeJpeg(picture, kJpegQuality, &error); };
+    auto encode = [&picture, &error] {
+        auto encoded = codec::EncodeJpeg(picture, kJpegQuality);
+        if (!encoded) error = encoded.ErrorText();
+        return encoded ? std::move(encoded).Value() : fs::Bytes{};
+    };
     fs::Bytes jpeg = co_await loop.OnWorker(std::move(encode));
     if (jpeg.empty()) {
         app::DebugLogger::LogError("the painted thumbnail could not be encoded: " + error, kLogTag);
@@ -207,7 +214,7 @@ async::Task<void> ThumbnailItem::Replace(std::shared_ptr<ThumbnailItem> self, co
 
     // Decoded from the stored JPEG, so the picture in memory is the one a later load from the cache gives.
     auto decode = [&jpeg] { return codec::DecodeJpeg(jpeg, codec::RowOrder::BottomFirst); };
-    codec::DecodeResult decoded = co_await loop.OnWorker(std::move(decode));
+    Result<codec::Image> decoded = co_await loop.OnWorker(std::move(decode));
     if (!decoded) {
         app::DebugLogger::LogError("the painted thumbnail does not decode: " + decoded.ErrorText(), kLogTag);
         co_return;

@@ -246,16 +246,16 @@ fs::Bytes Serialize(const UserPlayedData& data) {
 
 fs::Bytes Serialize(std::nullopt_t) { return fs::Bytes{0xc0}; }
 
-DecodeResult Deserialize(std::span<const std::uint8_t> bytes) {
+Result<std::optional<UserPlayedData>> Deserialize(std::span<const std::uint8_t> bytes) {
     MsgPackReader reader(bytes, kMaxNesting);
     try {
         auto data = ReadUserPlayedData(reader);
         // Bytes after the record mean that a header was damaged and the record ended early.
         if (const auto left = reader.Remaining(); left != 0)
             reader.Fail(std::to_string(left) + (left == 1 ? " byte" : " bytes") + " after the gallery record");
-        return {std::move(data), {}};
+        return data;
     } catch (const detail::MsgPackError& error) {
-        return {std::nullopt, error.what()};
+        return Error{error.what()};
     }
 }
 

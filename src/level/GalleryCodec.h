@@ -6,7 +6,7 @@
 //
 //   auto bytes = GalleryCodec::Serialize(galleryModel.GetUserPlayedData());
 //   auto decoded = GalleryCodec::Deserialize(bytes);
-//   if (!decoded.Ok()) log(decoded.error);
+//   if (!decoded.Ok()) log(decoded.ErrorText());
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include <string>
 
 #include "level/UserPlayedData.h"
+#include "platform/Result.h"
 #include "platform/fs/AtomicFile.h"
 
 namespace hp::level::GalleryCodec {
@@ -24,18 +25,12 @@ namespace hp::level::GalleryCodec {
 // fields that are skipped.
 inline constexpr int kMaxNesting = 7;
 
-struct DecodeResult {
-    std::optional<UserPlayedData> data;  // absent when the file holds nil, an absent record
-    std::string error;                   // why the bytes are not a gallery; empty on success
-
-    bool Ok() const { return error.empty(); }
-};
-
 fs::Bytes Serialize(const UserPlayedData& data);
 // An absent record: nil.
 fs::Bytes Serialize(std::nullopt_t);
 
-// The whole of `bytes` as one gallery record, or nil; anything short of that, or beyond it, is an error.
-DecodeResult Deserialize(std::span<const std::uint8_t> bytes);
+// The whole of `bytes` as one gallery record, or nullopt for nil; anything short of that, or beyond it, is an
+// error that says why the bytes are not a gallery.
+Result<std::optional<UserPlayedData>> Deserialize(std::span<const std::uint8_t> bytes);
 
 }  // namespace hp::level::GalleryCodec

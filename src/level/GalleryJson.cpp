@@ -281,12 +281,12 @@ nlohmann::ordered_json ToJson(const std::optional<UserPlayedData>& data) {
                 {"LevelDataDict", std::move(levels)}};
 }
 
-FromJsonResult FromJson(const nlohmann::ordered_json& json) {
-    if (json.is_null()) return {};
+Result<std::optional<UserPlayedData>> FromJson(const nlohmann::ordered_json& json) {
+    if (json.is_null()) return std::nullopt;
     try {
-        return {Reader::Gallery(json), {}};
+        return Reader::Gallery(json);
     } catch (const JsonError& error) {
-        return {std::nullopt, error.what()};
+        return Error{error.what()};
     }
 }
 

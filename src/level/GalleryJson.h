@@ -3,8 +3,8 @@
 // the file leaves absent. FromJson is the inverse, so the JSON of a file encodes back to the same bytes.
 // Stateless; any thread.
 //
-//   auto json = GalleryJson::ToJson(GalleryCodec::Deserialize(bytes).data);
-//   auto back = GalleryJson::FromJson(json);  // back.data encodes to `bytes` again
+//   auto json = GalleryJson::ToJson(GalleryCodec::Deserialize(bytes).Value());
+//   auto back = GalleryJson::FromJson(json);  // back.Value() encodes to `bytes` again
 #pragma once
 
 #include <optional>
@@ -13,19 +13,14 @@
 #include <nlohmann/json.hpp>
 
 #include "level/UserPlayedData.h"
+#include "platform/Result.h"
 
 namespace hp::level::GalleryJson {
 
 nlohmann::ordered_json ToJson(const std::optional<UserPlayedData>& data);
 
-struct FromJsonResult {
-    std::optional<UserPlayedData> data;  // absent for JSON null
-    std::string error;                   // which member is wrong and why; empty on success
-
-    bool Ok() const { return error.empty(); }
-};
-
-// Every member must be present, none may be unknown, and each must have its field's type.
-FromJsonResult FromJson(const nlohmann::ordered_json& json);
+// Every member must be present, none may be unknown, and each must have its field's type; the error says
+// which member is wrong and why. JSON null is nullopt.
+Result<std::optional<UserPlayedData>> FromJson(const nlohmann::ordered_json& json);
 
 }  // namespace hp::level::GalleryJson

@@ -189,13 +189,13 @@ async::Task<void> GallerySystem::LoadGalleryData() {
         if (!bytes) continue;
         auto decoded = GalleryCodec::Deserialize(*bytes);
         if (!decoded.Ok()) {
-            co_await SetAsideCorruptFile(path, std::move(decoded.error));
+            co_await SetAsideCorruptFile(path, decoded.ErrorText());
             setAside = true;
             continue;
         }
         if (path != _galleryDataPath) log::Warn("gallery loaded from its previous generation {}", path);
-        if (!decoded.data) co_return;
-        auto& data = *decoded.data;
+        if (!decoded.Value()) co_return;
+        auto& data = *decoded.Value();
         Model().InitGalleryData(std::move(data.LevelInProgress), std::move(data.LevelCompleted),
                                 std::move(data.LevelDataDict), _networkSystem, _cacheSystem);
         co_return;

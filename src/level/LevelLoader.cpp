@@ -45,16 +45,17 @@ void RemoveFiles(const std::vector<std::string>& files) {
 
 // Removes what an earlier package left, so that no file of it mixes with the new one's, checks every entry,
 // then extracts them side by side on workers, then puts them in place together.
-async::Task<codec::ZipResult> ExtractPackage(async::MainLoop& loop, std::shared_ptr<const fs::Bytes> package,
-                                             std::vector<std::string> stale, std::string directory,
-                                             std::string password) {
+async::Task<Result<void, codec::ZipFailure>> ExtractPackage(async::MainLoop& loop,
+                                                            std::shared_ptr<const fs::Bytes> package,
+                                                            std::vector<std::string> stale, std::string directory,
+                                                            std::string password) {
     auto plan = [package, stale = std::move(stale), directory = std::move(directory), password = std::move(password)] {
         RemoveFiles(stale);
         return std::make_shared<codec::ZipExtraction>(codec::ZipExtraction::Plan(*package, directory, password));
     };
     std::shared_ptr<codec::ZipExtraction> extraction = co_await loop.OnWorker(std::move(plan));
     if (!extraction->Checked().Ok()) co_return extraction->Checked();
-    std::vector<async::Task<codec::ZipResult>> stages;
+    std::vector<async::Task<Result<void, codec::ZipFailure>>> stages;
     for (std::size_t i = 0; i < extraction->EntryCount(); ++i) {
         auto stage = [extraction, i] { return extraction->StageEntry(i); };
         stages.push_back(loop.OnWorker(std::move(stage)));
@@ -202,10 +203,10 @@ async::Task<bool> LevelLoader::DownloadAndExtract(Run& run) {
     config.CancellationToken = run.ticket->Token();
 
     run.download.Start();
-    std::optional<fs::Bytes> package;
+    Result<fs::Bytes, transfer::RequestFailure> package = transfer::RequestFailure{};
     std::string fileError;
     try {
-        package = co_await _networkSystem.BreakpointGet(config);
+        package = co_await _networkSystem.BreakpointGet(std::move(config));
     } catch (const std::exception& error) {
         fileError = error.what();
     }
@@ -218,7 +219,7 @@ async::Task<bool> LevelLoader::DownloadAndExtract(Run& run) {
         co_return false;
     }
     _lastLoadTimes.DownloadMilliseconds = run.download.ElapsedMilliseconds();
-    if (!fileError.empty() || config.Result != net::RequestResult::Success || !package) {
+    if (!fileError.empty() || !package) {
         _debugLogger.Log("level download failed");
         if (!fileError.empty()) _debugLogger.LogError(fileError);
         _gamingModel.LoadStatus = LevelLoadStatus::DownloadFailed;
@@ -227,15 +228,14 @@ async::Task<bool> LevelLoader::DownloadAndExtract(Run& run) {
     _debugLogger.Log("level download successful");
 
     run.decompress.Start();
-    codec::ZipResult unzipped;
+    Result<void, codec::ZipFailure> unzipped;
     try {
-        auto bytes = std::make_shared<const fs::Bytes>(std::move(*package));
-        package.reset();
+        auto bytes = std::make_shared<const fs::Bytes>(std::move(package).Value());
         unzipped = co_await ExtractPackage(loop, std::move(bytes),
                                            LevelPackagePaths::Removable(_configModel.CachePath(), run.ticket->Uuid()),
                                            run.paths.Directory, _configModel.GetLevelPassword(run.ticket->Uuid()));
     } catch (const std::exception& error) {
-        unzipped = codec::ZipResult::Failure(codec::ZipError::WriteFailed, error.what());
+        unzipped = codec::ZipFailure{codec::ZipError::WriteFailed, error.what()};
     }
     run.decompress.Stop();
     if (!IsCurrent(&run)) {
@@ -243,13 +243,16 @@ async::Task<bool> LevelLoader::DownloadAndExtract(Run& run) {
         co_return false;
     }
     _lastLoadTimes.DecompressMilliseconds = run.decompress.ElapsedMilliseconds();
-    switch (unzipped.error) {
-        case codec::ZipError::None: _debugLogger.Log("level unZip"); break;
+    if (unzipped.Ok()) {
+        _debugLogger.Log("level unZip");
+        co_return true;
+    }
+    switch (unzipped.Error().code) {
         // Nothing of the package was written, so the file check that follows ends the run.
         case codec::ZipError::WrongPassword:
-        case codec::ZipError::Damaged: _debugLogger.LogWarning("level unZip incomplete: " + unzipped.text); break;
+        case codec::ZipError::Damaged: _debugLogger.LogWarning("level unZip incomplete: " + unzipped.ErrorText()); break;
         default:
-            _debugLogger.Log("level unZip failed: " + unzipped.text);
+            _debugLogger.Log("level unZip failed: " + unzipped.ErrorText());
             _gamingModel.LoadStatus = LevelLoadStatus::FileFailed;
             co_return false;
     }

@@ -26,9 +26,9 @@ std::optional<fs::Bytes> ReadFile(const std::string& path, std::string& error) {
 bool DecodeInto(const std::string& path, const codec::PixelDestination& destination, std::string& error) {
     std::optional<fs::Bytes> bytes = ReadFile(path, error);
     if (!bytes) return false;
-    std::string failed = codec::DecodeWebPInto(*bytes, codec::RowOrder::BottomFirst, destination);
-    if (failed.empty()) return true;
-    error = path + ": " + failed;
+    const Result<void> decoded = codec::DecodeWebPInto(*bytes, codec::RowOrder::BottomFirst, destination);
+    if (decoded) return true;
+    error = path + ": " + decoded.ErrorText();
     return false;
 }
 

@@ -200,11 +200,10 @@ async::Task<std::string> AutomationRunner::Screenshot(const std::string& file) {
     application::FrameCapture capture(_app);
     while (!capture.Captured()) co_await async::NextFrame();
     codec::Image image{capture.Width(), capture.Height(), codec::RowOrder::BottomFirst, capture.TakePixels()};
-    std::string error;
-    auto png = codec::EncodePng(image, &error);
-    if (png.empty()) co_return "screenshot " + file + ": " + error;
+    auto png = codec::EncodePng(image);
+    if (!png) co_return "screenshot " + file + ": " + png.ErrorText();
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
     if (!out) co_return "screenshot " + file + ": cannot write the file";
     co_return std::string();
 }

@@ -30,10 +30,9 @@ std::string JsonArray(const std::vector<std::string>& records) {
 class EventDeliveryTest : public ::testing::Test {
 protected:
     std::shared_ptr<EventQueue> OpenQueue(const std::string& name = "Analytics.db") {
-        std::string error;
-        std::shared_ptr<EventQueue> opened = EventQueue::Open(dir.Path() / name, 100000, error);
-        EXPECT_NE(nullptr, opened) << error;
-        return opened;
+        auto opened = EventQueue::Open(dir.Path() / name, 100000);
+        EXPECT_TRUE(opened) << opened.ErrorText();
+        return opened ? std::move(opened).Value() : nullptr;
     }
 
     std::unique_ptr<EventDelivery> Make(std::string url, DeliveryOptions options = Fast(),

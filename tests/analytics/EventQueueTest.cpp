@@ -29,10 +29,9 @@ std::vector<std::string> Ids(const std::vector<QueuedRecord>& records) {
 class EventQueueTest : public ::testing::Test {
 protected:
     std::unique_ptr<EventQueue> Open(std::int64_t capacity = 1000) {
-        std::string error;
-        auto queue = EventQueue::Open(path, capacity, error);
-        EXPECT_NE(nullptr, queue) << error;
-        return queue;
+        auto queue = EventQueue::Open(path, capacity);
+        EXPECT_TRUE(queue) << queue.ErrorText();
+        return queue ? std::move(queue).Value() : nullptr;
     }
 
     test::TempDir dir;
@@ -91,8 +90,9 @@ TEST_F(EventQueueTest, EveryAppendThatReturnedSurvivesSigkill) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         ::close(report[0]);
-        std::string error;
-        auto queue = EventQueue::Open(path, 1000000, error);
+        auto opened = EventQueue::Open(path, 1000000);
+        if (!opened) ::_exit(1);
+        auto queue = std::move(opened).Value();
         for (int n = 0;; ++n) {
             if (!queue || !queue->Append({Record(AnalyticsService::ProductAnalytics, n)}).Stored) ::_exit(1);
             char stored = 1;

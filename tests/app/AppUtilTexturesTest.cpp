@@ -116,7 +116,7 @@ TEST_F(AppUtilTextures, TheAssetStationIsTheInstanceWhileItLives) {
 // JPEG rows come top first; the target must still have the picture's top at its top.
 TEST_F(AppUtilTextures, GetRTFromByteDecodesTheImageUpright) {
     codec::Image image{16, 16, codec::RowOrder::BottomFirst, Quadrants(16, 16)};
-    const auto jpeg = codec::EncodeJpeg(image, 95);
+    const auto jpeg = codec::EncodeJpeg(image, 95).Value();
     ASSERT_FALSE(jpeg.empty());
 
     auto rt = AppUtil::GetRTFromByte(jpeg, RTConfig{0.5f, RenderTargetFormat::RGBA32, false, 0});

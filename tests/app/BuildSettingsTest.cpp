@@ -28,9 +28,8 @@ private:
 };
 
 TEST(BuildSettings, ReadsTheDownloadLimitsInBytes) {
-    std::string error;
-    auto settings = BuildSettings::Load(kRepositorySettings, error);
-    ASSERT_TRUE(settings) << error;
+    auto settings = BuildSettings::Load(kRepositorySettings);
+    ASSERT_TRUE(settings) << settings.ErrorText();
     EXPECT_EQ(settings->MaxPackageBytes, 64 << 20);
     EXPECT_EQ(settings->MaxAnswerBytes, 16 << 20);
     EXPECT_EQ(settings->MaxThumbnailBytes, 8 << 20);
@@ -53,14 +52,13 @@ TEST(BuildSettings, TheEnvironmentOverridesALimitAndANonsenseOneIsRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE("HUEPRINT_MAXPACKAGEBYTES=" + c.value);
         Environment overridden("HUEPRINT_MAXPACKAGEBYTES", c.value);
-        std::string error;
-        auto settings = BuildSettings::Load(kRepositorySettings, error);
+        auto settings = BuildSettings::Load(kRepositorySettings);
         if (c.read) {
-            ASSERT_TRUE(settings) << error;
+            ASSERT_TRUE(settings) << settings.ErrorText();
             EXPECT_EQ(settings->MaxPackageBytes, *c.read);
         } else {
             EXPECT_FALSE(settings);
-            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+            EXPECT_NE(settings.ErrorText().find(c.error), std::string::npos) << settings.ErrorText();
         }
     }
 }

@@ -27,9 +27,9 @@ TEST(ApiPayloadsTest, ALevelRecordReadsEveryMemberByItsExactName) {
         "internet_calendar":1772323200,"edge_stamp":5,"key_type":2,
         "image512_link":"https://127.0.0.1:47800/files/thumbnails/c0ffee-01.webp","cell_titles":"Animals,Birds",
         "compressed_art_v2":"https://127.0.0.1:47800/files/packages/c0ffee-01.zip"})");
-    ASSERT_TRUE(result.Ok()) << result.error;
-    ASSERT_TRUE(result.data);
-    EXPECT_EQ(*result.data, FullLevel());
+    ASSERT_TRUE(result.Ok()) << result.ErrorText();
+    ASSERT_TRUE(result.Value());
+    EXPECT_EQ(*result.Value(), FullLevel());
 }
 
 TEST(ApiPayloadsTest, WritingLeavesAbsentMembersOutAndReadsBackTheSameRecord) {
@@ -42,18 +42,18 @@ TEST(ApiPayloadsTest, WritingLeavesAbsentMembersOutAndReadsBackTheSameRecord) {
     LibraryLevelStruct sparse;
     sparse.paint_stamp = "u";
     EXPECT_EQ(ToJson(sparse).dump(), R"({"paint_stamp":"u","internet_calendar":0,"edge_stamp":0,"key_type":0})");
-    EXPECT_EQ(ParseLibraryLevel(ToJson(sparse).dump()).data, sparse);
+    EXPECT_EQ(ParseLibraryLevel(ToJson(sparse).dump()).Value(), sparse);
 }
 
 TEST(ApiPayloadsTest, MissingMembersAreAbsentOrZeroAndUnknownMembersAreSkippedWhole) {
     auto result = ParseLibraryLevel(R"({"paint_stamp":"u","extra":{"paint_stamp":"inner","key_type":9,
         "deeper":[1,{"edge_stamp":7},[[]]]},"more":[{"key_type":"not a number"}],"Key_Type":"wrong case"})");
-    ASSERT_TRUE(result.Ok()) << result.error;
+    ASSERT_TRUE(result.Ok()) << result.ErrorText();
     LibraryLevelStruct expected;
     expected.paint_stamp = "u";
-    EXPECT_EQ(*result.data, expected);
-    EXPECT_EQ(result.data->key_type, 0);
-    EXPECT_FALSE(result.data->canvas_size.has_value());
+    EXPECT_EQ(*result.Value(), expected);
+    EXPECT_EQ(result.Value()->key_type, 0);
+    EXPECT_FALSE(result.Value()->canvas_size.has_value());
 }
 
 TEST(ApiPayloadsTest, AMemberOfTheWrongTypeIsAnErrorThatNamesIt) {
@@ -79,33 +79,30 @@ TEST(ApiPayloadsTest, AMemberOfTheWrongTypeIsAnErrorThatNamesIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.document);
         auto result = ParseLibraryLevel(c.document);
-        EXPECT_EQ(result.error.substr(0, std::string(c.error).size()), c.error) << result.error;
+        EXPECT_EQ(result.ErrorText().substr(0, std::string(c.error).size()), c.error) << result.ErrorText();
         EXPECT_EQ(result.Ok(), std::string(c.error).empty());
-        if (!result.Ok()) {
-            EXPECT_FALSE(result.data.has_value());
-        }
     }
 }
 
 TEST(ApiPayloadsTest, NullWhereAnObjectIsExpectedIsAnAbsentRecord) {
     auto level = ParseLibraryLevel("null");
-    EXPECT_TRUE(level.Ok()) << level.error;
-    EXPECT_FALSE(level.data.has_value());
+    EXPECT_TRUE(level.Ok()) << level.ErrorText();
+    EXPECT_FALSE(level.Value().has_value());
 
     auto list = ParseLevelList(R"([{"paint_stamp":"a"},null,{"paint_stamp":"c"}])");
-    ASSERT_TRUE(list.Ok()) << list.error;
-    ASSERT_EQ(list.data->size(), 3u);
-    EXPECT_EQ((*list.data)[0]->paint_stamp, "a");
-    EXPECT_FALSE((*list.data)[1].has_value());
-    EXPECT_EQ(ToJson(*list.data).dump(),
+    ASSERT_TRUE(list.Ok()) << list.ErrorText();
+    ASSERT_EQ(list.Value()->size(), 3u);
+    EXPECT_EQ((*list.Value())[0]->paint_stamp, "a");
+    EXPECT_FALSE((*list.Value())[1].has_value());
+    EXPECT_EQ(ToJson(*list.Value()).dump(),
               R"([{"paint_stamp":"a","internet_calendar":0,"edge_stamp":0,"key_type":0},null,)"
               R"({"paint_stamp":"c","internet_calendar":0,"edge_stamp":0,"key_type":0}])");
 }
 
 TEST(ApiPayloadsTest, ALevelListIsABareArrayAndAnErrorInsideItSaysWhere) {
-    EXPECT_EQ(ParseLevelList("[]").data, LevelListPayload{});
-    EXPECT_EQ(ParseLevelList(R"({"data":[]})").error, "document: expected an array, found object");
-    EXPECT_EQ(ParseLevelList(R"([{"paint_stamp":"a"},{"key_type":true}])").error,
+    EXPECT_EQ(ParseLevelList("[]").Value(), LevelListPayload{});
+    EXPECT_EQ(ParseLevelList(R"({"data":[]})").ErrorText(), "document: expected an array, found object");
+    EXPECT_EQ(ParseLevelList(R"([{"paint_stamp":"a"},{"key_type":true}])").ErrorText(),
               "[1].key_type: expected an integer of 32 bits, found boolean");
 }
 
@@ -118,8 +115,8 @@ TEST(ApiPayloadsTest, TheLaunchDataKeepsItsOrderAndItsConfigurationObjectAsSent)
                        {"footprint_marker":2,"pigeonhole_stamp":"cat-animals","pigeonhole_title":"Animals"}],
         "param_config":{"zeta":1,"alpha":{"nested":[1,2]}},
         "unused":{"pigeon_hole":"skipped"}})");
-    ASSERT_TRUE(result.Ok()) << result.error;
-    const ApiLaunchStruct& launch = *result.data;
+    ASSERT_TRUE(result.Ok()) << result.ErrorText();
+    const ApiLaunchStruct& launch = *result.Value();
     ASSERT_EQ(launch.kite_flying->size(), 1u);
     EXPECT_EQ((*launch.kite_flying)[0]->mold_form, 5);
     EXPECT_EQ((*launch.kite_flying)[0]->desert_mirage, "https://h/files/banners/daily.webp");
@@ -128,7 +125,7 @@ TEST(ApiPayloadsTest, TheLaunchDataKeepsItsOrderAndItsConfigurationObjectAsSent)
     EXPECT_EQ((*launch.pigeon_hole)[1]->footprint_marker, 2);
     EXPECT_FALSE((*launch.pigeon_hole)[1]->tongue_pigeonhole_title.has_value());
     EXPECT_EQ(launch.param_config->dump(), R"({"zeta":1,"alpha":{"nested":[1,2]}})");
-    EXPECT_EQ(ParseApiLaunch(ToJson(launch).dump()).data, launch);
+    EXPECT_EQ(ParseApiLaunch(ToJson(launch).dump()).Value(), launch);
 }
 
 TEST(ApiPayloadsTest, LaunchDataWithoutConfigurationLeavesItAbsent) {
@@ -147,9 +144,9 @@ TEST(ApiPayloadsTest, LaunchDataWithoutConfigurationLeavesItAbsent) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.document);
         auto result = ParseApiLaunch(c.document);
-        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(result.ErrorText(), c.error);
         if (result.Ok()) {
-            EXPECT_FALSE(result.data->param_config.has_value());
+            EXPECT_FALSE(result.Value()->param_config.has_value());
         }
     }
 }

@@ -107,8 +107,9 @@ TEST_F(CacheSystemTest, AMissingOrDamagedIndexIsAnEmptyIndexAndReadinessStillCom
     const std::string key = "level-1https://cdn.example/t/1.png";
     ThumbCacheSet stored{KeyHash(key), 7, -7};
     const fs::Bytes valid = EncodeThumbCacheIndex(stored);
-    std::string error;
-    ASSERT_EQ(DecodeThumbCacheIndex(valid, error), stored) << error;
+    auto decoded = DecodeThumbCacheIndex(valid);
+    ASSERT_TRUE(decoded.Ok()) << decoded.ErrorText();
+    ASSERT_EQ(*decoded, stored);
 
     auto flipped = valid;
     flipped[8] ^= 0x01;  // inside the first hash
@@ -143,8 +144,8 @@ TEST_F(CacheSystemTest, TheIndexIsSavedEveryTenTicksAndOnlyWhenItChanged) {
         Settle();
     };
     auto saved = [&] {
-        std::string error;
-        return DecodeThumbCacheIndex(Bytes(test::ReadFile(index)), error).value_or(ThumbCacheSet{});
+        auto decoded = DecodeThumbCacheIndex(Bytes(test::ReadFile(index)));
+        return decoded.Ok() ? *decoded : ThumbCacheSet{};
     };
 
     Await(cache->SetThumbCache("a", Bytes("1")));
@@ -257,13 +258,13 @@ TEST_F(CacheSystemTest, SeededAnswersAndPackagedThumbnailsFollowTheServerTheGame
     Await(cache->InitOfflineCache());
     const std::string server = "https://127.0.0.1:51234/files/";
     auto launch = ParseApiLaunch(*Cached(Api().GetApiLaunchKey()));
-    ASSERT_TRUE(launch.Ok()) << launch.error;
-    EXPECT_EQ((*launch.data->kite_flying)[0]->desert_mirage, server + "banner.webp");
+    ASSERT_TRUE(launch.Ok()) << launch.ErrorText();
+    EXPECT_EQ((*launch.Value()->kite_flying)[0]->desert_mirage, server + "banner.webp");
     for (const auto& key : {Api().GetApiLevelListKey("for-you"), Api().GetApiDailyListKey()}) {
         auto page = ParseLevelList(*Cached(key));
-        ASSERT_TRUE(page.Ok()) << page.error;
-        EXPECT_EQ((*page.data)[0]->compressed_art_v2, server + "levels/a.zip") << key;
-        EXPECT_EQ((*page.data)[0]->image512_link, server + "levels/a_thumb.webp") << key;
+        ASSERT_TRUE(page.Ok()) << page.ErrorText();
+        EXPECT_EQ((*page.Value())[0]->compressed_art_v2, server + "levels/a.zip") << key;
+        EXPECT_EQ((*page.Value())[0]->image512_link, server + "levels/a_thumb.webp") << key;
     }
 
     auto thumbnail = Await(cache->TryGetThumbCachePath(server + "levels/a_thumb.webp", "a", true));

@@ -99,7 +99,7 @@ inline std::string SolidPng(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     image.width = 8;
     image.height = 8;
     for (int i = 0; i < 64; ++i) image.rgba.insert(image.rgba.end(), {r, g, b, 255});
-    auto png = codec::EncodePng(image);
+    auto png = codec::EncodePng(image).Value();
     return std::string(png.begin(), png.end());
 }
 

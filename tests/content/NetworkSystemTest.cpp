@@ -34,6 +34,14 @@ using test::ServerRequest;
 
 std::string Text(const fs::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
+using Answer = Result<fs::Bytes, RequestFailure>;
+
+// Success, or the result code of the last failed attempt.
+RequestResult CodeOf(const Answer& answer) { return answer.Ok() ? RequestResult::Success : answer.Error().code; }
+RequestResult CodeOf(const TextureRequestResult& result) {
+    return result.Outcome.Ok() ? RequestResult::Success : result.Outcome.Error().code;
+}
+
 // A package-like payload whose every position is recognisable, so that a shifted or doubled part shows.
 std::string Payload(std::size_t size) {
     std::string text;
@@ -58,7 +66,7 @@ std::string NoiseJpeg() {
         state = state * 1664525u + 1013904223u;
         byte = static_cast<std::uint8_t>(state >> 24);
     }
-    auto jpeg = codec::EncodeJpeg(image, 95);
+    auto jpeg = codec::EncodeJpeg(image, 95).Value();
     return std::string(jpeg.begin(), jpeg.end());
 }
 
@@ -154,11 +162,11 @@ TEST_F(NetworkSystemTest, TheByteFetchMakesAsManyAttemptsAsItsBudget) {
             [](const ServerRequest&, int) { return test::ErrorReply(500, "Internal Server Error", "busy"); });
         auto config = Config(PlainUrl(server), budget);
         auto bytes = Await(network->AsyncGet(config));
-        EXPECT_FALSE(bytes.has_value());
+        ASSERT_FALSE(bytes.Ok());
         EXPECT_EQ(server.RequestCount(), static_cast<std::size_t>(budget));
-        EXPECT_EQ(config.Result, budget == 0 ? RequestResult::InProgress : RequestResult::ProtocolError);
-        EXPECT_EQ(config.Error, budget == 0 ? "unknown" : "HTTP/1.1 500 Internal Server Error");
-        EXPECT_EQ(config.Message, budget == 0 ? "" : "busy");
+        EXPECT_EQ(CodeOf(bytes), budget == 0 ? RequestResult::InProgress : RequestResult::ProtocolError);
+        EXPECT_EQ(bytes.Error().message, budget == 0 ? "unknown" : "HTTP/1.1 500 Internal Server Error");
+        EXPECT_EQ(bytes.Error().body, budget == 0 ? "" : "busy");
     }
 }
 
@@ -169,9 +177,9 @@ TEST_F(NetworkSystemTest, TheByteFetchGivesTheFirstSuccessWithTheHeadersOnEveryA
     auto config = Config(PlainUrl(server), 3);
     config.Headers = {{"X-Sign", "abc"}, {"X-Client", "32"}};
     auto bytes = Await(network->AsyncGet(config));
-    ASSERT_TRUE(bytes.has_value());
+    ASSERT_TRUE(bytes.Ok());
     EXPECT_EQ(Text(*bytes), "launch data");
-    EXPECT_EQ(config.Result, RequestResult::Success);
+    EXPECT_EQ(CodeOf(bytes), RequestResult::Success);
     ASSERT_EQ(server.RequestCount(), 2u);
     for (const auto& request : server.Requests()) {
         EXPECT_EQ(request.Header("X-Sign").value_or("none"), "abc");
@@ -196,7 +204,7 @@ TEST_F(NetworkSystemTest, TheImageFetchRetriesConnectionFailuresOnlyAndOnceMoreT
         auto config = Config(PlainUrl(server), 3);
         auto result = Await(network->AsyncGetTexture(config));
         EXPECT_EQ(server.RequestCount(), c.requests);
-        EXPECT_EQ(config.Result, c.result);
+        EXPECT_EQ(CodeOf(result), c.result);
         EXPECT_EQ(result.Texture, nullptr);
         EXPECT_FALSE(result.RawData.has_value());
     }
@@ -206,7 +214,7 @@ TEST_F(NetworkSystemTest, APictureThatDoesNotDecodeIsADataProcessingError) {
     ScriptedServer server([](const ServerRequest&, int) { return ServerReply{.Body = "not a picture"}; });
     auto config = Config(PlainUrl(server), 3);
     auto result = Await(network->AsyncGetTexture(config));
-    EXPECT_EQ(config.Result, RequestResult::DataProcessingError);
+    EXPECT_EQ(CodeOf(result), RequestResult::DataProcessingError);
     EXPECT_EQ(result.Texture, nullptr);
     ASSERT_TRUE(result.RawData.has_value());
     EXPECT_EQ(Text(*result.RawData), "not a picture");
@@ -224,7 +232,7 @@ TEST_F(NetworkSystemTest, ACancelledImageFetchEndsWithoutRetrying) {
 
     cancel.Cancel();
     ASSERT_TRUE(app.driver.RunUntil([&] { return outcome.done; }, 2s));
-    EXPECT_EQ(config.Result, RequestResult::ConnectionError);
+    EXPECT_EQ(CodeOf(*outcome.value), RequestResult::ConnectionError);
     EXPECT_EQ(outcome.value->Texture, nullptr);
     EXPECT_EQ(server.RequestCount(), 1u);
 }
@@ -276,7 +284,7 @@ TEST_F(NetworkSystemTest, EachQueueRunsOneFetchMoreThanItsLimit) {
         return std::all_of(outcomes.begin(), outcomes.end(), [](const auto& outcome) { return outcome.done; });
     }));
     EXPECT_EQ(network->CurrentParallelNet(), 0) << "fetches that ended with an error are counted out too";
-    EXPECT_EQ(configs[3].Result, RequestResult::DataProcessingError);
+    EXPECT_EQ(CodeOf(*outcomes[3].value), RequestResult::DataProcessingError);
 }
 
 TEST_F(NetworkSystemTest, SettingARunningCountClampsItAtZero) {
@@ -314,7 +322,7 @@ TEST_F(NetworkSystemPictureTest, AStalledFirstAttemptGivesUpAfterThreeSecondsAnd
         auto result = Await(network->AsyncGetTexture(config));
         auto elapsed = std::chrono::steady_clock::now() - started;
 
-        EXPECT_EQ(config.Result, RequestResult::Success);
+        EXPECT_EQ(CodeOf(result), RequestResult::Success);
         EXPECT_GE(elapsed, 2900ms) << "the first attempt waits three seconds";
         EXPECT_LT(elapsed, 20s) << "not the configured 30 seconds";
         EXPECT_EQ(Ranges(server), (std::vector<std::string>{"none", "bytes=1000-"}));
@@ -335,14 +343,14 @@ TEST_F(NetworkSystemTest, AResumableDownloadContinuesFromItsPartFileAfterACut) {
     });
     auto first = Config(PlainUrl(server), 1, 60);
     first.ResumeKey = "L1download";
-    EXPECT_FALSE(Await(network->BreakpointGet(first)).has_value());
-    EXPECT_EQ(first.Result, RequestResult::ConnectionError);
+    auto cut = Await(network->BreakpointGet(first));
+    EXPECT_EQ(CodeOf(cut), RequestResult::ConnectionError);
     EXPECT_EQ(ReadText(PartFile("L1download")), package.substr(0, 4000));
 
     auto second = Config(PlainUrl(server), 1, 60);
     second.ResumeKey = "L1download";
     auto bytes = Await(network->BreakpointGet(second));
-    ASSERT_TRUE(bytes.has_value());
+    ASSERT_TRUE(bytes.Ok());
     EXPECT_TRUE(Text(*bytes) == package);
     EXPECT_EQ(Ranges(server), (std::vector<std::string>{"bytes=0-", "bytes=4000-"}));
     EXPECT_TRUE(ReadText(PartFile("L1download").string() + ".zip") == package);
@@ -354,7 +362,7 @@ TEST_F(NetworkSystemTest, AFreshDownloadLeavesNoPartFileAndNoCopy) {
     auto config = Config(PlainUrl(server), 1, 60);
     config.ResumeKey = "L2download";
     auto bytes = Await(network->BreakpointGet(config));
-    EXPECT_EQ(Text(bytes.value_or(fs::Bytes{})), "package");
+    EXPECT_EQ(Text(bytes.Ok() ? *bytes : fs::Bytes{}), "package");
     EXPECT_EQ(Ranges(server), (std::vector<std::string>{"bytes=0-"}));
     EXPECT_FALSE(std::filesystem::exists(PartFile("L2download"))) << "no empty part file stays behind";
     EXPECT_FALSE(std::filesystem::exists(PartFile("L2download").string() + ".zip"));
@@ -370,13 +378,12 @@ TEST_F(NetworkSystemTest, ACancelledDownloadKeepsWhatItReceivedForTheNextCall) {
     auto first = Config(PlainUrl(server), 1, 60);
     first.ResumeKey = "L3download";
     first.CancellationToken = cancel.Token();
-    test::TaskOutcome<std::optional<fs::Bytes>> outcome;
+    test::TaskOutcome<Answer> outcome;
     async::Spawn(test::StoreResult(network->BreakpointGet(first), &outcome));
     ASSERT_TRUE(app.driver.RunUntil([&] { return server.Paused() == 1; }));
     cancel.Cancel();
     ASSERT_TRUE(app.driver.RunUntil([&] { return outcome.done; }, 2s));
-    EXPECT_FALSE(outcome.value->has_value());
-    EXPECT_EQ(first.Result, RequestResult::ConnectionError);
+    EXPECT_EQ(CodeOf(*outcome.value), RequestResult::ConnectionError);
     // The server has sent 3000 bytes, but some may still be on their way when the cancel lands: the part
     // file keeps what had arrived, and the next call asks for the rest from there.
     const auto kept = ReadText(PartFile("L3download"));
@@ -415,13 +422,13 @@ TEST_F(NetworkSystemTest, AWholeAnswerToARangeReplacesThePartFilesBytes) {
         auto bytes = Await(network->BreakpointGet(config));
         EXPECT_EQ(Ranges(server), (std::vector<std::string>{"bytes=2000-"}));
         if (!c.cutAfter) {
-            ASSERT_TRUE(bytes.has_value());
+            ASSERT_TRUE(bytes.Ok());
             EXPECT_EQ(bytes->size(), package.size()) << "the body alone, not appended to the part file";
             EXPECT_TRUE(Text(*bytes) == package);
             EXPECT_TRUE(ReadText(PartFile("L4download").string() + ".zip") == package);
             EXPECT_TRUE(PartFileDeleted("L4download"));
         } else {
-            EXPECT_FALSE(bytes.has_value());
+            EXPECT_FALSE(bytes.Ok());
             EXPECT_EQ(ReadText(PartFile("L4download")), package.substr(0, 2500))
                 << "the received bytes start the file, in place of the stale ones";
         }
@@ -435,7 +442,7 @@ TEST_F(NetworkSystemTest, ARangeTheServerCannotSatisfyStartsAgainFromZero) {
     auto config = Config(PlainUrl(server), 1, 60);
     config.ResumeKey = "L5download";
     auto bytes = Await(network->BreakpointGet(config));
-    ASSERT_TRUE(bytes.has_value()) << "the one attempt restarts instead of failing";
+    ASSERT_TRUE(bytes.Ok()) << "the one attempt restarts instead of failing";
     EXPECT_TRUE(Text(*bytes) == package);
     EXPECT_EQ(Ranges(server),
               (std::vector<std::string>{"bytes=" + std::to_string(package.size() + 34) + "-", "bytes=0-"}));
@@ -448,9 +455,10 @@ TEST_F(NetworkSystemTest, AnErrorPageIsNotAddedToThePartFile) {
     ScriptedServer server([](const ServerRequest&, int) { return test::ErrorReply(404, "Not Found", "no package"); });
     auto config = Config(PlainUrl(server), 2, 60);
     config.ResumeKey = "L6download";
-    EXPECT_FALSE(Await(network->BreakpointGet(config)).has_value());
-    EXPECT_EQ(config.Result, RequestResult::ProtocolError);
-    EXPECT_EQ(config.Message, "no package");
+    auto answer = Await(network->BreakpointGet(config));
+    ASSERT_FALSE(answer.Ok());
+    EXPECT_EQ(CodeOf(answer), RequestResult::ProtocolError);
+    EXPECT_EQ(answer.Error().body, "no package");
     EXPECT_EQ(server.RequestCount(), 2u);
     EXPECT_EQ(ReadText(PartFile("L6download")), package.substr(0, 2000));
 }
@@ -462,7 +470,7 @@ TEST_F(NetworkSystemTest, APackageIsWrittenToItsPartFileAsItArrives) {
     });
     auto config = Config(PlainUrl(server), 1, 60);
     config.ResumeKey = "L8download";
-    test::TaskOutcome<std::optional<fs::Bytes>> outcome;
+    test::TaskOutcome<Answer> outcome;
     async::Spawn(test::StoreResult(network->BreakpointGet(config), &outcome));
     ASSERT_TRUE(app.driver.RunUntil([&] {
         std::error_code ignored;
@@ -471,7 +479,7 @@ TEST_F(NetworkSystemTest, APackageIsWrittenToItsPartFileAsItArrives) {
 
     server.Release();
     ASSERT_TRUE(app.driver.RunUntil([&] { return outcome.done; }));
-    ASSERT_TRUE(outcome.value->has_value());
+    ASSERT_TRUE(outcome.value->Ok());
     EXPECT_TRUE(Text(**outcome.value) == package);
     EXPECT_FALSE(std::filesystem::exists(PartFile("L8download"))) << "a fresh download removes its part file";
 }
@@ -501,10 +509,11 @@ TEST_F(NetworkSystemTest, APackageOverTheLimitIsRefusedAndItsPartFileRemoved) {
         });
         auto refused = Config(PlainUrl(server), 1, 60);
         refused.ResumeKey = "L9download";
-        EXPECT_FALSE(Await(network->BreakpointGet(refused)).has_value());
-        EXPECT_EQ(refused.Result, RequestResult::DataProcessingError);
-        EXPECT_NE(refused.Error.find("limit of 4096"), std::string::npos) << refused.Error;
-        EXPECT_TRUE(refused.Message.empty());
+        auto answer = Await(network->BreakpointGet(refused));
+        ASSERT_FALSE(answer.Ok());
+        EXPECT_EQ(CodeOf(answer), RequestResult::DataProcessingError);
+        EXPECT_NE(answer.ErrorText().find("limit of 4096"), std::string::npos) << answer.ErrorText();
+        EXPECT_TRUE(answer.Error().body.empty());
         EXPECT_FALSE(std::filesystem::exists(PartFile("L9download")));
         EXPECT_FALSE(std::filesystem::exists(PartFile("L9download").string() + ".zip"));
         EXPECT_TRUE(log.Contains("package refused")) << log.Joined();
@@ -524,14 +533,13 @@ TEST_F(NetworkSystemTest, AnAnswerOrAPictureOverItsLimitIsRefusedWithoutRetrying
     app.build.MaxThumbnailBytes = 4096;
     ScriptedServer server([](const ServerRequest&, int) { return ServerReply{.Body = Payload(10000)}; });
 
-    auto answer = Config(PlainUrl(server, "/launch"), 1);
-    EXPECT_FALSE(Await(network->AsyncGet(answer)).has_value());
-    EXPECT_EQ(answer.Result, RequestResult::DataProcessingError);
-    EXPECT_TRUE(answer.Message.empty()) << "the body is never taken in, not even as the failure's text";
+    auto answer = Await(network->AsyncGet(Config(PlainUrl(server, "/launch"), 1)));
+    ASSERT_FALSE(answer.Ok());
+    EXPECT_EQ(CodeOf(answer), RequestResult::DataProcessingError);
+    EXPECT_TRUE(answer.Error().body.empty()) << "the body is never taken in, not even as the failure's text";
 
-    auto picture = Config(PlainUrl(server, "/thumb"), 3);
-    auto result = Await(network->AsyncGetTexture(picture));
-    EXPECT_EQ(picture.Result, RequestResult::DataProcessingError);
+    auto result = Await(network->AsyncGetTexture(Config(PlainUrl(server, "/thumb"), 3)));
+    EXPECT_EQ(CodeOf(result), RequestResult::DataProcessingError);
     EXPECT_EQ(result.Texture, nullptr);
     EXPECT_FALSE(result.RawData.has_value()) << "nothing to store in the thumbnail cache";
     EXPECT_EQ(server.RequestCount(), 2u) << "a picture over the limit is not asked for again";
@@ -553,7 +561,7 @@ TEST_F(NetworkSystemTest, AResumableDownloadOverHttpsFromNginxUsesItsRangeSuppor
     auto config = Config(nginx.Url("/L7.zip"), 1, 60);
     config.ResumeKey = "L7download";
     auto bytes = Await(network->BreakpointGet(config));
-    ASSERT_TRUE(bytes.has_value()) << config.Error;
+    ASSERT_TRUE(bytes.Ok()) << bytes.ErrorText();
     EXPECT_EQ(bytes->size(), package.size());
     EXPECT_TRUE(Text(*bytes) == package);
     EXPECT_TRUE(ReadText(PartFile("L7download").string() + ".zip") == package);

@@ -46,11 +46,12 @@ std::shared_ptr<LevelData> BareLevel() {
     return level;
 }
 
-const LevelData& OnlyLevel(const GalleryCodec::DecodeResult& decoded) {
+const LevelData& OnlyLevel(const Result<std::optional<UserPlayedData>>& decoded) {
     static const LevelData none;
-    if (!decoded.Ok() || !decoded.data || !decoded.data->LevelDataDict || decoded.data->LevelDataDict->Size() != 1)
-        return ADD_FAILURE() << "expected one level, got: " << decoded.error, none;
-    const auto& level = decoded.data->LevelDataDict->begin()->second;
+    if (!decoded.Ok() || !decoded.Value() || !decoded.Value()->LevelDataDict ||
+        decoded.Value()->LevelDataDict->Size() != 1)
+        return ADD_FAILURE() << "expected one level, got: " << decoded.ErrorText(), none;
+    const auto& level = decoded.Value()->LevelDataDict->begin()->second;
     return level ? *level : none;
 }
 
@@ -94,10 +95,10 @@ TEST(GalleryCodecTest, WritesTheLayoutByteForByte) {
 
 TEST(GalleryCodecTest, ReadsTheLayoutBackIntoTheSameRecords) {
     auto decoded = GalleryCodec::Deserialize(kGolden);
-    ASSERT_TRUE(decoded.Ok()) << decoded.error;
-    ASSERT_TRUE(decoded.data.has_value());
-    EXPECT_EQ(decoded.data->LevelInProgress, (std::vector<std::string>{"u1"}));
-    EXPECT_EQ(decoded.data->LevelCompleted, std::vector<std::string>{});
+    ASSERT_TRUE(decoded.Ok()) << decoded.ErrorText();
+    ASSERT_TRUE(decoded.Value().has_value());
+    EXPECT_EQ(decoded.Value()->LevelInProgress, (std::vector<std::string>{"u1"}));
+    EXPECT_EQ(decoded.Value()->LevelCompleted, std::vector<std::string>{});
     const auto& level = OnlyLevel(decoded);
     EXPECT_EQ(level.LevelUuid, "u1");
     EXPECT_EQ(level.LevelDataUrl, "https://x/p.zip");
@@ -243,23 +244,23 @@ TEST(GalleryCodecTest, TheMapKeepsItsOrderAndItsSizeForm) {
     auto written = GalleryCodec::Serialize(data);
     EXPECT_EQ(Hex(fs::Bytes(written.begin(), written.begin() + 6)), "93 c0 c0 de 00 10") << "16 entries: map 16";
     auto decoded = GalleryCodec::Deserialize(written);
-    ASSERT_TRUE(decoded.Ok()) << decoded.error;
+    ASSERT_TRUE(decoded.Ok()) << decoded.ErrorText();
     std::vector<std::string> read;
-    for (const auto& [key, level] : *decoded.data->LevelDataDict) read.push_back(key);
+    for (const auto& [key, level] : *decoded.Value()->LevelDataDict) read.push_back(key);
     EXPECT_EQ(read, keys);
 }
 
 TEST(GalleryCodecTest, AbsentPartsStayAbsent) {
     auto decoded = GalleryCodec::Deserialize(Bytes("93 c0 c0 c0"));
-    ASSERT_TRUE(decoded.Ok()) << decoded.error;
-    ASSERT_TRUE(decoded.data.has_value());
-    EXPECT_FALSE(decoded.data->LevelInProgress.has_value());
-    EXPECT_FALSE(decoded.data->LevelDataDict.has_value()) << "a nil map reads as an absent map";
-    EXPECT_EQ(Hex(GalleryCodec::Serialize(*decoded.data)), "93 c0 c0 c0");
+    ASSERT_TRUE(decoded.Ok()) << decoded.ErrorText();
+    ASSERT_TRUE(decoded.Value().has_value());
+    EXPECT_FALSE(decoded.Value()->LevelInProgress.has_value());
+    EXPECT_FALSE(decoded.Value()->LevelDataDict.has_value()) << "a nil map reads as an absent map";
+    EXPECT_EQ(Hex(GalleryCodec::Serialize(*decoded.Value())), "93 c0 c0 c0");
 
     auto absent = GalleryCodec::Deserialize(Bytes("c0"));
     EXPECT_TRUE(absent.Ok());
-    EXPECT_FALSE(absent.data.has_value());
+    EXPECT_FALSE(absent.Value().has_value());
     EXPECT_EQ(Hex(GalleryCodec::Serialize(std::nullopt)), "c0");
 }
 
@@ -276,7 +277,7 @@ TEST(GalleryCodecTest, UnknownTrailingFieldsAreSkippedAndMissingOnesDefault) {
                               Bytes("cb 3f f0 00 00 00 00 00 00"),  // eleventh level field
                               Bytes("c3")});                        // fourth file field
     auto decoded = GalleryCodec::Deserialize(file);
-    ASSERT_TRUE(decoded.Ok()) << decoded.error;
+    ASSERT_TRUE(decoded.Ok()) << decoded.ErrorText();
     const auto& save = *OnlyLevel(decoded).LevelSave;
     ASSERT_TRUE(save.LevelAreasSource.has_value());
     ASSERT_EQ(save.LevelAreasSource->size(), 2u);
@@ -287,14 +288,14 @@ TEST(GalleryCodecTest, UnknownTrailingFieldsAreSkippedAndMissingOnesDefault) {
 
     // Short records: a save record of three fields, a level of five.
     auto shortSave = GalleryCodec::Deserialize(OneLevelFile(LevelRecord(Bytes("00"), Bytes("93 28 05 c3"))));
-    ASSERT_TRUE(shortSave.Ok()) << shortSave.error;
+    ASSERT_TRUE(shortSave.Ok()) << shortSave.ErrorText();
     LevelSaveData expected;
     expected.LevelRate = 40;
     expected.LevelPlayedSeconds = 5;
     expected.LevelIsFavorite = true;
     EXPECT_EQ(*OnlyLevel(shortSave).LevelSave, expected);
     auto shortLevel = GalleryCodec::Deserialize(OneLevelFile(Bytes("95 a1 61 c0 c0 c0 cd 01 00")));
-    ASSERT_TRUE(shortLevel.Ok()) << shortLevel.error;
+    ASSERT_TRUE(shortLevel.Ok()) << shortLevel.ErrorText();
     EXPECT_EQ(OnlyLevel(shortLevel).LevelOnlineDate, 256);
     EXPECT_EQ(OnlyLevel(shortLevel).LevelTag, LevelTagType::None);
     EXPECT_EQ(OnlyLevel(shortLevel).LevelSave, nullptr);
@@ -305,7 +306,7 @@ TEST(GalleryCodecTest, IntegersAndFloatsAreAcceptedInAnyFormThatFits) {
     auto decoded = GalleryCodec::Deserialize(OneLevelFile(LevelRecord(
         Bytes("cf 00 00 00 00 00 00 01 00"),
         Bytes("98 cd 00 28 d3 00 00 00 00 00 00 00 05 c2 c2 c2 c0 91 92 d0 07 cb 40 38 00 00 00 00 00 00 c0"))));
-    ASSERT_TRUE(decoded.Ok()) << decoded.error;
+    ASSERT_TRUE(decoded.Ok()) << decoded.ErrorText();
     const auto& level = OnlyLevel(decoded);
     EXPECT_EQ(level.LevelOnlineDate, 256);
     EXPECT_EQ(level.LevelSave->LevelRate, 40);
@@ -338,8 +339,8 @@ TEST(GalleryCodecTest, BytesThatAreNoGalleryAreRefusedWithTheReason) {
     for (const auto& c : cases) {
         auto decoded = GalleryCodec::Deserialize(c.bytes);
         EXPECT_FALSE(decoded.Ok()) << c.name;
-        EXPECT_NE(decoded.error.find(c.error), std::string::npos)
-            << c.name << ": expected an error with \"" << c.error << "\", got \"" << decoded.error << "\"";
+        EXPECT_NE(decoded.ErrorText().find(c.error), std::string::npos)
+            << c.name << ": expected an error with \"" << c.error << "\", got \"" << decoded.ErrorText() << "\"";
     }
 }
 
@@ -379,8 +380,8 @@ TEST(GalleryCodecTest, OnlyOneWholeGalleryRecordThatFillsTheFileIsAccepted) {
     for (const auto& c : cases) {
         auto decoded = GalleryCodec::Deserialize(c.bytes);
         EXPECT_FALSE(decoded.Ok()) << c.name;
-        EXPECT_NE(decoded.error.find(c.error), std::string::npos)
-            << c.name << ": expected an error with \"" << c.error << "\", got \"" << decoded.error << "\"";
+        EXPECT_NE(decoded.ErrorText().find(c.error), std::string::npos)
+            << c.name << ": expected an error with \"" << c.error << "\", got \"" << decoded.ErrorText() << "\"";
     }
 }
 
@@ -423,8 +424,9 @@ TEST(GalleryCodecTest, NoSingleFlippedBitDropsALevelOrAFill) {
                 flipped[at] ^= static_cast<std::uint8_t>(1 << bit);
                 auto decoded = GalleryCodec::Deserialize(flipped);
                 if (!decoded.Ok()) continue;
-                ASSERT_TRUE(decoded.data.has_value()) << "byte " << at << ", bit " << bit;
-                EXPECT_EQ(shape(*decoded.data), expected) << "byte " << at << ", bit " << bit << ": " << Hex(flipped);
+                ASSERT_TRUE(decoded.Value().has_value()) << "byte " << at << ", bit " << bit;
+                EXPECT_EQ(shape(*decoded.Value()), expected)
+                    << "byte " << at << ", bit " << bit << ": " << Hex(flipped);
             }
         }
     }
@@ -441,22 +443,22 @@ fs::Bytes DeepestFile(const fs::Bytes& extraGroupField) {
 
 TEST(GalleryCodecTest, NestingIsAdmittedToTheLayoutsDepthAndRefusedBeyond) {
     auto deepest = GalleryCodec::Deserialize(DeepestFile({}));
-    ASSERT_TRUE(deepest.Ok()) << deepest.error;
+    ASSERT_TRUE(deepest.Ok()) << deepest.ErrorText();
     EXPECT_EQ(OnlyLevel(deepest).LevelSave->LevelGroupsSource->at(0)->Indices, (std::vector<std::int32_t>{7, 9}));
 
     auto skippedAtTheLimit = GalleryCodec::Deserialize(DeepestFile(Bytes("91 01")));
-    EXPECT_TRUE(skippedAtTheLimit.Ok()) << skippedAtTheLimit.error;
+    EXPECT_TRUE(skippedAtTheLimit.Ok()) << skippedAtTheLimit.ErrorText();
 
     auto oneDeeper = GalleryCodec::Deserialize(DeepestFile(Bytes("91 91 01")));
     EXPECT_FALSE(oneDeeper.Ok());
-    EXPECT_NE(oneDeeper.error.find("nested deeper than 7 levels"), std::string::npos) << oneDeeper.error;
+    EXPECT_NE(oneDeeper.ErrorText().find("nested deeper than 7 levels"), std::string::npos) << oneDeeper.ErrorText();
 
     // A hundred thousand nested arrays in a skipped field: refused, and no recursion to overflow the stack.
     fs::Bytes bomb(100000, 0x91);
     bomb.push_back(0x01);
     auto refused = GalleryCodec::Deserialize(Concat({Bytes("94 c0 c0 c0"), bomb}));
     EXPECT_FALSE(refused.Ok());
-    EXPECT_NE(refused.error.find("nested deeper"), std::string::npos) << refused.error;
+    EXPECT_NE(refused.ErrorText().find("nested deeper"), std::string::npos) << refused.ErrorText();
 }
 
 TEST(GalleryCodecTest, ClaimedLengthsBeyondTheFileAreRefusedBeforeAllocating) {
@@ -475,7 +477,7 @@ TEST(GalleryCodecTest, ClaimedLengthsBeyondTheFileAreRefusedBeforeAllocating) {
         {"skipped array of 2^30", Bytes("94 c0 c0 c0 dd 40 00 00 00")},
     };
     for (const auto& c : cases) {
-        GalleryCodec::DecodeResult decoded;
+        Result<std::optional<UserPlayedData>> decoded = std::nullopt;
         std::size_t largest = 0;
         {
             test::LargestAllocation probe;
@@ -483,7 +485,8 @@ TEST(GalleryCodecTest, ClaimedLengthsBeyondTheFileAreRefusedBeforeAllocating) {
             largest = probe.Bytes();
         }
         EXPECT_FALSE(decoded.Ok()) << c.name;
-        EXPECT_NE(decoded.error.find("claims more than"), std::string::npos) << c.name << ": " << decoded.error;
+        EXPECT_NE(decoded.ErrorText().find("claims more than"), std::string::npos)
+            << c.name << ": " << decoded.ErrorText();
         EXPECT_LT(largest, 4096u) << c.name << ": the decoder allocated " << largest << " bytes at once";
     }
 }

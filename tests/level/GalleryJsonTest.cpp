@@ -50,12 +50,12 @@ fs::Bytes RichFile() {
 
 fs::Bytes ThroughJson(const fs::Bytes& bytes) {
     auto decoded = GalleryCodec::Deserialize(bytes);
-    EXPECT_TRUE(decoded.Ok()) << decoded.error;
+    EXPECT_TRUE(decoded.Ok()) << decoded.ErrorText();
     // Through text, as the tool prints it and reads it back.
-    auto text = GalleryJson::ToJson(decoded.data).dump(2);
+    auto text = GalleryJson::ToJson(decoded.Ok() ? decoded.Value() : std::nullopt).dump(2);
     auto back = GalleryJson::FromJson(Json::parse(text));
-    EXPECT_TRUE(back.Ok()) << back.error;
-    return back.data ? GalleryCodec::Serialize(*back.data) : GalleryCodec::Serialize(std::nullopt);
+    EXPECT_TRUE(back.Ok()) << back.ErrorText();
+    return back.Ok() && back.Value() ? GalleryCodec::Serialize(*back.Value()) : GalleryCodec::Serialize(std::nullopt);
 }
 
 TEST(GalleryJsonTest, EncodingWhatWasDumpedGivesTheSameBytes) {
@@ -64,7 +64,7 @@ TEST(GalleryJsonTest, EncodingWhatWasDumpedGivesTheSameBytes) {
 }
 
 TEST(GalleryJsonTest, EveryFieldUnderItsNameWithTheValuesTypes) {
-    auto json = GalleryJson::ToJson(GalleryCodec::Deserialize(RichFile()).data);
+    auto json = GalleryJson::ToJson(GalleryCodec::Deserialize(RichFile()).Value());
     EXPECT_EQ(json["LevelInProgress"], nullptr);
     const auto& level = json["LevelDataDict"]["ü-1"];
     std::vector<std::string> names;
@@ -89,7 +89,7 @@ TEST(GalleryJsonTest, EveryFieldUnderItsNameWithTheValuesTypes) {
 }
 
 TEST(GalleryJsonTest, MisspelledMissingOrMistypedMembersAreRefusedByPath) {
-    const auto good = GalleryJson::ToJson(GalleryCodec::Deserialize(RichFile()).data);
+    const auto good = GalleryJson::ToJson(GalleryCodec::Deserialize(RichFile()).Value());
     struct Case {
         const char* name;
         Json json;
@@ -121,8 +121,8 @@ TEST(GalleryJsonTest, MisspelledMissingOrMistypedMembersAreRefusedByPath) {
     for (const auto& c : cases) {
         auto result = GalleryJson::FromJson(c.json);
         EXPECT_FALSE(result.Ok()) << c.name;
-        EXPECT_NE(result.error.find(c.error), std::string::npos)
-            << c.name << ": expected \"" << c.error << "\", got \"" << result.error << "\"";
+        EXPECT_NE(result.ErrorText().find(c.error), std::string::npos)
+            << c.name << ": expected \"" << c.error << "\", got \"" << result.ErrorText() << "\"";
     }
 }
 

@@ -104,27 +104,28 @@ TEST_F(GalleryPythonTest, OurBytesDecodeThereToTheSameValues) {
 TEST_F(GalleryPythonTest, TheirCanonicalBytesDecodeHereAndComeBackTheSame) {
     const auto theirs = WrittenThere("canonical");
     auto decoded = GalleryCodec::Deserialize(theirs);
-    ASSERT_TRUE(decoded.Ok()) << decoded.error;
-    ASSERT_TRUE(decoded.data && decoded.data->LevelDataDict);
-    EXPECT_EQ(decoded.data->LevelCompleted, (std::vector<std::string>{"日本-2"}));
-    const auto* second = decoded.data->LevelDataDict->Find("日本-2");
+    ASSERT_TRUE(decoded.Ok()) << decoded.ErrorText();
+    ASSERT_TRUE(decoded.Value() && decoded.Value()->LevelDataDict);
+    EXPECT_EQ(decoded.Value()->LevelCompleted, (std::vector<std::string>{"日本-2"}));
+    const auto* second = decoded.Value()->LevelDataDict->Find("日本-2");
     ASSERT_NE(second, nullptr);
     EXPECT_EQ((*second)->LevelOnlineDate, -5);
     EXPECT_EQ(static_cast<int>((*second)->LevelLock), 7) << "an unknown lock code is carried unchanged";
     EXPECT_EQ((*second)->LevelSave->LevelPlayedSeconds, 2147483647);
     EXPECT_EQ((*second)->LevelSave->LevelPlaybackIndex, std::vector<std::int32_t>{});
-    EXPECT_EQ(Hex(GalleryCodec::Serialize(*decoded.data)), Hex(theirs)) << "both sides write the same shortest forms";
+    EXPECT_EQ(Hex(GalleryCodec::Serialize(*decoded.Value())), Hex(theirs))
+        << "both sides write the same shortest forms";
 }
 
 TEST_F(GalleryPythonTest, TheirLongAndShortSourceRecordsDecodeHere) {
     auto decoded = GalleryCodec::Deserialize(WrittenThere("sources"));
-    ASSERT_TRUE(decoded.Ok()) << decoded.error;
-    ASSERT_TRUE(decoded.data && decoded.data->LevelDataDict);
-    EXPECT_FALSE(decoded.data->LevelInProgress.has_value());
-    const auto* nil = decoded.data->LevelDataDict->Find("nil");
+    ASSERT_TRUE(decoded.Ok()) << decoded.ErrorText();
+    ASSERT_TRUE(decoded.Value() && decoded.Value()->LevelDataDict);
+    EXPECT_FALSE(decoded.Value()->LevelInProgress.has_value());
+    const auto* nil = decoded.Value()->LevelDataDict->Find("nil");
     ASSERT_NE(nil, nullptr);
     EXPECT_EQ(*nil, nullptr);
-    const auto& save = *(*decoded.data->LevelDataDict->Find("ü-1"))->LevelSave;
+    const auto& save = *(*decoded.Value()->LevelDataDict->Find("ü-1"))->LevelSave;
     EXPECT_EQ(save.LevelPlayedSeconds, -129);
     ASSERT_TRUE(save.LevelAreasSource.has_value());
     ASSERT_EQ(save.LevelAreasSource->size(), 3u);
@@ -141,12 +142,12 @@ TEST_F(GalleryPythonTest, TheirLongAndShortSourceRecordsDecodeHere) {
 TEST_F(GalleryPythonTest, TheirNilMapDecodesHereAsAnAbsentMap) {
     const auto theirs = WrittenThere("nil-map");
     auto decoded = GalleryCodec::Deserialize(theirs);
-    ASSERT_TRUE(decoded.Ok()) << decoded.error;
-    ASSERT_TRUE(decoded.data.has_value());
-    EXPECT_EQ(decoded.data->LevelInProgress, (std::vector<std::string>{"a"}));
-    EXPECT_FALSE(decoded.data->LevelCompleted.has_value());
-    EXPECT_FALSE(decoded.data->LevelDataDict.has_value());
-    EXPECT_EQ(Hex(GalleryCodec::Serialize(*decoded.data)), Hex(theirs));
+    ASSERT_TRUE(decoded.Ok()) << decoded.ErrorText();
+    ASSERT_TRUE(decoded.Value().has_value());
+    EXPECT_EQ(decoded.Value()->LevelInProgress, (std::vector<std::string>{"a"}));
+    EXPECT_FALSE(decoded.Value()->LevelCompleted.has_value());
+    EXPECT_FALSE(decoded.Value()->LevelDataDict.has_value());
+    EXPECT_EQ(Hex(GalleryCodec::Serialize(*decoded.Value())), Hex(theirs));
 }
 
 }  // namespace

@@ -253,14 +253,15 @@ protected:
 
     static Uuids InProgressIn(const fs::Bytes& file) {
         auto decoded = GalleryCodec::Deserialize(file);
-        EXPECT_TRUE(decoded.Ok()) << decoded.error;
-        return decoded.data && decoded.data->LevelInProgress ? *decoded.data->LevelInProgress : Uuids{};
+        EXPECT_TRUE(decoded.Ok()) << decoded.ErrorText();
+        return decoded.Value() && decoded.Value()->LevelInProgress ? *decoded.Value()->LevelInProgress : Uuids{};
     }
 
     static bool HasLevel(const fs::Bytes& file, const std::string& uuid) {
         auto decoded = GalleryCodec::Deserialize(file);
-        EXPECT_TRUE(decoded.Ok()) << decoded.error;
-        return decoded.data && decoded.data->LevelDataDict && decoded.data->LevelDataDict->Find(uuid) != nullptr;
+        EXPECT_TRUE(decoded.Ok()) << decoded.ErrorText();
+        return decoded.Value() && decoded.Value()->LevelDataDict &&
+               decoded.Value()->LevelDataDict->Find(uuid) != nullptr;
     }
 
     hp::test::TestApp app;

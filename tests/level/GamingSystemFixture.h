@@ -109,9 +109,9 @@ protected:
 
     // The fixture level already extracted, as after an earlier download.
     void PlaceExtracted(const std::string& uuid, bool colored) {
-        codec::ZipResult extracted =
+        Result<void, codec::ZipFailure> extracted =
             codec::ExtractTo(Package(uuid, colored), LevelDirectory(uuid), config->GetLevelPassword(uuid));
-        ASSERT_TRUE(extracted.Ok()) << extracted.text;
+        ASSERT_TRUE(extracted.Ok()) << extracted.ErrorText();
     }
 
     // Starts the level's load the way a tap does and runs frames until it has ended: every load that is

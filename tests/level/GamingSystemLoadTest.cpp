@@ -142,7 +142,7 @@ TEST_F(GamingSystemTest, PicturesUploadedStraightHoldWhatTheCopyThroughTheGpuGav
         ASSERT_EQ(RunLoad(MakeLevelData("T104", "", true)).statuses.back(), Status::Completed);
 
         auto copied = [&](const std::string& suffix, const app::RTConfig& through) {
-            codec::DecodeResult decoded =
+            Result<codec::Image> decoded =
                 codec::DecodeWebP(ReadBytes(LevelDirectory("T104") / ("T104" + suffix)), codec::RowOrder::BottomFirst);
             EXPECT_TRUE(decoded.Ok());
             auto texture = std::make_unique<gfx::Texture>(gfx::Texture::FromImage(decoded.Value()));

@@ -149,8 +149,8 @@ protected:
         auto bytes = hp::level::test::ReadBytes(gallery->GalleryDataPath());
         if (bytes.empty()) return std::nullopt;
         auto decoded = GalleryCodec::Deserialize(bytes);
-        EXPECT_TRUE(decoded.Ok()) << decoded.error;
-        return decoded.data;
+        EXPECT_TRUE(decoded.Ok()) << decoded.ErrorText();
+        return decoded.Ok() ? decoded.Value() : std::nullopt;
     }
 
     // The level's record in the gallery file; null when the file does not hold the level.

@@ -19,10 +19,9 @@ namespace hp::main::test {
 namespace {
 
 app::BuildSettings Build() {
-    std::string error;
-    auto build = app::BuildSettings::Load(std::string(HP_SOURCE_DIR) + "/config/hueprint.json", error);
-    EXPECT_TRUE(build) << error;
-    return build.value_or(app::BuildSettings{});
+    auto build = app::BuildSettings::Load(std::string(HP_SOURCE_DIR) + "/config/hueprint.json");
+    EXPECT_TRUE(build) << build.ErrorText();
+    return build ? std::move(build).Value() : app::BuildSettings{};
 }
 
 // The first node of that name whose centre is in the window, or null.

@@ -58,9 +58,8 @@ TEST_F(LevelJourneyTest, APaintedLevelIsCompletedInTheGalleryAndOpensItsResultNe
     const GameEnded played = game.Play(kPlayLevel);
     ASSERT_EQ(played.exitCode, 0) << played.output;
 
-    std::string error;
-    const auto build = app::BuildSettings::Load(std::string(HP_SOURCE_DIR) + "/config/hueprint.json", error);
-    ASSERT_TRUE(build) << error;
+    const auto build = app::BuildSettings::Load(std::string(HP_SOURCE_DIR) + "/config/hueprint.json");
+    ASSERT_TRUE(build) << build.ErrorText();
     EXPECT_NE(server.Origin(), build->ServerHost);
 
     const auto gallery = game.Gallery();

@@ -174,8 +174,8 @@ protected:
             std::ifstream file(gallery->GalleryDataPath(), std::ios::binary);
             const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
             const auto decoded = level::GalleryCodec::Deserialize(bytes);
-            if (decoded.Ok() && decoded.data && decoded.data->LevelDataDict) {
-                if (const auto* entry = decoded.data->LevelDataDict->Find(kUuid)) {
+            if (decoded.Ok() && decoded.Value() && decoded.Value()->LevelDataDict) {
+                if (const auto* entry = decoded.Value()->LevelDataDict->Find(kUuid)) {
                     found = (*entry)->LevelSave;
                     if (found && found->LevelPlaybackIndex == history) return found;
                 }
@@ -393,8 +393,8 @@ TEST_F(GamingControllerTest, QuittingSavesTheFillsSinceTheLastSave) {
     const auto bytes = fs::ReadWholeFile(gallery->GalleryDataPath());
     ASSERT_TRUE(bytes.has_value()) << "no gallery file";
     const auto decoded = level::GalleryCodec::Deserialize(*bytes);
-    ASSERT_TRUE(decoded.Ok() && decoded.data && decoded.data->LevelDataDict) << decoded.error;
-    const auto* entry = decoded.data->LevelDataDict->Find(kUuid);
+    ASSERT_TRUE(decoded.Ok() && decoded.Value() && decoded.Value()->LevelDataDict) << decoded.ErrorText();
+    const auto* entry = decoded.Value()->LevelDataDict->Find(kUuid);
     ASSERT_TRUE(entry && *entry && (*entry)->LevelSave);
     EXPECT_EQ((*entry)->LevelSave->LevelPlaybackIndex, (History{1, 2}));
     EXPECT_EQ((*entry)->LevelSave->LevelRate, 66);

@@ -146,8 +146,7 @@ inline codec::Image MakePicture(int motif, int side = 384, float painted = 1) {
 }
 
 inline std::vector<std::uint8_t> MakePicturePng(int motif, int side = 384, float painted = 1) {
-    std::string error;
-    return codec::EncodePng(MakePicture(motif, side, painted), &error);
+    return codec::EncodePng(MakePicture(motif, side, painted)).Value();
 }
 
 }  // namespace hp::screens::test

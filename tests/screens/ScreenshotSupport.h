@@ -39,11 +39,10 @@ inline void WriteScreenshot(hp::test::HeadlessPlatform& platform, ScreenshotShap
     image.rgba = platform.CaptureFrame();
     // Blending leaves the framebuffer's alpha below one where shapes were drawn; the screen is opaque.
     for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
-    std::string error;
-    const auto png = codec::EncodePng(image, &error);
-    ASSERT_FALSE(png.empty()) << error;
+    const auto png = codec::EncodePng(image);
+    ASSERT_TRUE(png) << png.ErrorText();
     std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
     ASSERT_TRUE(out.flush()) << "cannot write " << file;
 }
 

@@ -17,9 +17,8 @@
 namespace hp::test {
 
 inline app::BuildSettings RepositoryBuildSettings() {
-    std::string error;
-    auto settings = app::BuildSettings::Load(std::string(HP_SOURCE_DIR) + "/config/hueprint.json", error);
-    if (!settings) throw std::runtime_error(error);
+    auto settings = app::BuildSettings::Load(std::string(HP_SOURCE_DIR) + "/config/hueprint.json");
+    if (!settings) throw std::runtime_error(settings.ErrorText());
     return *settings;
 }
 

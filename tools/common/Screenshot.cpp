@@ -22,14 +22,13 @@ bool WriteScreenshot(application::Application& app, const std::string& path, std
     image.rgba = capture.TakePixels();
     // The screen is opaque; blending leaves the framebuffer's alpha below one where shapes were drawn.
     for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
-    std::string reason;
-    const auto png = codec::EncodePng(image, &reason);
-    if (png.empty()) {
-        *error = "cannot encode the screenshot: " + reason;
+    const auto png = codec::EncodePng(image);
+    if (!png) {
+        *error = "cannot encode the screenshot: " + png.ErrorText();
         return false;
     }
     std::ofstream file(path, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    file.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
     if (!file.flush()) {
         *error = "cannot write " + path;
         return false;

@@ -129,10 +129,8 @@ int main(int argc, char** argv) {
         return it == options.end() ? std::nullopt : std::optional(it->second);
     };
 
-    std::string error;
-    auto settings =
-        app::BuildSettings::Load(app::BuildSettings::Locate(option("--config"), fs::ExecutableDirectory()), error);
-    if (!settings) return Fail(error);
+    auto settings = app::BuildSettings::Load(app::BuildSettings::Locate(option("--config"), fs::ExecutableDirectory()));
+    if (!settings) return Fail(settings.ErrorText());
     if (command == "check") {
         std::string origin = arguments[2];
         while (!origin.empty() && origin.back() == '/') origin.pop_back();
@@ -144,11 +142,12 @@ int main(int argc, char** argv) {
         return report.Ok() ? 0 : 1;
     }
     auto loaded = contentserver::ContentCatalog::Load(arguments[1]);
-    if (!loaded.catalog) return Fail(loaded.error);
+    if (!loaded) return Fail(loaded.ErrorText());
+    std::string error;
     if (command == "publish") {
         std::string baseAddress = option("--base-url").value_or(settings->ServerHost);
         while (!baseAddress.empty() && baseAddress.back() == '/') baseAddress.pop_back();
-        error = contentpublish::Publish(*loaded.catalog, *settings,
+        error = contentpublish::Publish(*loaded, *settings,
                                         {arguments[2], baseAddress, option("--nginx-root").value_or("")});
     } else {
         std::int64_t timeRecord = LocalSecondsNow();
@@ -157,7 +156,7 @@ int main(int argc, char** argv) {
             if (failed != std::errc() || end != text->data() + text->size())
                 return Usage("--time must be whole seconds, not " + *text);
         }
-        error = contentpublish::WriteOfflineContent(*loaded.catalog, {arguments[2], timeRecord});
+        error = contentpublish::WriteOfflineContent(*loaded, {arguments[2], timeRecord});
     }
     return error.empty() ? 0 : Fail(error);
 }

@@ -128,22 +128,22 @@ std::int64_t DayOf(std::int64_t seconds) {
     return seconds >= 0 ? seconds / kSecondsPerDay : -((-seconds + kSecondsPerDay - 1) / kSecondsPerDay);
 }
 
-ContentCatalog::LoadResult ContentCatalog::Load(const std::filesystem::path& directory) {
+Result<ContentCatalog> ContentCatalog::Load(const std::filesystem::path& directory) {
     const auto path = directory / "catalog.json";
     std::ifstream file(path, std::ios::binary);
-    if (!file) return {std::nullopt, "cannot open " + path.string()};
+    if (!file) return Error{"cannot open " + path.string()};
     Json document;
     try {
         document = Json::parse(file);
     } catch (const Json::exception& error) {
-        return {std::nullopt, path.string() + " is not JSON: " + error.what()};
+        return Error{path.string() + " is not JSON: " + error.what()};
     }
     auto result = FromJson(document, directory);
-    if (!result.error.empty()) result.error = path.string() + ": " + result.error;
+    if (!result) return Error{path.string() + ": " + result.ErrorText()};
     return result;
 }
 
-ContentCatalog::LoadResult ContentCatalog::FromJson(const Json& document, const std::filesystem::path& directory) {
+Result<ContentCatalog> ContentCatalog::FromJson(const Json& document, const std::filesystem::path& directory) {
     ContentCatalog catalog;
     catalog._directory = directory;
     try {
@@ -262,9 +262,9 @@ ContentCatalog::LoadResult ContentCatalog::FromJson(const Json& document, const 
             catalog._paramConfig = *config;
         }
     } catch (const CatalogError& error) {
-        return {std::nullopt, error.text};
+        return Error{error.text};
     }
-    return {std::move(catalog), ""};
+    return catalog;
 }
 
 const CatalogCategory* ContentCatalog::FindCategory(std::int64_t id) const {

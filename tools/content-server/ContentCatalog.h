@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/Result.h"
+
 namespace hp::contentserver {
 
 inline constexpr std::int64_t kSecondsPerDay = 86400;
@@ -51,11 +53,11 @@ struct CatalogBanner {
 
 class ContentCatalog {
 public:
-    struct LoadResult;
-
-    // Reads DIR/catalog.json and checks it, every named file included.
-    static LoadResult Load(const std::filesystem::path& directory);
-    static LoadResult FromJson(const nlohmann::ordered_json& document, const std::filesystem::path& directory);
+    // Reads DIR/catalog.json and checks it, every named file included; a failure names the first problem
+    // found, with where it is.
+    static Result<ContentCatalog> Load(const std::filesystem::path& directory);
+    static Result<ContentCatalog> FromJson(const nlohmann::ordered_json& document,
+                                           const std::filesystem::path& directory);
 
     const std::filesystem::path& Directory() const { return _directory; }
     const std::vector<CatalogCategory>& Categories() const { return _categories; }  // display order
@@ -86,11 +88,6 @@ private:
     std::optional<nlohmann::ordered_json> _paramConfig;
     std::vector<std::size_t> _newestFirst;
     std::unordered_map<std::string, std::size_t> _levelByUuid;
-};
-
-struct ContentCatalog::LoadResult {
-    std::optional<ContentCatalog> catalog;
-    std::string error;  // the first problem found, with where it is; empty on success
 };
 
 // Whole days since 1970 of a time in seconds, rounding towards the past.

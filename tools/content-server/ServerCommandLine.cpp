@@ -15,7 +15,7 @@ bool ReadNumber(const std::string& text, Number& out) {
 
 }  // namespace
 
-ParsedServerCommandLine ParseServerCommandLine(const std::vector<std::string>& arguments) {
+Result<ServerCommandLine> ParseServerCommandLine(const std::vector<std::string>& arguments) {
     ServerCommandLine line;
     bool haveContent = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -27,16 +27,16 @@ ParsedServerCommandLine ParseServerCommandLine(const std::vector<std::string>& a
         }
         if (name != "--content" && name != "--port" && name != "--bind" && name != "--cert" && name != "--key" &&
             name != "--latency-ms" && name != "--fail-rate" && name != "--config" && name != "--access-log")
-            return {std::nullopt, "unknown argument " + name};
+            return Error{"unknown argument " + name};
         const std::string* text = value();
-        if (!text) return {std::nullopt, name + " needs a value"};
+        if (!text) return Error{name + " needs a value"};
         if (name == "--content") {
             line.options.ContentDir = *text;
             haveContent = true;
         } else if (name == "--port") {
             int port = 0;
             if (!ReadNumber(*text, port) || port < 0 || port > 65535)
-                return {std::nullopt, "--port must be 0 to 65535, not " + *text};
+                return Error{"--port must be 0 to 65535, not " + *text};
             line.options.Port = port;
             line.portGiven = true;
         } else if (name == "--bind") {
@@ -48,12 +48,12 @@ ParsedServerCommandLine ParseServerCommandLine(const std::vector<std::string>& a
         } else if (name == "--latency-ms") {
             int milliseconds = 0;
             if (!ReadNumber(*text, milliseconds) || milliseconds < 0)
-                return {std::nullopt, "--latency-ms must be a whole number of milliseconds, not " + *text};
+                return Error{"--latency-ms must be a whole number of milliseconds, not " + *text};
             line.options.Latency = std::chrono::milliseconds(milliseconds);
         } else if (name == "--fail-rate") {
             double rate = 0;
             if (!ReadNumber(*text, rate) || !(rate >= 0 && rate <= 1))
-                return {std::nullopt, "--fail-rate must be a number from 0 to 1, not " + *text};
+                return Error{"--fail-rate must be a number from 0 to 1, not " + *text};
             line.options.FailRate = rate;
         } else if (name == "--access-log") {
             line.accessLog = *text;
@@ -61,10 +61,9 @@ ParsedServerCommandLine ParseServerCommandLine(const std::vector<std::string>& a
             line.config = *text;
         }
     }
-    if (!haveContent) return {std::nullopt, "--content DIR is required"};
-    if (line.options.Certificate.empty() != line.options.Key.empty())
-        return {std::nullopt, "--cert and --key go together"};
-    return {std::move(line), ""};
+    if (!haveContent) return Error{"--content DIR is required"};
+    if (line.options.Certificate.empty() != line.options.Key.empty()) return Error{"--cert and --key go together"};
+    return line;
 }
 
 std::optional<int> PortOf(const std::string& serverHost) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content-server/ContentServer.h"
+#include "platform/Result.h"
 
 namespace hp::contentserver {
 
@@ -31,12 +32,8 @@ struct ServerCommandLine {
     std::optional<std::string> accessLog;  // the file that takes a line per request
 };
 
-struct ParsedServerCommandLine {
-    std::optional<ServerCommandLine> commandLine;
-    std::string error;  // empty on success
-};
-
-ParsedServerCommandLine ParseServerCommandLine(const std::vector<std::string>& arguments);
+// The command line, or what is wrong with it.
+Result<ServerCommandLine> ParseServerCommandLine(const std::vector<std::string>& arguments);
 
 // The port of an address like "https://127.0.0.1:47800"; 443 or 80 by its scheme when it names none.
 std::optional<int> PortOf(const std::string& serverHost);

@@ -22,16 +22,16 @@
 int main(int argc, char** argv) {
     using namespace hp;
     auto parsed = contentserver::ParseServerCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    if (!parsed.commandLine) {
-        std::fprintf(stderr, "hueprint-content-server: %s\n%s", parsed.error.c_str(), contentserver::kServerUsage);
+    if (!parsed) {
+        std::fprintf(stderr, "hueprint-content-server: %s\n%s", parsed.ErrorText().c_str(),
+                     contentserver::kServerUsage);
         return 2;
     }
-    auto& line = *parsed.commandLine;
+    auto& line = *parsed;
 
-    std::string error;
-    auto settings = app::BuildSettings::Load(app::BuildSettings::Locate(line.config, fs::ExecutableDirectory()), error);
+    auto settings = app::BuildSettings::Load(app::BuildSettings::Locate(line.config, fs::ExecutableDirectory()));
     if (!settings) {
-        std::fprintf(stderr, "hueprint-content-server: %s\n", error.c_str());
+        std::fprintf(stderr, "hueprint-content-server: %s\n", settings.ErrorText().c_str());
         return 1;
     }
     if (!line.portGiven) {
@@ -45,8 +45,8 @@ int main(int argc, char** argv) {
     }
 
     auto loaded = contentserver::ContentCatalog::Load(line.options.ContentDir);
-    if (!loaded.catalog) {
-        std::fprintf(stderr, "hueprint-content-server: %s\n", loaded.error.c_str());
+    if (!loaded) {
+        std::fprintf(stderr, "hueprint-content-server: %s\n", loaded.ErrorText().c_str());
         return 1;
     }
 
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
             }
         };
     }
-    auto started = contentserver::ContentServer::Start(std::move(*loaded.catalog), *settings, line.options,
+    auto started = contentserver::ContentServer::Start(std::move(*loaded), *settings, line.options,
                                                        std::move(accessLog));
     if (!started.server) {
         std::fprintf(stderr, "hueprint-content-server: %s\n", started.error.c_str());

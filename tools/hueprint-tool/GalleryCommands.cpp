@@ -29,10 +29,10 @@ int Dump(const std::string& path) {
     auto bytes = ReadFile(path);
     if (!bytes) return kExitFailed;
     auto decoded = level::GalleryCodec::Deserialize(*bytes);
-    if (!decoded.Ok()) return Fail(path + ": not a gallery file: " + decoded.error);
+    if (!decoded.Ok()) return Fail(path + ": not a gallery file: " + decoded.ErrorText());
     std::string text;
     try {
-        text = level::GalleryJson::ToJson(decoded.data).dump(2);
+        text = level::GalleryJson::ToJson(decoded.Value()).dump(2);
     } catch (const nlohmann::json::exception& error) {
         return Fail(path + ": " + error.what());
     }
@@ -50,9 +50,9 @@ int Encode(const std::string& jsonPath, const std::string& outputPath) {
         return Fail(jsonPath + ": " + error.what());
     }
     auto records = level::GalleryJson::FromJson(json);
-    if (!records.Ok()) return Fail(jsonPath + ": " + records.error);
-    auto encoded =
-        records.data ? level::GalleryCodec::Serialize(*records.data) : level::GalleryCodec::Serialize(std::nullopt);
+    if (!records.Ok()) return Fail(jsonPath + ": " + records.ErrorText());
+    auto encoded = records.Value() ? level::GalleryCodec::Serialize(*records.Value())
+                                   : level::GalleryCodec::Serialize(std::nullopt);
     if (auto error = fs::WriteFileAtomically(outputPath, encoded); !error.empty())
         return Fail(outputPath + ": " + error);
     return kExitOk;

@@ -15,13 +15,13 @@ namespace hp::tool {
 
 const app::BuildSettings* ToolContext::Build() {
     if (_build) return &*_build;
-    std::string error;
     auto path = app::BuildSettings::Locate(_configOption, fs::ExecutableDirectory());
-    _build = app::BuildSettings::Load(path, error);
-    if (!_build) {
-        Fail("build settings " + path.string() + ": " + error);
+    auto loaded = app::BuildSettings::Load(path);
+    if (!loaded) {
+        Fail("build settings " + path.string() + ": " + loaded.ErrorText());
         return nullptr;
     }
+    _build = std::move(loaded).Value();
     return &*_build;
 }
 

@@ -28,7 +28,7 @@ std::string BoxText(const PackageBox& box) {
 // Decodes a level image and checks its size; answers the pixels, or none after noting the problem.
 std::optional<codec::Image> DecodeLevelImage(const PackageContents& contents, const std::string& name,
                                              CheckReport& report) {
-    codec::DecodeResult decoded = codec::DecodeWebP(contents.at(name));
+    Result<codec::Image> decoded = codec::DecodeWebP(contents.at(name));
     if (!decoded) {
         report.problems.push_back(name + " does not decode: " + decoded.ErrorText());
         return std::nullopt;
@@ -152,7 +152,7 @@ void CheckAgainstStencil(const Level& level, const codec::Image& stencil, CheckR
 
 CheckReport CheckPackage(const std::filesystem::path& package, const std::string& uuid, const std::string& password) {
     CheckReport report;
-    Outcome<PackageContents> contents = ReadPackage(package, password);
+    Result<PackageContents> contents = ReadPackage(package, password);
     if (!contents) {
         report.problems.push_back(contents.ErrorText());
         return report;
@@ -169,7 +169,7 @@ CheckReport CheckPackage(const std::filesystem::path& package, const std::string
     report.coloured = contents.Value().contains(names.coloured);
 
     const std::vector<std::uint8_t>& detailBytes = contents.Value().at(names.detail);
-    Outcome<Level> level =
+    Result<Level> level =
         ReadDetailJson(std::string_view(reinterpret_cast<const char*>(detailBytes.data()), detailBytes.size()));
     if (!level) {
         report.problems.push_back(level.ErrorText());

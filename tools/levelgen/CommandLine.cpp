@@ -129,11 +129,13 @@ bool ReadNumber(const Arguments& args, const std::string& option, T low, T high,
 std::optional<app::BuildSettings> LoadSettings(const Arguments& args, std::ostream& err) {
     std::optional<std::string> configPath;
     if (auto found = args.values.find("--config"); found != args.values.end()) configPath = found->second;
-    std::string error;
-    std::optional<app::BuildSettings> settings =
-        app::BuildSettings::Load(app::BuildSettings::Locate(configPath, fs::ExecutableDirectory()), error);
-    if (!settings) err << "hueprint-levelgen: " << error << "\n";
-    return settings;
+    Result<app::BuildSettings> settings =
+        app::BuildSettings::Load(app::BuildSettings::Locate(configPath, fs::ExecutableDirectory()));
+    if (!settings) {
+        err << "hueprint-levelgen: " << settings.ErrorText() << "\n";
+        return std::nullopt;
+    }
+    return std::move(settings).Value();
 }
 
 std::optional<std::string> LevelPassword(const Arguments& args, std::ostream& err) {
@@ -151,7 +153,7 @@ std::optional<std::vector<PackageArt>> OpenPackages(const Arguments& args, std::
     if (!settings) return std::nullopt;
     const app::ConfigModel config(*settings);
     const std::vector<std::string> packages(args.paths.begin() + 1, args.paths.end());
-    std::vector<std::optional<Outcome<PackageArt>>> opened(packages.size());
+    std::vector<std::optional<Result<PackageArt>>> opened(packages.size());
     std::atomic<std::size_t> next = 0;
     auto work = [&] {
         for (std::size_t i = next++; i < packages.size(); i = next++) {
@@ -180,7 +182,7 @@ std::optional<std::vector<PackageArt>> OpenPackages(const Arguments& args, std::
 }
 
 int Write(const Arguments& args, const cv::Mat& picture, std::ostream& out, std::ostream& err) {
-    if (Status written = WriteRgbPng(args.paths[0], picture); !written) {
+    if (Result<void> written = WriteRgbPng(args.paths[0], picture); !written) {
         err << "hueprint-levelgen " << args.command << ": " << written.ErrorText() << "\n";
         return kFailed;
     }
@@ -237,7 +239,7 @@ int Make(const Arguments& args, std::ostream& out, std::ostream& err) {
     if (!password) return kFailed;
 
     auto start = std::chrono::steady_clock::now();
-    Outcome<MadeLevel> made = MakeLevel(options, *password);
+    Result<MadeLevel> made = MakeLevel(options, *password);
     if (!made) {
         err << "hueprint-levelgen make: " << made.ErrorText() << "\n";
         return kFailed;

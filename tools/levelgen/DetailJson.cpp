@@ -44,22 +44,22 @@ bool ParseHexColour(std::string_view text, Rgb& colour) {
     return true;
 }
 
-Status ReadGroups(std::string_view text, Level& level) {
+Result<void> ReadGroups(std::string_view text, Level& level) {
     std::vector<std::string_view> entries = Split(text, ';');
     for (std::size_t position = 0; position < entries.size(); ++position) {
         std::string_view entry = entries[position];
         std::vector<std::string_view> fields = Split(entry, ':');
         LevelGroup group;
         if (fields.size() != 3 || !Parse(fields[0], group.number) || !ParseHexColour(fields[1], group.colour))
-            return Status::Failure("group entry \"" + std::string(entry) + "\" is not g:RRGGBB:i1,i2,…");
+            return Error{"group entry \"" + std::string(entry) + "\" is not g:RRGGBB:i1,i2,…"};
         if (group.number != static_cast<int>(position) + 1)
-            return Status::Failure("group entry \"" + std::string(entry) + "\" stands at position " +
-                                   std::to_string(position + 1));
+            return Error{"group entry \"" + std::string(entry) + "\" stands at position " +
+                         std::to_string(position + 1)};
         for (std::string_view index : Split(fields[2], ',')) {
             int value = 0;
             if (!Parse(index, value))
-                return Status::Failure("group " + std::to_string(group.number) + " lists a region \"" +
-                                       std::string(index) + "\" that is not a number");
+                return Error{"group " + std::to_string(group.number) + " lists a region \"" + std::string(index) +
+                             "\" that is not a number"};
             group.regions.push_back(value);
         }
         level.groups.push_back(std::move(group));
@@ -67,12 +67,12 @@ Status ReadGroups(std::string_view text, Level& level) {
     return {};
 }
 
-Status ReadRegions(std::string_view text, Level& level) {
+Result<void> ReadRegions(std::string_view text, Level& level) {
     for (std::string_view entry : Split(text, ';')) {
         std::vector<std::string_view> fields = Split(entry, ':');
         auto failure = [&] {
-            return Status::Failure("region entry \"" + std::string(entry) +
-                                   "\" is not _:index:XMin,YMax,XMax,YMin:FontSize:NumberX,NumberY");
+            return Error{"region entry \"" + std::string(entry) +
+                         "\" is not _:index:XMin,YMax,XMax,YMin:FontSize:NumberX,NumberY"};
         };
         if (fields.size() < 5) return failure();
         std::vector<std::string_view> box = Split(fields[2], ','), number = Split(fields[4], ',');
@@ -117,22 +117,19 @@ std::string WriteDetailJson(const Level& level) {
     return detail.dump();
 }
 
-Outcome<Level> ReadDetailJson(std::string_view text) {
+Result<Level> ReadDetailJson(std::string_view text) {
     nlohmann::json detail = nlohmann::json::parse(text, nullptr, false);
-    if (detail.is_discarded() || !detail.is_object())
-        return Outcome<Level>::Failure("detail.json is not a JSON object");
+    if (detail.is_discarded() || !detail.is_object()) return Error{"detail.json is not a JSON object"};
     for (const char* key : {"size", "axis", "indices", "regions"}) {
         auto member = detail.find(key);
         if (member == detail.end() || !member->is_string())
-            return Outcome<Level>::Failure(std::string("detail.json has no text member \"") + key + "\"");
+            return Error{std::string("detail.json has no text member \"") + key + "\""};
     }
     Level level;
     const std::string& indices = detail["indices"].get_ref<const std::string&>();
     const std::string& regions = detail["regions"].get_ref<const std::string&>();
-    if (!indices.empty())
-        if (Status read = ReadGroups(indices, level); !read) return Outcome<Level>::Failure(read.ErrorText());
-    if (!regions.empty())
-        if (Status read = ReadRegions(regions, level); !read) return Outcome<Level>::Failure(read.ErrorText());
+    if (!indices.empty()) HP_TRY(ReadGroups(indices, level));
+    if (!regions.empty()) HP_TRY(ReadRegions(regions, level));
 
     std::map<int, int> groupOf;
     for (const LevelGroup& group : level.groups)

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "levelgen/Level.h"
-#include "levelgen/Outcome.h"
+#include "platform/Result.h"
 
 namespace hp::levelgen {
 
@@ -19,6 +19,6 @@ std::string WriteDetailJson(const Level& level);
 
 // Every field must parse; a group's number must match its position, and a region's group comes from the
 // group that lists it (0 when none does).
-Outcome<Level> ReadDetailJson(std::string_view text);
+Result<Level> ReadDetailJson(std::string_view text);
 
 }  // namespace hp::levelgen

@@ -33,15 +33,14 @@ std::filesystem::path ThumbnailPath(const std::filesystem::path& outDir, const s
     return outDir / (uuid + "_thumb.webp");
 }
 
-Outcome<LevelArtwork> ComposeLevel(const cv::Mat& raster, const GenerateOptions& options) {
+Result<LevelArtwork> ComposeLevel(const cv::Mat& raster, const GenerateOptions& options) {
     Quantised quantised = QuantiseColours(raster, options.colours, options.seed);
     RegionMap map = FindRegions(quantised, FindLineArt(quantised));
     const MergeRules rules{.minArea = options.minRegion,
                            .maxRegions = options.regions > 0 ? std::min(options.regions, kMaxRegions) : kMaxRegions};
     MergeRegions(map, rules);
     cv::Mat lineArt = TakeLineArt(map);
-    if (map.Count() == 0)
-        return Outcome<LevelArtwork>::Failure("the picture has nothing to paint: once quantised it is blank");
+    if (map.Count() == 0) return Error{"the picture has nothing to paint: once quantised it is blank"};
 
     LevelArtwork artwork;
     cv::Mat shapes;  // the picture's own boundaries, when the mosaic cuts are drawn apart from them
@@ -61,64 +60,58 @@ Outcome<LevelArtwork> ComposeLevel(const cv::Mat& raster, const GenerateOptions&
     return artwork;
 }
 
-Outcome<LevelFiles> EncodeLevel(const LevelArtwork& artwork, const std::string& uuid, bool coloured) {
+Result<LevelFiles> EncodeLevel(const LevelArtwork& artwork, const std::string& uuid, bool coloured) {
     const PackageNames names(uuid);
     LevelFiles files;
     std::string detail = WriteDetailJson(artwork.level);
     files.entries.push_back({names.detail, std::vector<std::uint8_t>(detail.begin(), detail.end()), true});
 
-    Outcome<Bytes> outline = EncodeLossy(artwork.outline, kOutlineQuality);
-    if (!outline) return Outcome<LevelFiles>::Failure("outline: " + outline.ErrorText());
+    Result<Bytes> outline = EncodeLossy(artwork.outline, kOutlineQuality);
+    if (!outline) return Error{"outline: " + outline.ErrorText()};
     files.entries.push_back({names.outline, std::move(outline).Value()});
 
-    Outcome<Bytes> stencil = EncodeLossless(artwork.stencil);
-    if (!stencil) return Outcome<LevelFiles>::Failure("stencil: " + stencil.ErrorText());
-    if (Status exact = VerifyDecodesTo(stencil.Value(), artwork.stencil); !exact)
-        return Outcome<LevelFiles>::Failure(exact.ErrorText());
+    Result<Bytes> stencil = EncodeLossless(artwork.stencil);
+    if (!stencil) return Error{"stencil: " + stencil.ErrorText()};
+    HP_TRY(VerifyDecodesTo(stencil.Value(), artwork.stencil));
     files.entries.push_back({names.stencil, std::move(stencil).Value()});
 
     if (coloured) {
-        Outcome<Bytes> picture = EncodeLossy(artwork.painted, kColouredQuality);
-        if (!picture) return Outcome<LevelFiles>::Failure("coloured picture: " + picture.ErrorText());
+        Result<Bytes> picture = EncodeLossy(artwork.painted, kColouredQuality);
+        if (!picture) return Error{"coloured picture: " + picture.ErrorText()};
         files.entries.push_back({names.coloured, std::move(picture).Value()});
     }
 
     cv::Mat small;
     cv::resize(artwork.painted, small, cv::Size(kThumbnailSide, kThumbnailSide), 0, 0, cv::INTER_AREA);
-    Outcome<Bytes> thumbnail = EncodeLossy(small, kThumbnailQuality);
-    if (!thumbnail) return Outcome<LevelFiles>::Failure("thumbnail: " + thumbnail.ErrorText());
+    Result<Bytes> thumbnail = EncodeLossy(small, kThumbnailQuality);
+    if (!thumbnail) return Error{"thumbnail: " + thumbnail.ErrorText()};
     files.thumbnail = std::move(thumbnail).Value();
     return files;
 }
 
-Status WriteLevel(const LevelFiles& files, const std::filesystem::path& outDir, const std::string& uuid,
-                  const std::string& password, Encryption encryption) {
+Result<void> WriteLevel(const LevelFiles& files, const std::filesystem::path& outDir, const std::string& uuid,
+                        const std::string& password, Encryption encryption) {
     std::error_code error;
     std::filesystem::create_directories(outDir, error);
-    if (error) return Status::Failure("cannot create " + outDir.string() + ": " + error.message());
+    if (error) return Error{"cannot create " + outDir.string() + ": " + error.message()};
     const std::filesystem::path thumbnail = ThumbnailPath(outDir, uuid);
-    if (Status written = WriteFileWhole(thumbnail, files.thumbnail); !written) return written;
-    if (Status written = WritePackage(PackagePath(outDir, uuid), files.entries, password, encryption); !written) {
+    HP_TRY(WriteFileWhole(thumbnail, files.thumbnail));
+    if (Result<void> written = WritePackage(PackagePath(outDir, uuid), files.entries, password, encryption); !written) {
         std::filesystem::remove(thumbnail, error);
         return written;
     }
     return {};
 }
 
-Outcome<MadeLevel> MakeLevel(const MakeOptions& options, const std::string& password) {
+Result<MadeLevel> MakeLevel(const MakeOptions& options, const std::string& password) {
     if (!app::IsUsableUuid(options.uuid))
-        return Outcome<MadeLevel>::Failure(
-            "the uuid \"" + options.uuid +
-            "\" may hold only letters, digits, '-', '_' and '.', and not start with '.'");
-    Outcome<cv::Mat> raster = RasterisePicture(options.input);
-    if (!raster) return Outcome<MadeLevel>::Failure(raster.ErrorText());
-    Outcome<LevelArtwork> artwork = ComposeLevel(raster.Value(), options.generate);
-    if (!artwork) return Outcome<MadeLevel>::Failure(options.input.string() + ": " + artwork.ErrorText());
-    Outcome<LevelFiles> files = EncodeLevel(artwork.Value(), options.uuid, options.coloured);
-    if (!files) return Outcome<MadeLevel>::Failure(files.ErrorText());
-    if (Status written = WriteLevel(files.Value(), options.outDir, options.uuid, password, options.encryption);
-        !written)
-        return Outcome<MadeLevel>::Failure(written.ErrorText());
+        return Error{"the uuid \"" + options.uuid +
+                     "\" may hold only letters, digits, '-', '_' and '.', and not start with '.'"};
+    HP_TRY(cv::Mat raster, RasterisePicture(options.input));
+    Result<LevelArtwork> artwork = ComposeLevel(raster, options.generate);
+    if (!artwork) return Error{options.input.string() + ": " + artwork.ErrorText()};
+    HP_TRY(LevelFiles files, EncodeLevel(artwork.Value(), options.uuid, options.coloured));
+    HP_TRY(WriteLevel(files, options.outDir, options.uuid, password, options.encryption));
     return MadeLevel{PackagePath(options.outDir, options.uuid), ThumbnailPath(options.outDir, options.uuid),
                      static_cast<int>(artwork.Value().level.regions.size()),
                      static_cast<int>(artwork.Value().level.groups.size())};

@@ -12,9 +12,9 @@
 
 #include "levelgen/Level.h"
 #include "levelgen/Merge.h"
-#include "levelgen/Outcome.h"
 #include "levelgen/Package.h"
 #include "levelgen/Quantise.h"
+#include "platform/Result.h"
 
 namespace hp::levelgen {
 
@@ -61,12 +61,12 @@ std::filesystem::path PackagePath(const std::filesystem::path& outDir, const std
 std::filesystem::path ThumbnailPath(const std::filesystem::path& outDir, const std::string& uuid);
 
 // From a rasterised kLevelSide picture (CV_8UC3). Fails when nothing paintable is left.
-Outcome<LevelArtwork> ComposeLevel(const cv::Mat& raster, const GenerateOptions& options);
-Outcome<LevelFiles> EncodeLevel(const LevelArtwork& artwork, const std::string& uuid, bool coloured);
+Result<LevelArtwork> ComposeLevel(const cv::Mat& raster, const GenerateOptions& options);
+Result<LevelFiles> EncodeLevel(const LevelArtwork& artwork, const std::string& uuid, bool coloured);
 // Writes DIR/<uuid>.zip and DIR/<uuid>_thumb.webp, creating DIR; on failure neither is left behind.
-Status WriteLevel(const LevelFiles& files, const std::filesystem::path& outDir, const std::string& uuid,
-                  const std::string& password, Encryption encryption);
+Result<void> WriteLevel(const LevelFiles& files, const std::filesystem::path& outDir, const std::string& uuid,
+                        const std::string& password, Encryption encryption);
 
-Outcome<MadeLevel> MakeLevel(const MakeOptions& options, const std::string& password);
+Result<MadeLevel> MakeLevel(const MakeOptions& options, const std::string& password);
 
 }  // namespace hp::levelgen

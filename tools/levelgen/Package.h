@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "levelgen/Outcome.h"
+#include "platform/Result.h"
 
 namespace hp::levelgen {
 
@@ -22,16 +22,16 @@ struct PackageEntry {
     bool compress = false;  // WebP images are compressed already; only the JSON gains from deflate
 };
 
-Status WritePackage(const std::filesystem::path& path, const std::vector<PackageEntry>& entries,
-                    const std::string& password, Encryption encryption);
+Result<void> WritePackage(const std::filesystem::path& path, const std::vector<PackageEntry>& entries,
+                          const std::string& password, Encryption encryption);
 
 // Every entry's name and bytes. Fails on a file that is no zip archive, a wrong password, an entry that is
 // not encrypted, a damaged entry or one larger than `maxEntryBytes`.
 using PackageContents = std::map<std::string, std::vector<std::uint8_t>>;
-Outcome<PackageContents> ReadPackage(const std::filesystem::path& path, const std::string& password,
-                                     std::uint64_t maxEntryBytes = 64u << 20);
+Result<PackageContents> ReadPackage(const std::filesystem::path& path, const std::string& password,
+                                    std::uint64_t maxEntryBytes = 64u << 20);
 
 // Writes `bytes` to `path` through a temporary file beside it, so `path` is either complete or untouched.
-Status WriteFileWhole(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+Result<void> WriteFileWhole(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
 }  // namespace hp::levelgen

@@ -14,11 +14,11 @@ namespace hp::levelgen {
 
 namespace {
 
-Outcome<cv::Mat> DecodeEntry(const PackageContents& contents, const std::string& name) {
+Result<cv::Mat> DecodeEntry(const PackageContents& contents, const std::string& name) {
     auto found = contents.find(name);
-    if (found == contents.end()) return Outcome<cv::Mat>::Failure("the package has no " + name);
-    codec::DecodeResult decoded = codec::DecodeWebP(found->second);
-    if (!decoded) return Outcome<cv::Mat>::Failure(name + " does not decode: " + decoded.ErrorText());
+    if (found == contents.end()) return Error{"the package has no " + name};
+    Result<codec::Image> decoded = codec::DecodeWebP(found->second);
+    if (!decoded) return Error{name + " does not decode: " + decoded.ErrorText()};
     codec::Image& image = decoded.Value();
     cv::Mat wrapped(image.height, image.width, CV_8UC4, image.rgba.data());
     return wrapped.clone();
@@ -61,20 +61,20 @@ cv::Mat PaintFromStencil(const Level& level, const cv::Mat& indices, const cv::M
 
 }  // namespace
 
-Outcome<PackageArt> OpenPackageArt(const std::filesystem::path& package, const std::string& uuid,
-                                   const std::string& password) {
-    auto fail = [&](const std::string& why) { return Outcome<PackageArt>::Failure(package.string() + ": " + why); };
-    Outcome<PackageContents> contents = ReadPackage(package, password);
+Result<PackageArt> OpenPackageArt(const std::filesystem::path& package, const std::string& uuid,
+                                  const std::string& password) {
+    auto fail = [&](const std::string& why) { return Error{package.string() + ": " + why}; };
+    Result<PackageContents> contents = ReadPackage(package, password);
     if (!contents) return fail(contents.ErrorText());
     const PackageNames names(uuid);
     auto detail = contents.Value().find(names.detail);
     if (detail == contents.Value().end()) return fail("the package has no " + names.detail);
-    Outcome<Level> level =
+    Result<Level> level =
         ReadDetailJson(std::string_view(reinterpret_cast<const char*>(detail->second.data()), detail->second.size()));
     if (!level) return fail(level.ErrorText());
-    Outcome<cv::Mat> outline = DecodeEntry(contents.Value(), names.outline);
+    Result<cv::Mat> outline = DecodeEntry(contents.Value(), names.outline);
     if (!outline) return fail(outline.ErrorText());
-    Outcome<cv::Mat> stencil = DecodeEntry(contents.Value(), names.stencil);
+    Result<cv::Mat> stencil = DecodeEntry(contents.Value(), names.stencil);
     if (!stencil) return fail(stencil.ErrorText());
     if (stencil.Value().size() != outline.Value().size()) return fail("the outline and the stencil differ in size");
 
@@ -83,7 +83,7 @@ Outcome<PackageArt> OpenPackageArt(const std::filesystem::path& package, const s
     art.outline = std::move(outline).Value();
     art.indices = IndicesOf(stencil.Value());
     if (contents.Value().contains(names.coloured)) {
-        Outcome<cv::Mat> coloured = DecodeEntry(contents.Value(), names.coloured);
+        Result<cv::Mat> coloured = DecodeEntry(contents.Value(), names.coloured);
         if (!coloured) return fail(coloured.ErrorText());
         if (coloured.Value().size() != art.outline.size()) return fail("the coloured picture differs in size");
         cv::cvtColor(coloured.Value(), art.painted, cv::COLOR_RGBA2RGB);
@@ -93,17 +93,16 @@ Outcome<PackageArt> OpenPackageArt(const std::filesystem::path& package, const s
     return art;
 }
 
-Status WriteRgbPng(const std::filesystem::path& path, const cv::Mat& rgb) {
+Result<void> WriteRgbPng(const std::filesystem::path& path, const cv::Mat& rgb) {
     codec::Image image;
     image.width = rgb.cols;
     image.height = rgb.rows;
     cv::Mat rgba;
     cv::cvtColor(rgb, rgba, cv::COLOR_RGB2RGBA);
     image.rgba.assign(rgba.datastart, rgba.dataend);
-    std::string error;
-    std::vector<std::uint8_t> png = codec::EncodePng(image, &error);
-    if (png.empty()) return Status::Failure("cannot encode " + path.string() + ": " + error);
-    return WriteFileWhole(path, png);
+    Result<std::vector<std::uint8_t>> png = codec::EncodePng(image);
+    if (!png) return Error{"cannot encode " + path.string() + ": " + png.ErrorText()};
+    return WriteFileWhole(path, png.Value());
 }
 
 }  // namespace hp::levelgen

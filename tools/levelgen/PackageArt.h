@@ -10,7 +10,7 @@
 #include <opencv2/core.hpp>
 
 #include "levelgen/Level.h"
-#include "levelgen/Outcome.h"
+#include "platform/Result.h"
 
 namespace hp::levelgen {
 
@@ -21,10 +21,10 @@ struct PackageArt {
     cv::Mat painted;  // CV_8UC3 RGB
 };
 
-Outcome<PackageArt> OpenPackageArt(const std::filesystem::path& package, const std::string& uuid,
-                                   const std::string& password);
+Result<PackageArt> OpenPackageArt(const std::filesystem::path& package, const std::string& uuid,
+                                  const std::string& password);
 
 // Writes a CV_8UC3 RGB picture as a PNG, whole or not at all.
-Status WriteRgbPng(const std::filesystem::path& path, const cv::Mat& rgb);
+Result<void> WriteRgbPng(const std::filesystem::path& path, const cv::Mat& rgb);
 
 }  // namespace hp::levelgen

@@ -24,15 +24,14 @@ using Bytes = std::vector<std::uint8_t>;
 // The white border kept around a drawing, as a fraction of the side.
 constexpr double kSvgMargin = 0.02;
 
-Outcome<Bytes> ReadWholeFile(const std::filesystem::path& path) {
+Result<Bytes> ReadWholeFile(const std::filesystem::path& path) {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return Outcome<Bytes>::Failure("cannot read " + path.string() + ": no such file");
+    if (!std::filesystem::is_regular_file(path, error)) return Error{"cannot read " + path.string() + ": no such file"};
     std::ifstream file(path, std::ios::binary);
-    if (!file) return Outcome<Bytes>::Failure("cannot read " + path.string());
+    if (!file) return Error{"cannot read " + path.string()};
     Bytes bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) return Outcome<Bytes>::Failure("cannot read " + path.string());
-    if (bytes.empty()) return Outcome<Bytes>::Failure(path.string() + " is empty");
+    if (file.bad()) return Error{"cannot read " + path.string()};
+    if (bytes.empty()) return Error{path.string() + " is empty"};
     return bytes;
 }
 
@@ -84,25 +83,24 @@ bool SvgSize(RsvgHandle* handle, double& width, double& height) {
     return true;
 }
 
-Outcome<cv::Mat> RasteriseSvg(const std::filesystem::path& path, int side) {
+Result<cv::Mat> RasteriseSvg(const std::filesystem::path& path, int side) {
     GError* error = nullptr;
     std::unique_ptr<RsvgHandle, GObjectUnref> handle(rsvg_handle_new_from_file(path.c_str(), &error));
     if (!handle) {
         std::string extension = path.extension().string();
         bool namedSvg = extension == ".svg" || extension == ".svgz" || extension == ".SVG";
-        return Outcome<cv::Mat>::Failure(namedSvg ? "SVG " + path.string() + " does not parse: " + TakeMessage(error)
-                                                  : path.string() + " is not a PNG, JPEG or SVG picture (" +
-                                                        TakeMessage(error) + ")");
+        return Error{namedSvg ? "SVG " + path.string() + " does not parse: " + TakeMessage(error)
+                              : path.string() + " is not a PNG, JPEG or SVG picture (" + TakeMessage(error) + ")"};
     }
     rsvg_handle_set_dpi(handle.get(), 96);
     double width = 0, height = 0;
     if (!SvgSize(handle.get(), width, height))
-        return Outcome<cv::Mat>::Failure("SVG " + path.string() + " has neither a size nor a viewBox");
+        return Error{"SVG " + path.string() + " has neither a size nor a viewBox"};
 
     std::unique_ptr<cairo_surface_t, CairoSurfaceDestroy> surface(
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
-        return Outcome<cv::Mat>::Failure("out of memory for a " + std::to_string(side) + " pixel picture");
+        return Error{"out of memory for a " + std::to_string(side) + " pixel picture"};
     std::unique_ptr<cairo_t, CairoDestroy> cairo(cairo_create(surface.get()));
     cairo_set_source_rgb(cairo.get(), 1, 1, 1);
     cairo_paint(cairo.get());
@@ -111,7 +109,7 @@ Outcome<cv::Mat> RasteriseSvg(const std::filesystem::path& path, int side) {
     RsvgRectangle page{0, 0, width, height};
     RsvgRectangle ink{}, logical{};
     if (!rsvg_handle_get_geometry_for_layer(handle.get(), nullptr, &page, &ink, &logical, &error))
-        return Outcome<cv::Mat>::Failure("SVG " + path.string() + " does not render: " + TakeMessage(error));
+        return Error{"SVG " + path.string() + " does not render: " + TakeMessage(error)};
     cv::Rect2d drawn = cv::Rect2d(ink.x, ink.y, ink.width, ink.height) & cv::Rect2d(0, 0, width, height);
     if (drawn.width > 0 && drawn.height > 0) {
         double margin = side * kSvgMargin;
@@ -120,7 +118,7 @@ Outcome<cv::Mat> RasteriseSvg(const std::filesystem::path& path, int side) {
         cairo_scale(cairo.get(), fit.width / drawn.width, fit.height / drawn.height);
         cairo_translate(cairo.get(), -drawn.x, -drawn.y);
         if (!rsvg_handle_render_document(handle.get(), cairo.get(), &page, &error))
-            return Outcome<cv::Mat>::Failure("SVG " + path.string() + " does not render: " + TakeMessage(error));
+            return Error{"SVG " + path.string() + " does not render: " + TakeMessage(error)};
     }
     cairo_surface_flush(surface.get());
 
@@ -133,14 +131,13 @@ Outcome<cv::Mat> RasteriseSvg(const std::filesystem::path& path, int side) {
     return rgb;
 }
 
-Outcome<cv::Mat> RasteriseImage(const std::filesystem::path& path, const Bytes& bytes, int side) {
-    codec::DecodeResult decoded = codec::DecodeImage(bytes);
-    if (!decoded) return Outcome<cv::Mat>::Failure("cannot decode " + path.string() + ": " + decoded.ErrorText());
+Result<cv::Mat> RasteriseImage(const std::filesystem::path& path, const Bytes& bytes, int side) {
+    Result<codec::Image> decoded = codec::DecodeImage(bytes);
+    if (!decoded) return Error{"cannot decode " + path.string() + ": " + decoded.ErrorText()};
     codec::Image& image = decoded.Value();
     if (image.width < kMinPictureSide || image.height < kMinPictureSide)
-        return Outcome<cv::Mat>::Failure(path.string() + " is " + std::to_string(image.width) + " x " +
-                                         std::to_string(image.height) + " pixels; a picture needs at least " +
-                                         std::to_string(kMinPictureSide) + " pixels on each side");
+        return Error{path.string() + " is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+                     " pixels; a picture needs at least " + std::to_string(kMinPictureSide) + " pixels on each side"};
 
     // Transparent parts of the picture become the white ground before scaling, so edges blend into white.
     cv::Mat rgba(image.height, image.width, CV_8UC4, image.rgba.data());
@@ -164,9 +161,9 @@ Outcome<cv::Mat> RasteriseImage(const std::filesystem::path& path, const Bytes& 
 
 }  // namespace
 
-Outcome<cv::Mat> RasterisePicture(const std::filesystem::path& path, int side) {
-    Outcome<Bytes> bytes = ReadWholeFile(path);
-    if (!bytes) return Outcome<cv::Mat>::Failure(bytes.ErrorText());
+Result<cv::Mat> RasterisePicture(const std::filesystem::path& path, int side) {
+    Result<Bytes> bytes = ReadWholeFile(path);
+    if (!bytes) return Error{bytes.ErrorText()};
     if (IsRasterPicture(bytes.Value())) return RasteriseImage(path, bytes.Value(), side);
     return RasteriseSvg(path, side);
 }

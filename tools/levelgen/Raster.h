@@ -8,7 +8,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "levelgen/Outcome.h"
+#include "platform/Result.h"
 
 namespace hp::levelgen {
 
@@ -21,6 +21,6 @@ inline constexpr int kMinPictureSide = 16;
 // The picture as 8-bit RGB (CV_8UC3, rows top first), `side` × `side`. Fails with a message for a file
 // that cannot be read, is empty, is not a picture, is an SVG that does not parse or has no size, or is a
 // raster smaller than kMinPictureSide.
-Outcome<cv::Mat> RasterisePicture(const std::filesystem::path& path, int side = kLevelSide);
+Result<cv::Mat> RasterisePicture(const std::filesystem::path& path, int side = kLevelSide);
 
 }  // namespace hp::levelgen

@@ -21,10 +21,10 @@ std::string PictureError(const WebPPicture& picture) {
     return "WebP encoding failed (libwebp error " + std::to_string(static_cast<int>(picture.error_code)) + ")";
 }
 
-Outcome<Bytes> Encode(const WebPConfig& config, const cv::Mat& picture) {
+Result<Bytes> Encode(const WebPConfig& config, const cv::Mat& picture) {
     HP_ASSERT(picture.type() == CV_8UC3 || picture.type() == CV_8UC4, "WebP pictures are CV_8UC3 RGB or CV_8UC4 RGBA");
     WebPPicture webp;
-    if (!WebPPictureInit(&webp)) return Outcome<Bytes>::Failure("libwebp does not match its headers");
+    if (!WebPPictureInit(&webp)) return Error{"libwebp does not match its headers"};
     webp.use_argb = config.lossless;
     webp.width = picture.cols;
     webp.height = picture.rows;
@@ -32,7 +32,7 @@ Outcome<Bytes> Encode(const WebPConfig& config, const cv::Mat& picture) {
                                            : WebPPictureImportRGB(&webp, picture.data, static_cast<int>(picture.step));
     if (!imported) {
         WebPPictureFree(&webp);
-        return Outcome<Bytes>::Failure("out of memory importing a picture into libwebp");
+        return Error{"out of memory importing a picture into libwebp"};
     }
     WebPMemoryWriter writer;
     WebPMemoryWriterInit(&writer);
@@ -43,42 +43,41 @@ Outcome<Bytes> Encode(const WebPConfig& config, const cv::Mat& picture) {
     WebPPictureFree(&webp);
     Bytes bytes(writer.mem, writer.mem + writer.size);
     WebPMemoryWriterClear(&writer);
-    if (!encoded) return Outcome<Bytes>::Failure(error);
+    if (!encoded) return Error{error};
     return bytes;
 }
 
 }  // namespace
 
-Outcome<Bytes> EncodeLossless(const cv::Mat& rgba) {
+Result<Bytes> EncodeLossless(const cv::Mat& rgba) {
     HP_ASSERT(rgba.type() == CV_8UC4, "the lossless stencil is CV_8UC4 RGBA");
     WebPConfig config;
     if (!WebPConfigInit(&config) || !WebPConfigLosslessPreset(&config, kLosslessEffort))
-        return Outcome<Bytes>::Failure("libwebp does not match its headers");
+        return Error{"libwebp does not match its headers"};
     config.exact = 1;
     return Encode(config, rgba);
 }
 
-Outcome<Bytes> EncodeLossy(const cv::Mat& picture, int quality) {
+Result<Bytes> EncodeLossy(const cv::Mat& picture, int quality) {
     WebPConfig config;
-    if (!WebPConfigInit(&config)) return Outcome<Bytes>::Failure("libwebp does not match its headers");
+    if (!WebPConfigInit(&config)) return Error{"libwebp does not match its headers"};
     config.quality = static_cast<float>(quality);
     config.method = kLossyMethod;
     return Encode(config, picture);
 }
 
-Status VerifyDecodesTo(const Bytes& webp, const cv::Mat& rgba) {
-    codec::DecodeResult decoded = codec::DecodeWebP(webp);
-    if (!decoded) return Status::Failure("the stencil does not decode: " + decoded.ErrorText());
+Result<void> VerifyDecodesTo(const Bytes& webp, const cv::Mat& rgba) {
+    Result<codec::Image> decoded = codec::DecodeWebP(webp);
+    if (!decoded) return Error{"the stencil does not decode: " + decoded.ErrorText()};
     const codec::Image& image = decoded.Value();
     if (image.width != rgba.cols || image.height != rgba.rows)
-        return Status::Failure("the stencil decodes to " + std::to_string(image.width) + " x " +
-                               std::to_string(image.height) + " pixels instead of " + std::to_string(rgba.cols) +
-                               " x " + std::to_string(rgba.rows));
+        return Error{"the stencil decodes to " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+                     " pixels instead of " + std::to_string(rgba.cols) + " x " + std::to_string(rgba.rows)};
     const std::size_t rowBytes = static_cast<std::size_t>(rgba.cols) * 4;
     for (int y = 0; y < rgba.rows; ++y)
         if (std::memcmp(image.rgba.data() + y * rowBytes, rgba.ptr(y), rowBytes) != 0)
-            return Status::Failure("the stencil does not decode back exactly (first difference in row " +
-                                   std::to_string(y) + ")");
+            return Error{"the stencil does not decode back exactly (first difference in row " + std::to_string(y) +
+                         ")"};
     return {};
 }
 

@@ -8,17 +8,17 @@
 
 #include <opencv2/core.hpp>
 
-#include "levelgen/Outcome.h"
+#include "platform/Result.h"
 
 namespace hp::levelgen {
 
 using Bytes = std::vector<std::uint8_t>;
 
 // Lossless and exact (transparent pixels keep their colour too): the stencil. `rgba` is CV_8UC4.
-Outcome<Bytes> EncodeLossless(const cv::Mat& rgba);
+Result<Bytes> EncodeLossless(const cv::Mat& rgba);
 // Lossy at `quality` 0..100; a CV_8UC4 picture keeps its alpha, compressed losslessly.
-Outcome<Bytes> EncodeLossy(const cv::Mat& picture, int quality);
+Result<Bytes> EncodeLossy(const cv::Mat& picture, int quality);
 // Decodes `webp` as the game does and compares every byte with `rgba`.
-Status VerifyDecodesTo(const Bytes& webp, const cv::Mat& rgba);
+Result<void> VerifyDecodesTo(const Bytes& webp, const cv::Mat& rgba);
 
 }  // namespace hp::levelgen

@@ -134,11 +134,10 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    std::string error;
     auto settingsPath = hp::app::BuildSettings::Locate(options->config, hp::fs::ExecutableDirectory());
-    auto build = hp::app::BuildSettings::Load(settingsPath, error);
+    auto build = hp::app::BuildSettings::Load(settingsPath);
     if (!build) {
-        std::fprintf(stderr, "hueprint: %s\n", error.c_str());
+        std::fprintf(stderr, "hueprint: %s\n", build.ErrorText().c_str());
         return 1;
     }
 
@@ -197,6 +196,7 @@ int main(int argc, char** argv) {
     window.headless = options->headless;
     window.safeArea = options->safeArea.value_or("");
     window.clearColor = {1, 1, 1, 1};  // the background, #FFFFFF
+    std::string error;
     auto app = hp::application::Application::Create(window, loop, &error);
     if (!app) {
         std::fprintf(stderr, "hueprint: %s\n", error.c_str());

@@ -11,13 +11,12 @@ namespace hp::codec {
 
 namespace detail {
 
-DecodeResult NewImage(int width, int height, RowOrder rowOrder) {
+Result<Image> NewImage(int width, int height, RowOrder rowOrder) {
     if (width <= 0 || height <= 0)
-        return DecodeResult::Failure("image " + std::to_string(width) + " x " + std::to_string(height) +
-                                     " has no pixels");
+        return Error{"image " + std::to_string(width) + " x " + std::to_string(height) + " has no pixels"};
     if (width > kMaxImageSide || height > kMaxImageSide)
-        return DecodeResult::Failure("image " + std::to_string(width) + " x " + std::to_string(height) + " exceeds " +
-                                     std::to_string(kMaxImageSide) + " x " + std::to_string(kMaxImageSide));
+        return Error{"image " + std::to_string(width) + " x " + std::to_string(height) + " exceeds " +
+                     std::to_string(kMaxImageSide) + " x " + std::to_string(kMaxImageSide)};
     Image image;
     image.width = width;
     image.height = height;
@@ -25,8 +24,7 @@ DecodeResult NewImage(int width, int height, RowOrder rowOrder) {
     try {
         image.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     } catch (const std::bad_alloc&) {
-        return DecodeResult::Failure("out of memory for an image of " + std::to_string(width) + " x " +
-                                     std::to_string(height));
+        return Error{"out of memory for an image of " + std::to_string(width) + " x " + std::to_string(height)};
     }
     return image;
 }
@@ -43,11 +41,11 @@ bool StartsWith(std::span<const std::uint8_t> data, std::size_t offset, std::str
 
 }  // namespace
 
-DecodeResult DecodeImage(std::span<const std::uint8_t> data, RowOrder rowOrder) {
+Result<Image> DecodeImage(std::span<const std::uint8_t> data, RowOrder rowOrder) {
     if (StartsWith(data, 0, "RIFF") && StartsWith(data, 8, "WEBP")) return DecodeWebP(data, rowOrder);
     if (StartsWith(data, 0, "\x89PNG\r\n\x1a\n")) return DecodePng(data, rowOrder);
     if (StartsWith(data, 0, "\xff\xd8\xff")) return DecodeJpeg(data, rowOrder);
-    return DecodeResult::Failure("unrecognised image format (not WebP, PNG or JPEG)");
+    return Error{"unrecognised image format (not WebP, PNG or JPEG)"};
 }
 
 }  // namespace hp::codec

@@ -10,9 +10,9 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <variant>
 #include <vector>
+
+#include "platform/Result.h"
 
 namespace hp::codec {
 
@@ -29,43 +29,23 @@ struct Image {
     std::vector<std::uint8_t> rgba;
 };
 
-// A decoded image, or why there is none ("truncated WebP data", "image 5000 x 5000 exceeds 4096 x 4096").
-class DecodeResult {
-public:
-    DecodeResult(Image image) : _value(std::move(image)) {}
-    static DecodeResult Failure(std::string error) { return DecodeResult(Error{std::move(error)}); }
-
-    bool Ok() const { return std::holds_alternative<Image>(_value); }
-    explicit operator bool() const { return Ok(); }
-    Image& Value() & { return std::get<Image>(_value); }
-    const Image& Value() const& { return std::get<Image>(_value); }
-    Image&& Value() && { return std::get<Image>(std::move(_value)); }
-    const std::string& ErrorText() const { return std::get<Error>(_value).text; }
-
-private:
-    struct Error {
-        std::string text;
-    };
-    explicit DecodeResult(Error error) : _value(std::move(error)) {}
-    std::variant<Image, Error> _value;
-};
-
-DecodeResult DecodeWebP(std::span<const std::uint8_t> data, RowOrder rowOrder = RowOrder::TopFirst);
+// Decoders answer the image, or why there is none ("truncated WebP data", "image 5000 x 5000 exceeds 4096 x 4096").
+Result<Image> DecodeWebP(std::span<const std::uint8_t> data, RowOrder rowOrder = RowOrder::TopFirst);
 // Where a decoder may write an image of the size its header claims: exactly `width * height * 4` bytes that
 // stay valid until the decoder returns. Answering an empty span refuses the image.
 using PixelDestination = std::function<std::span<std::uint8_t>(int width, int height)>;
 // DecodeWebP into memory the caller owns, so a decoder that reuses or shapes its buffers pays for no copy
-// and no zero-filling. Answers why it failed, or an empty text once the pixels are written.
-std::string DecodeWebPInto(std::span<const std::uint8_t> data, RowOrder rowOrder, const PixelDestination& destination);
-DecodeResult DecodePng(std::span<const std::uint8_t> data, RowOrder rowOrder = RowOrder::TopFirst);
-DecodeResult DecodeJpeg(std::span<const std::uint8_t> data, RowOrder rowOrder = RowOrder::TopFirst);
+// and no zero-filling.
+Result<void> DecodeWebPInto(std::span<const std::uint8_t> data, RowOrder rowOrder, const PixelDestination& destination);
+Result<Image> DecodePng(std::span<const std::uint8_t> data, RowOrder rowOrder = RowOrder::TopFirst);
+Result<Image> DecodeJpeg(std::span<const std::uint8_t> data, RowOrder rowOrder = RowOrder::TopFirst);
 // Picks the decoder by the data's signature (WebP, PNG or JPEG).
-DecodeResult DecodeImage(std::span<const std::uint8_t> data, RowOrder rowOrder = RowOrder::TopFirst);
+Result<Image> DecodeImage(std::span<const std::uint8_t> data, RowOrder rowOrder = RowOrder::TopFirst);
 
-// JPEG of an RGBA image (alpha dropped) at quality 0..100; empty on failure (`error` says why).
-std::vector<std::uint8_t> EncodeJpeg(const Image& image, int quality, std::string* error = nullptr);
-// PNG of an RGBA image (alpha kept), in either row order; empty on failure (`error` says why).
-std::vector<std::uint8_t> EncodePng(const Image& image, std::string* error = nullptr);
+// JPEG of an RGBA image (alpha dropped) at quality 0..100.
+Result<std::vector<std::uint8_t>> EncodeJpeg(const Image& image, int quality);
+// PNG of an RGBA image (alpha kept), in either row order.
+Result<std::vector<std::uint8_t>> EncodePng(const Image& image);
 
 // MD5 digest of the bytes as 32 lower-case hexadecimal digits. Throws std::runtime_error only when OpenSSL
 // cannot compute a digest at all (out of memory, or MD5 disabled).

@@ -21,17 +21,17 @@ std::string TurboJpegError(tjhandle handle) { return tjGetErrorStr2(handle); }
 
 }  // namespace
 
-DecodeResult DecodeJpeg(std::span<const std::uint8_t> data, RowOrder rowOrder) {
-    if (data.empty()) return DecodeResult::Failure("empty JPEG data");
+Result<Image> DecodeJpeg(std::span<const std::uint8_t> data, RowOrder rowOrder) {
+    if (data.empty()) return Error{"empty JPEG data"};
     Handle handle(tjInitDecompress());
-    if (!handle) return DecodeResult::Failure("TurboJPEG could not start: " + TurboJpegError(nullptr));
+    if (!handle) return Error{"TurboJPEG could not start: " + TurboJpegError(nullptr)};
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
     if (tjDecompressHeader3(handle.get(), data.data(), data.size(), &width, &height, &subsampling, &colorspace) != 0)
-        return DecodeResult::Failure("invalid JPEG data: " + TurboJpegError(handle.get()));
+        return Error{"invalid JPEG data: " + TurboJpegError(handle.get())};
     // A stream of tables alone, or one cut before its frame header, passes the header read with no size.
-    if (width == 0 || height == 0) return DecodeResult::Failure("JPEG data holds no image");
+    if (width == 0 || height == 0) return Error{"JPEG data holds no image"};
 
-    DecodeResult result = detail::NewImage(width, height, rowOrder);
+    Result<Image> result = detail::NewImage(width, height, rowOrder);
     if (!result) return result;
     Image& image = result.Value();
     // libjpeg only warns about a file that ends early and fills the rest with grey; a picture with a missing
@@ -42,16 +42,13 @@ DecodeResult DecodeJpeg(std::span<const std::uint8_t> data, RowOrder rowOrder) {
                       flags) != 0) {
         const char* kind =
             tjGetErrorCode(handle.get()) == TJERR_WARNING ? "truncated or corrupt JPEG data: " : "invalid JPEG data: ";
-        return DecodeResult::Failure(kind + TurboJpegError(handle.get()));
+        return Error{kind + TurboJpegError(handle.get())};
     }
     return result;
 }
 
-std::vector<std::uint8_t> EncodeJpeg(const Image& image, int quality, std::string* error) {
-    auto fail = [error](std::string text) {
-        if (error) *error = std::move(text);
-        return std::vector<std::uint8_t>();
-    };
+Result<std::vector<std::uint8_t>> EncodeJpeg(const Image& image, int quality) {
+    auto fail = [](std::string text) { return Error{std::move(text)}; };
     if (image.width <= 0 || image.height <= 0)
         return fail("image " + std::to_string(image.width) + " x " + std::to_string(image.height) + " has no pixels");
     std::size_t expected = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4;

@@ -31,14 +31,13 @@ private:
 
 }  // namespace
 
-DecodeResult DecodePng(std::span<const std::uint8_t> data, RowOrder rowOrder) {
-    if (data.empty()) return DecodeResult::Failure("empty PNG data");
+Result<Image> DecodePng(std::span<const std::uint8_t> data, RowOrder rowOrder) {
+    if (data.empty()) return Error{"empty PNG data"};
     PngReader reader;
     png_image& png = reader.Get();
-    if (!png_image_begin_read_from_memory(&png, data.data(), data.size()))
-        return DecodeResult::Failure(reader.Failure());
+    if (!png_image_begin_read_from_memory(&png, data.data(), data.size())) return Error{reader.Failure()};
     // libpng refuses sides above 2^31 - 1 itself, so they fit an int.
-    DecodeResult result = detail::NewImage(static_cast<int>(png.width), static_cast<int>(png.height), rowOrder);
+    Result<Image> result = detail::NewImage(static_cast<int>(png.width), static_cast<int>(png.height), rowOrder);
     if (!result) return result;
     Image& image = result.Value();
     png.format = PNG_FORMAT_RGBA;
@@ -47,8 +46,7 @@ DecodeResult DecodePng(std::span<const std::uint8_t> data, RowOrder rowOrder) {
     // A negative stride asks libpng for the last row first.
     png_int_32 stride = image.width * 4;
     if (rowOrder == RowOrder::BottomFirst) stride = -stride;
-    if (!png_image_finish_read(&png, nullptr, image.rgba.data(), stride, nullptr))
-        return DecodeResult::Failure(reader.Failure());
+    if (!png_image_finish_read(&png, nullptr, image.rgba.data(), stride, nullptr)) return Error{reader.Failure()};
     return result;
 }
 

@@ -6,11 +6,8 @@
 
 namespace hp::codec {
 
-std::vector<std::uint8_t> EncodePng(const Image& image, std::string* error) {
-    auto fail = [error](std::string text) {
-        if (error) *error = std::move(text);
-        return std::vector<std::uint8_t>();
-    };
+Result<std::vector<std::uint8_t>> EncodePng(const Image& image) {
+    auto fail = [](std::string text) { return Error{std::move(text)}; };
     const std::string size = std::to_string(image.width) + " x " + std::to_string(image.height);
     if (image.width <= 0 || image.height <= 0) return fail("image " + size + " has no pixels");
     const std::size_t expected = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4;

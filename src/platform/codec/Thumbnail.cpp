@@ -48,14 +48,14 @@ struct TurboJpegDeleter {
     void operator()(void* handle) const { tjDestroy(handle); }
 };
 
-DecodeResult JpegThumbnail(std::span<const std::uint8_t> data, int maxSide, RowOrder rowOrder) {
+Result<Image> JpegThumbnail(std::span<const std::uint8_t> data, int maxSide, RowOrder rowOrder) {
     std::unique_ptr<void, TurboJpegDeleter> handle(tjInitDecompress());
-    if (!handle) return DecodeResult::Failure("TurboJPEG could not start");
+    if (!handle) return Error{"TurboJPEG could not start"};
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
     if (tjDecompressHeader3(handle.get(), data.data(), data.size(), &width, &height, &subsampling, &colorspace) != 0)
-        return DecodeResult::Failure(std::string("invalid JPEG data: ") + tjGetErrorStr2(handle.get()));
-    if (width <= 0 || height <= 0) return DecodeResult::Failure("JPEG data holds no image");
-    if (TooLarge(width, height)) return DecodeResult::Failure("image " + Size(width, height) + " is too large to show");
+        return Error{std::string("invalid JPEG data: ") + tjGetErrorStr2(handle.get())};
+    if (width <= 0 || height <= 0) return Error{"JPEG data holds no image"};
+    if (TooLarge(width, height)) return Error{"image " + Size(width, height) + " is too large to show"};
     // The smallest of the decoder's scales that still covers the thumbnail; the average does the rest.
     int count = 0;
     const tjscalingfactor* factors = tjGetScalingFactors(&count);
@@ -73,18 +73,18 @@ DecodeResult JpegThumbnail(std::span<const std::uint8_t> data, int maxSide, RowO
     if (rowOrder == RowOrder::BottomFirst) flags |= TJFLAG_BOTTOMUP;
     if (tjDecompress2(handle.get(), data.data(), data.size(), image.rgba.data(), scaledWidth, scaledWidth * 4,
                       scaledHeight, TJPF_RGBA, flags) != 0)
-        return DecodeResult::Failure(std::string("truncated or corrupt JPEG data: ") + tjGetErrorStr2(handle.get()));
+        return Error{std::string("truncated or corrupt JPEG data: ") + tjGetErrorStr2(handle.get())};
     return FitWithin(image, maxSide);
 }
 
-DecodeResult WebPThumbnail(std::span<const std::uint8_t> data, int maxSide, RowOrder rowOrder) {
+Result<Image> WebPThumbnail(std::span<const std::uint8_t> data, int maxSide, RowOrder rowOrder) {
     WebPDecoderConfig config;
-    if (!WebPInitDecoderConfig(&config)) return DecodeResult::Failure("libwebp does not match its headers");
+    if (!WebPInitDecoderConfig(&config)) return Error{"libwebp does not match its headers"};
     if (WebPGetFeatures(data.data(), data.size(), &config.input) != VP8_STATUS_OK)
-        return DecodeResult::Failure("invalid WebP data");
-    if (config.input.has_animation) return DecodeResult::Failure("animated WebP images are not supported");
+        return Error{"invalid WebP data"};
+    if (config.input.has_animation) return Error{"animated WebP images are not supported"};
     if (TooLarge(config.input.width, config.input.height))
-        return DecodeResult::Failure("image " + Size(config.input.width, config.input.height) + " is too large to show");
+        return Error{"image " + Size(config.input.width, config.input.height) + " is too large to show"};
     const auto [width, height] = Fitted(config.input.width, config.input.height, maxSide);
     Image image{width, height, rowOrder, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
     config.options.use_scaling = 1;
@@ -98,7 +98,7 @@ DecodeResult WebPThumbnail(std::span<const std::uint8_t> data, int maxSide, RowO
     config.output.u.RGBA.size = image.rgba.size();
     const VP8StatusCode status = WebPDecode(data.data(), data.size(), &config);
     WebPFreeDecBuffer(&config.output);
-    if (status != VP8_STATUS_OK) return DecodeResult::Failure("truncated or corrupt WebP data");
+    if (status != VP8_STATUS_OK) return Error{"truncated or corrupt WebP data"};
     return image;
 }
 
@@ -129,12 +129,12 @@ Image FitWithin(const Image& image, int maxSide) {
     return fitted;
 }
 
-DecodeResult DecodeThumbnail(std::span<const std::uint8_t> data, int maxSide, RowOrder rowOrder) {
-    if (maxSide <= 0) return DecodeResult::Failure("a thumbnail needs a size of at least 1 pixel");
-    if (data.empty()) return DecodeResult::Failure("empty picture data");
+Result<Image> DecodeThumbnail(std::span<const std::uint8_t> data, int maxSide, RowOrder rowOrder) {
+    if (maxSide <= 0) return Error{"a thumbnail needs a size of at least 1 pixel"};
+    if (data.empty()) return Error{"empty picture data"};
     if (IsJpeg(data)) return JpegThumbnail(data, maxSide, rowOrder);
     if (IsWebP(data)) return WebPThumbnail(data, maxSide, rowOrder);
-    DecodeResult whole = DecodeImage(data, rowOrder);
+    Result<Image> whole = DecodeImage(data, rowOrder);
     if (!whole) return whole;
     return FitWithin(whole.Value(), maxSide);
 }

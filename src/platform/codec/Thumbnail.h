@@ -4,7 +4,7 @@
 // longer side, keeping its shape. The same refusals as the full decoders (truncated, malformed, too large).
 // Pure functions on bytes; any thread.
 //
-//   codec::DecodeResult thumb = codec::DecodeThumbnail(bytes, 256);
+//   codec::Result<Image> thumb = codec::DecodeThumbnail(bytes, 256);
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,7 @@
 
 namespace hp::codec {
 
-DecodeResult DecodeThumbnail(std::span<const std::uint8_t> data, int maxSide, RowOrder rowOrder = RowOrder::TopFirst);
+Result<Image> DecodeThumbnail(std::span<const std::uint8_t> data, int maxSide, RowOrder rowOrder = RowOrder::TopFirst);
 
 // The picture reduced by area averaging so that neither side exceeds `maxSide`; a picture that fits is
 // answered as it is. The row order stays.

@@ -33,19 +33,19 @@ std::string CheckedSize(int width, int height) {
 
 }  // namespace
 
-std::string DecodeWebPInto(std::span<const std::uint8_t> data, RowOrder rowOrder, const PixelDestination& destination) {
-    if (data.empty()) return "empty WebP data";
+Result<void> DecodeWebPInto(std::span<const std::uint8_t> data, RowOrder rowOrder, const PixelDestination& destination) {
+    if (data.empty()) return Error{"empty WebP data"};
     WebPDecoderConfig config;
-    if (!WebPInitDecoderConfig(&config)) return "libwebp does not match its headers";
+    if (!WebPInitDecoderConfig(&config)) return Error{"libwebp does not match its headers"};
     VP8StatusCode status = WebPGetFeatures(data.data(), data.size(), &config.input);
-    if (status != VP8_STATUS_OK) return StatusText(status);
-    if (config.input.has_animation) return "animated WebP images are not supported";
+    if (status != VP8_STATUS_OK) return Error{StatusText(status)};
+    if (config.input.has_animation) return Error{"animated WebP images are not supported"};
     const int width = config.input.width;
     const int height = config.input.height;
-    if (std::string refused = CheckedSize(width, height); !refused.empty()) return refused;
+    if (std::string refused = CheckedSize(width, height); !refused.empty()) return Error{std::move(refused)};
     const std::span<std::uint8_t> pixels = destination(width, height);
     if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
-        return "no memory for an image of " + std::to_string(width) + " x " + std::to_string(height);
+        return Error{"no memory for an image of " + std::to_string(width) + " x " + std::to_string(height)};
 
     // The decoder writes straight into the pixels; flipping only walks the rows from the other end. Lossy
     // pictures filter on a second thread while the first decodes the next rows.
@@ -58,20 +58,20 @@ std::string DecodeWebPInto(std::span<const std::uint8_t> data, RowOrder rowOrder
     config.output.u.RGBA.size = pixels.size();
     status = WebPDecode(data.data(), data.size(), &config);
     WebPFreeDecBuffer(&config.output);
-    if (status != VP8_STATUS_OK) return StatusText(status);
+    if (status != VP8_STATUS_OK) return Error{StatusText(status)};
     return {};
 }
 
-DecodeResult DecodeWebP(std::span<const std::uint8_t> data, RowOrder rowOrder) {
-    std::optional<DecodeResult> made;
+Result<Image> DecodeWebP(std::span<const std::uint8_t> data, RowOrder rowOrder) {
+    std::optional<Result<Image>> made;
     auto destination = [&](int width, int height) -> std::span<std::uint8_t> {
         made.emplace(detail::NewImage(width, height, rowOrder));
         if (!*made) return {};
         return made->Value().rgba;
     };
-    std::string error = DecodeWebPInto(data, rowOrder, destination);
+    Result<void> decoded = DecodeWebPInto(data, rowOrder, destination);
     if (made && !*made) return std::move(*made);
-    if (!error.empty()) return DecodeResult::Failure(std::move(error));
+    if (!decoded) return std::move(decoded).Error();
     return std::move(*made);
 }
 

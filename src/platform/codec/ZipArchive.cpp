@@ -134,7 +134,7 @@ struct ZipExtraction::State {
         zip_uint16_t encryptionMethod = ZIP_EM_NONE;
         bool checksumZero = false;  // stored as 0, as AE-2 entries are
         // Filled by StageEntry.
-        std::optional<ZipResult> staged;
+        std::optional<Result<void, ZipFailure>> staged;
         Descriptor parent;
         std::string temporary;  // empty for a directory entry, and once renamed or removed
     };
@@ -142,7 +142,7 @@ struct ZipExtraction::State {
     std::variant<std::span<const std::uint8_t>, std::filesystem::path> source;
     std::filesystem::path directory;
     std::string password;
-    ZipResult checked;
+    Result<void, ZipFailure> checked;
     std::vector<Entry> entries;
 
     ~State() {
@@ -167,13 +167,12 @@ struct ZipExtraction::State {
         return ArchiveHandle(archive);
     }
 
-    ZipResult CheckEntries(zip_t* archive, const ZipLimits& limits) {
+    Result<void, ZipFailure> CheckEntries(zip_t* archive, const ZipLimits& limits) {
         const zip_int64_t count = zip_get_num_entries(archive, 0);
-        if (count < 0) return ZipResult::Failure(ZipError::NotAnArchive, "cannot count the archive's entries");
+        if (count < 0) return ZipFailure{ZipError::NotAnArchive, "cannot count the archive's entries"};
         if (static_cast<std::uint64_t>(count) > limits.maxEntries)
-            return ZipResult::Failure(ZipError::TooLarge, "the archive has " + std::to_string(count) +
-                                                              " entries, more than " +
-                                                              std::to_string(limits.maxEntries));
+            return ZipFailure{ZipError::TooLarge, "the archive has " + std::to_string(count) + " entries, more than " +
+                                                      std::to_string(limits.maxEntries)};
         std::uint64_t total = 0;
         for (zip_int64_t i = 0; i < count; ++i) {
             Entry entry;
@@ -182,8 +181,8 @@ struct ZipExtraction::State {
             zip_stat_init(&stat);
             if (zip_stat_index(archive, entry.index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME) ||
                 !(stat.valid & ZIP_STAT_SIZE))
-                return ZipResult::Failure(ZipError::NotAnArchive,
-                                          "cannot read entry " + std::to_string(i) + ": " + zip_strerror(archive));
+                return ZipFailure{ZipError::NotAnArchive,
+                                  "cannot read entry " + std::to_string(i) + ": " + zip_strerror(archive)};
             entry.name = stat.name;
             const std::string quoted = "entry \"" + entry.name + "\"";
 
@@ -193,35 +192,34 @@ struct ZipExtraction::State {
             if (zip_file_get_external_attributes(archive, entry.index, 0, &system, &attributes) == 0 &&
                 system == ZIP_OPSYS_UNIX) {
                 const auto type = (attributes >> 16) & S_IFMT;
-                if (type == S_IFLNK) return ZipResult::Failure(ZipError::UnsafeEntry, quoted + " is a symbolic link");
+                if (type == S_IFLNK) return ZipFailure{ZipError::UnsafeEntry, quoted + " is a symbolic link"};
                 if (type == S_IFDIR) isDirectory = true;
                 if (type != 0 && type != S_IFREG && type != S_IFDIR)
-                    return ZipResult::Failure(ZipError::UnsafeEntry, quoted + " is not a regular file");
+                    return ZipFailure{ZipError::UnsafeEntry, quoted + " is not a regular file"};
             }
             auto path = SplitEntryName(entry.name, isDirectory);
             if (auto* refusal = std::get_if<std::string>(&path))
-                return ZipResult::Failure(ZipError::UnsafeEntry, quoted + " " + *refusal);
+                return ZipFailure{ZipError::UnsafeEntry, quoted + " " + *refusal};
             entry.path = std::get<EntryPath>(std::move(path));
 
             entry.size = stat.size;
             entry.checksumZero = (stat.valid & ZIP_STAT_CRC) && stat.crc == 0;
             if (entry.size > limits.maxEntryBytes)
-                return ZipResult::Failure(ZipError::TooLarge, quoted + " holds " + std::to_string(entry.size) +
-                                                                  " bytes, more than " +
-                                                                  std::to_string(limits.maxEntryBytes));
+                return ZipFailure{ZipError::TooLarge, quoted + " holds " + std::to_string(entry.size) +
+                                                          " bytes, more than " + std::to_string(limits.maxEntryBytes)};
             total += entry.size;
             if (total > limits.maxTotalBytes)
-                return ZipResult::Failure(ZipError::TooLarge, "the archive holds more than " +
-                                                                  std::to_string(limits.maxTotalBytes) + " bytes");
+                return ZipFailure{ZipError::TooLarge,
+                                  "the archive holds more than " + std::to_string(limits.maxTotalBytes) + " bytes"};
             if ((stat.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(stat.comp_method, 0))
-                return ZipResult::Failure(ZipError::Unsupported,
-                                          quoted + " uses compression method " + std::to_string(stat.comp_method));
+                return ZipFailure{ZipError::Unsupported,
+                                  quoted + " uses compression method " + std::to_string(stat.comp_method)};
             if (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) {
                 entry.encryptionMethod = stat.encryption_method;
                 entry.encrypted = stat.encryption_method != ZIP_EM_NONE;
                 if (entry.encrypted && !zip_encryption_method_supported(stat.encryption_method, 0))
-                    return ZipResult::Failure(ZipError::Unsupported, quoted + " uses encryption method " +
-                                                                         std::to_string(stat.encryption_method));
+                    return ZipFailure{ZipError::Unsupported,
+                                      quoted + " uses encryption method " + std::to_string(stat.encryption_method)};
             }
             entries.push_back(std::move(entry));
         }
@@ -232,14 +230,13 @@ struct ZipExtraction::State {
         std::error_code error;
         std::filesystem::create_directories(directory, error);
         if (error) {
-            checked = ZipResult::Failure(ZipError::WriteFailed,
-                                         "cannot create " + directory.string() + ": " + error.message());
+            checked = ZipFailure{ZipError::WriteFailed, "cannot create " + directory.string() + ": " + error.message()};
             return;
         }
         int code = 0;
         ArchiveHandle archive = Open(ZIP_RDONLY | ZIP_CHECKCONS, code);
         if (!archive) {
-            checked = ZipResult::Failure(ZipError::NotAnArchive, "not a readable zip archive: " + LibzipText(code));
+            checked = ZipFailure{ZipError::NotAnArchive, "not a readable zip archive: " + LibzipText(code)};
             return;
         }
         checked = CheckEntries(archive.get(), limits);
@@ -248,24 +245,23 @@ struct ZipExtraction::State {
 
     // Walks (and creates) the entry's directories below the extraction directory without following links,
     // so that a link planted there cannot lead the entry elsewhere.
-    ZipResult OpenDirectories(const Entry& entry, Descriptor& into) const {
+    Result<void, ZipFailure> OpenDirectories(const Entry& entry, Descriptor& into) const {
         Descriptor current(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!current.Valid())
-            return ZipResult::Failure(ZipError::WriteFailed,
-                                      "cannot open " + directory.string() + ": " + SystemText(errno));
+            return ZipFailure{ZipError::WriteFailed, "cannot open " + directory.string() + ": " + SystemText(errno)};
         for (const std::string& part : entry.path.directories) {
             if (::mkdirat(current.Get(), part.c_str(), 0755) != 0 && errno != EEXIST)
-                return ZipResult::Failure(ZipError::WriteFailed, "cannot create the directory of entry \"" +
-                                                                     entry.name + "\": " + SystemText(errno));
+                return ZipFailure{ZipError::WriteFailed,
+                                  "cannot create the directory of entry \"" + entry.name + "\": " + SystemText(errno)};
             Descriptor next(::openat(current.Get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (!next.Valid()) {
                 const int error = errno;
                 if (error == ELOOP || error == ENOTDIR)
-                    return ZipResult::Failure(ZipError::UnsafeEntry, "entry \"" + entry.name +
-                                                                         "\" leads through something that is not "
-                                                                         "a directory");
-                return ZipResult::Failure(ZipError::WriteFailed, "cannot open the directory of entry \"" + entry.name +
-                                                                     "\": " + SystemText(error));
+                    return ZipFailure{ZipError::UnsafeEntry, "entry \"" + entry.name +
+                                                                 "\" leads through something that is not "
+                                                                 "a directory"};
+                return ZipFailure{ZipError::WriteFailed,
+                                  "cannot open the directory of entry \"" + entry.name + "\": " + SystemText(error)};
             }
             current = std::move(next);
         }
@@ -273,21 +269,21 @@ struct ZipExtraction::State {
         return {};
     }
 
-    ZipResult ReadFailure(const Entry& entry, int code) const {
+    Result<void, ZipFailure> ReadFailure(const Entry& entry, int code) const {
         const std::string quoted = "entry \"" + entry.name + "\"";
         switch (code) {
             case ZIP_ER_NOPASSWD:
-                return ZipResult::Failure(ZipError::WrongPassword, quoted + " is protected and no password was given");
-            case ZIP_ER_WRONGPASSWD: return ZipResult::Failure(ZipError::WrongPassword, "wrong password for " + quoted);
+                return ZipFailure{ZipError::WrongPassword, quoted + " is protected and no password was given"};
+            case ZIP_ER_WRONGPASSWD: return ZipFailure{ZipError::WrongPassword, "wrong password for " + quoted};
             case ZIP_ER_CRC:
                 // A wrong password passes the one-byte check of ZipCrypto once in 256 tries and then fails here.
-                return ZipResult::Failure(
+                return ZipFailure{
                     ZipError::Damaged,
                     quoted + " does not match its checksum" +
-                        std::string(entry.encrypted ? ": damaged, or the password is wrong" : ": damaged"));
+                        std::string(entry.encrypted ? ": damaged, or the password is wrong" : ": damaged")};
             case ZIP_ER_COMPNOTSUPP:
-            case ZIP_ER_ENCRNOTSUPP: return ZipResult::Failure(ZipError::Unsupported, quoted + ": " + LibzipText(code));
-            default: return ZipResult::Failure(ZipError::Damaged, quoted + " is damaged: " + LibzipText(code));
+            case ZIP_ER_ENCRNOTSUPP: return ZipFailure{ZipError::Unsupported, quoted + ": " + LibzipText(code)};
+            default: return ZipFailure{ZipError::Damaged, quoted + " is damaged: " + LibzipText(code)};
         }
     }
 
@@ -298,19 +294,18 @@ struct ZipExtraction::State {
 
     // libzip 1.7 holds an AE-2 entry's zero checksum against its data once the data has been read; the
     // entry's authentication code decides instead, as the format intends.
-    ZipResult TrustAuthentication(zip_t* archive, const Entry& entry) const {
+    Result<void, ZipFailure> TrustAuthentication(zip_t* archive, const Entry& entry) const {
         switch (detail::CheckWinZipAes(archive, entry.index, entry.encryptionMethod, password)) {
             case detail::AesCheck::Authentic: return {};
             case detail::AesCheck::WrongPassword: return ReadFailure(entry, ZIP_ER_WRONGPASSWD);
             case detail::AesCheck::Forged:
             case detail::AesCheck::Unreadable: break;
         }
-        return ZipResult::Failure(
-            ZipError::Damaged,
-            "entry \"" + entry.name + "\" fails its authentication: damaged, or the password is wrong");
+        return ZipFailure{ZipError::Damaged,
+                          "entry \"" + entry.name + "\" fails its authentication: damaged, or the password is wrong"};
     }
 
-    ZipResult CopyEntry(zip_t* archive, Entry& entry, int target) const {
+    Result<void, ZipFailure> CopyEntry(zip_t* archive, Entry& entry, int target) const {
         std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(archive, entry.index, 0));
         if (!file) return ReadFailure(entry, zip_error_code_zip(zip_get_error(archive)));
         std::vector<std::uint8_t> chunk(kChunkBytes);
@@ -327,37 +322,35 @@ struct ZipExtraction::State {
             copied += static_cast<std::uint64_t>(read);
             // The reader stops at the declared size; this guards the caps should it ever run on.
             if (copied > entry.size)
-                return ZipResult::Failure(ZipError::Damaged, "entry \"" + entry.name + "\" is longer than declared");
+                return ZipFailure{ZipError::Damaged, "entry \"" + entry.name + "\" is longer than declared"};
             if (!WriteAll(target, chunk.data(), static_cast<std::size_t>(read)))
-                return ZipResult::Failure(ZipError::WriteFailed,
-                                          "cannot write entry \"" + entry.name + "\": " + SystemText(errno));
+                return ZipFailure{ZipError::WriteFailed,
+                                  "cannot write entry \"" + entry.name + "\": " + SystemText(errno)};
         }
-        if (copied != entry.size)
-            return ZipResult::Failure(ZipError::Damaged, "entry \"" + entry.name + "\" ends early");
+        if (copied != entry.size) return ZipFailure{ZipError::Damaged, "entry \"" + entry.name + "\" ends early"};
         return {};
     }
 
-    ZipResult Stage(Entry& entry) const {
+    Result<void, ZipFailure> Stage(Entry& entry) const {
         int code = 0;
         ArchiveHandle archive = Open(ZIP_RDONLY, code);
-        if (!archive)
-            return ZipResult::Failure(ZipError::NotAnArchive, "cannot reopen the archive: " + LibzipText(code));
+        if (!archive) return ZipFailure{ZipError::NotAnArchive, "cannot reopen the archive: " + LibzipText(code)};
         if (!password.empty()) zip_set_default_password(archive.get(), password.c_str());
 
         Descriptor parent;
-        if (ZipResult opened = OpenDirectories(entry, parent); !opened.Ok()) return opened;
+        if (Result<void, ZipFailure> opened = OpenDirectories(entry, parent); !opened.Ok()) return opened;
         if (entry.path.leaf.empty()) return {};
 
         const std::string temporary = TemporaryName(entry.index);
         Descriptor target(
             ::openat(parent.Get(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
         if (!target.Valid())
-            return ZipResult::Failure(ZipError::WriteFailed,
-                                      "cannot create a file for entry \"" + entry.name + "\": " + SystemText(errno));
-        ZipResult copied = CopyEntry(archive.get(), entry, target.Get());
+            return ZipFailure{ZipError::WriteFailed,
+                              "cannot create a file for entry \"" + entry.name + "\": " + SystemText(errno)};
+        Result<void, ZipFailure> copied = CopyEntry(archive.get(), entry, target.Get());
         if (!target.Close() && copied.Ok())
-            copied = ZipResult::Failure(ZipError::WriteFailed,
-                                        "cannot write entry \"" + entry.name + "\": " + SystemText(errno));
+            copied =
+                ZipFailure{ZipError::WriteFailed, "cannot write entry \"" + entry.name + "\": " + SystemText(errno)};
         if (!copied.Ok()) {
             ::unlinkat(parent.Get(), temporary.c_str(), 0);
             return copied;
@@ -379,7 +372,7 @@ ZipExtraction ZipExtraction::Plan(std::span<const std::uint8_t> archive, std::fi
     state->source = archive;
     if (archive.empty()) {
         // libzip takes an empty buffer for an archive without entries.
-        state->checked = ZipResult::Failure(ZipError::NotAnArchive, "not a zip archive: no bytes");
+        state->checked = ZipFailure{ZipError::NotAnArchive, "not a zip archive: no bytes"};
         return ZipExtraction(std::move(state));
     }
     state->directory = std::move(directory);
@@ -398,11 +391,11 @@ ZipExtraction ZipExtraction::Plan(std::filesystem::path archivePath, std::filesy
     return ZipExtraction(std::move(state));
 }
 
-const ZipResult& ZipExtraction::Checked() const { return _state->checked; }
+const Result<void, ZipFailure>& ZipExtraction::Checked() const { return _state->checked; }
 
 std::size_t ZipExtraction::EntryCount() const { return _state->entries.size(); }
 
-ZipResult ZipExtraction::StageEntry(std::size_t index) {
+Result<void, ZipFailure> ZipExtraction::StageEntry(std::size_t index) {
     if (!_state->checked.Ok()) return _state->checked;
     HP_ASSERT(index < _state->entries.size(), "StageEntry index out of range; stage 0 .. EntryCount() - 1");
     State::Entry& entry = _state->entries[index];
@@ -411,7 +404,7 @@ ZipResult ZipExtraction::StageEntry(std::size_t index) {
     return *entry.staged;
 }
 
-ZipResult ZipExtraction::Commit() {
+Result<void, ZipFailure> ZipExtraction::Commit() {
     if (!_state->checked.Ok()) return _state->checked;
     // The destructor removes whatever the other entries staged when one failed.
     for (const State::Entry& entry : _state->entries)
@@ -421,8 +414,8 @@ ZipResult ZipExtraction::Commit() {
     for (State::Entry& entry : _state->entries) {
         if (entry.temporary.empty()) continue;
         if (::renameat(entry.parent.Get(), entry.temporary.c_str(), entry.parent.Get(), entry.path.leaf.c_str()) != 0)
-            return ZipResult::Failure(ZipError::WriteFailed,
-                                      "cannot put entry \"" + entry.name + "\" in place: " + SystemText(errno));
+            return ZipFailure{ZipError::WriteFailed,
+                              "cannot put entry \"" + entry.name + "\" in place: " + SystemText(errno)};
         entry.temporary.clear();
     }
     return {};
@@ -430,21 +423,21 @@ ZipResult ZipExtraction::Commit() {
 
 namespace {
 
-ZipResult StageAndCommit(ZipExtraction extraction) {
+Result<void, ZipFailure> StageAndCommit(ZipExtraction extraction) {
     for (std::size_t i = 0; i < extraction.EntryCount(); ++i)
-        if (ZipResult staged = extraction.StageEntry(i); !staged.Ok()) return staged;
+        if (Result<void, ZipFailure> staged = extraction.StageEntry(i); !staged.Ok()) return staged;
     return extraction.Commit();
 }
 
 }  // namespace
 
-ZipResult ExtractTo(std::span<const std::uint8_t> archive, const std::filesystem::path& directory,
-                    const std::string& password, const ZipLimits& limits) {
+Result<void, ZipFailure> ExtractTo(std::span<const std::uint8_t> archive, const std::filesystem::path& directory,
+                                   const std::string& password, const ZipLimits& limits) {
     return StageAndCommit(ZipExtraction::Plan(archive, directory, password, limits));
 }
 
-ZipResult ExtractTo(const std::filesystem::path& archivePath, const std::filesystem::path& directory,
-                    const std::string& password, const ZipLimits& limits) {
+Result<void, ZipFailure> ExtractTo(const std::filesystem::path& archivePath, const std::filesystem::path& directory,
+                                   const std::string& password, const ZipLimits& limits) {
     return StageAndCommit(ZipExtraction::Plan(archivePath, directory, password, limits));
 }
 

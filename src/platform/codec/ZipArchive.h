@@ -5,8 +5,8 @@
 // beside their targets and are renamed into place only once every entry has been read whole, so a failed
 // extraction leaves the directory's files as they were; paths are walked without following links.
 //
-//   codec::ZipResult result = codec::ExtractTo(packageBytes, levelDirectory, password);
-//   if (!result.Ok()) log(result.text);  // result.error tells a wrong password from damage or a refusal
+//   Result<void, codec::ZipFailure> extracted = codec::ExtractTo(packageBytes, levelDirectory, password);
+//   if (!extracted) log(extracted.ErrorText());  // Error().code tells a wrong password from damage or a refusal
 //
 // Pure functions of their arguments and the file system; any thread. A ZipExtraction may stage different
 // entries on different threads at once (each call reads through its own handle); Plan and Commit run alone.
@@ -19,6 +19,8 @@
 #include <span>
 #include <string>
 
+#include "platform/Result.h"
+
 namespace hp::codec {
 
 struct ZipLimits {
@@ -28,7 +30,6 @@ struct ZipLimits {
 };
 
 enum class ZipError {
-    None,
     NotAnArchive,   // not a zip archive, or one whose directory is broken
     WrongPassword,  // no password, or not the one the entries were protected with
     Damaged,        // an entry's data does not decompress, decrypt or match its checksum
@@ -38,13 +39,7 @@ enum class ZipError {
     WriteFailed,    // the directory or a file in it could not be written
 };
 
-struct ZipResult {
-    ZipError error = ZipError::None;
-    std::string text;  // empty when Ok
-
-    bool Ok() const { return error == ZipError::None; }
-    static ZipResult Failure(ZipError error, std::string text) { return {error, std::move(text)}; }
-};
+using ZipFailure = CodedError<ZipError>;
 
 // One extraction in three steps, so that a caller with a worker pool can stage the entries concurrently:
 // Plan opens the archive and checks every entry, StageEntry reads one entry into a temporary file, Commit
@@ -63,14 +58,14 @@ public:
     ~ZipExtraction();
 
     // The verdict of the checks; staging and committing a refused plan do nothing and answer it again.
-    const ZipResult& Checked() const;
+    const Result<void, ZipFailure>& Checked() const;
     std::size_t EntryCount() const;
     // Reads entry `index` whole into a temporary file in its target's directory (a directory entry only
     // creates the directory).
-    ZipResult StageEntry(std::size_t index);
+    Result<void, ZipFailure> StageEntry(std::size_t index);
     // When every entry was staged: renames them into place in archive order, replacing files of the same
     // names; otherwise removes the staged files. Answers the first failure of the plan or of any stage.
-    ZipResult Commit();
+    Result<void, ZipFailure> Commit();
 
 private:
     struct State;
@@ -79,9 +74,9 @@ private:
 };
 
 // Plan, every StageEntry in order, Commit.
-ZipResult ExtractTo(std::span<const std::uint8_t> archive, const std::filesystem::path& directory,
-                    const std::string& password, const ZipLimits& limits = {});
-ZipResult ExtractTo(const std::filesystem::path& archivePath, const std::filesystem::path& directory,
-                    const std::string& password, const ZipLimits& limits = {});
+Result<void, ZipFailure> ExtractTo(std::span<const std::uint8_t> archive, const std::filesystem::path& directory,
+                                   const std::string& password, const ZipLimits& limits = {});
+Result<void, ZipFailure> ExtractTo(const std::filesystem::path& archivePath, const std::filesystem::path& directory,
+                                   const std::string& password, const ZipLimits& limits = {});
 
 }  // namespace hp::codec

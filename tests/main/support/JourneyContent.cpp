@@ -147,17 +147,15 @@ void JourneyContent::WriteOffline() const {
 }
 
 std::string JourneyContent::CategoryPageRequest(int categoryId) {
-    std::string error;
-    const auto settings = app::BuildSettings::Load(RepositoryConfig(), error);
-    if (!settings) throw std::runtime_error(error);
+    const auto settings = app::BuildSettings::Load(RepositoryConfig());
+    if (!settings) throw std::runtime_error(settings.ErrorText());
     // The query is sorted by name, and categoryId comes first.
     return settings->PublicPath + settings->PathLibrary + "?categoryId=" + std::to_string(categoryId) + "&";
 }
 
 std::string JourneyContent::DailyPageRequest() {
-    std::string error;
-    const auto settings = app::BuildSettings::Load(RepositoryConfig(), error);
-    if (!settings) throw std::runtime_error(error);
+    const auto settings = app::BuildSettings::Load(RepositoryConfig());
+    if (!settings) throw std::runtime_error(settings.ErrorText());
     return settings->PublicPath + settings->PathDaily + "?";
 }
 

@@ -14,7 +14,7 @@
 namespace hp::codec {
 namespace {
 
-using Decoder = DecodeResult (*)(std::span<const std::uint8_t>, RowOrder);
+using Decoder = Result<Image> (*)(std::span<const std::uint8_t>, RowOrder);
 
 struct Format {
     const char* name;
@@ -39,7 +39,7 @@ const Format kFormats[] = {
      [] { return test::Cwebp(test::MakePicture(48, 40), "-q 80").value_or(test::Bytes{}); }},
     {"WebPLossyAlpha", &DecodeWebP, true, [] { return test::Cwebp(Sample(), "-q 80").value_or(test::Bytes{}); }},
     {"Png", &DecodePng, false, [] { return test::WritePng(Sample(), PNG_FORMAT_RGBA); }, 12},
-    {"Jpeg", &DecodeJpeg, false, [] { return EncodeJpeg(Sample(), 80); }},
+    {"Jpeg", &DecodeJpeg, false, [] { return EncodeJpeg(Sample(), 80).Value(); }},
 };
 
 class BadInput : public testing::TestWithParam<Format> {
@@ -55,7 +55,7 @@ protected:
         auto decoded = Decode(_valid);
         ASSERT_TRUE(decoded) << "the sample itself: " << decoded.ErrorText();
     }
-    DecodeResult Decode(std::span<const std::uint8_t> bytes) const {
+    Result<Image> Decode(std::span<const std::uint8_t> bytes) const {
         return GetParam().decode(bytes, RowOrder::TopFirst);
     }
 
@@ -115,7 +115,7 @@ TEST(OversizedImage, HeadersClaiming5000By5000AreRefusedBeforeAnyPixel) {
     Image small = test::MakePicture(16, 16);
     const Case cases[] = {
         {"PNG", false, [&] { return test::WithPngSize(test::WritePng(small, PNG_FORMAT_RGBA), 5000, 5000); }},
-        {"JPEG", false, [&] { return test::WithJpegSize(EncodeJpeg(small, 80), 5000, 5000); }},
+        {"JPEG", false, [&] { return test::WithJpegSize(EncodeJpeg(small, 80).Value(), 5000, 5000); }},
         {"lossless WebP", true,
          [&] { return test::WithVp8lSize(test::Cwebp(small, "-lossless").value_or(test::Bytes(30)), 5000, 5000); }},
         {"lossy WebP", true,
@@ -132,7 +132,7 @@ TEST(OversizedImage, HeadersClaiming5000By5000AreRefusedBeforeAnyPixel) {
 TEST(DecodeImage, PicksTheDecoderByTheSignature) {
     Image small = test::MakePicture(16, 8);
     std::vector<std::pair<const char*, test::Bytes>> files = {{"PNG", test::WritePng(small, PNG_FORMAT_RGBA)},
-                                                              {"JPEG", EncodeJpeg(small, 80)}};
+                                                              {"JPEG", EncodeJpeg(small, 80).Value()}};
     if (test::HaveCwebp()) files.emplace_back("WebP", test::Cwebp(small, "-lossless").value_or(test::Bytes{}));
     for (const auto& [name, bytes] : files) {
         auto decoded = DecodeImage(bytes, RowOrder::BottomFirst);

@@ -12,9 +12,9 @@ using test::Pixel;
 
 TEST(Jpeg, EncodeThenDecodeStaysCloseToTheSource) {
     Image picture = test::MakePicture(64, 48);
-    std::string error;
-    auto jpeg = EncodeJpeg(picture, 90, &error);
-    ASSERT_FALSE(jpeg.empty()) << error;
+    auto encoded = EncodeJpeg(picture, 90);
+    ASSERT_TRUE(encoded) << encoded.ErrorText();
+    const auto& jpeg = encoded.Value();
     auto decoded = DecodeJpeg(jpeg);
     ASSERT_TRUE(decoded) << decoded.ErrorText();
     ASSERT_EQ(decoded.Value().width, 64);
@@ -32,12 +32,12 @@ TEST(Jpeg, EncodeThenDecodeStaysCloseToTheSource) {
 
 TEST(Jpeg, QualityIsClampedTo0Through100) {
     Image picture = test::MakePicture(64, 48);
-    auto best = EncodeJpeg(picture, 100), worst = EncodeJpeg(picture, 0);
+    auto best = EncodeJpeg(picture, 100).Value(), worst = EncodeJpeg(picture, 0).Value();
     ASSERT_FALSE(best.empty());
     ASSERT_FALSE(worst.empty());
-    EXPECT_TRUE(EncodeJpeg(picture, 150) == best) << "quality 150 encodes as 100";
-    EXPECT_TRUE(EncodeJpeg(picture, -5) == worst) << "quality -5 encodes as 0";
-    EXPECT_LT(EncodeJpeg(picture, 10).size(), EncodeJpeg(picture, 95).size());
+    EXPECT_TRUE(EncodeJpeg(picture, 150).Value() == best) << "quality 150 encodes as 100";
+    EXPECT_TRUE(EncodeJpeg(picture, -5).Value() == worst) << "quality -5 encodes as 0";
+    EXPECT_LT(EncodeJpeg(picture, 10).Value().size(), EncodeJpeg(picture, 95).Value().size());
 }
 
 TEST(Jpeg, EncodeRefusesAnImageWithoutItsPixels) {
@@ -52,9 +52,9 @@ TEST(Jpeg, EncodeRefusesAnImageWithoutItsPixels) {
         image.width = c.width;
         image.height = c.height;
         image.rgba.assign(c.bytes, 0);
-        std::string error;
-        EXPECT_TRUE(EncodeJpeg(image, 80, &error).empty()) << c.error;
-        EXPECT_EQ(error, c.error);
+        auto encoded = EncodeJpeg(image, 80);
+        EXPECT_FALSE(encoded.Ok()) << c.error;
+        EXPECT_EQ(encoded.ErrorText(), c.error);
     }
 }
 
@@ -73,7 +73,7 @@ Image Greys(RowOrder order) {
 
 TEST(Jpeg, RowOrderIsTheOneAskedForBothWays) {
     for (RowOrder encoded : {RowOrder::TopFirst, RowOrder::BottomFirst}) {
-        auto jpeg = EncodeJpeg(Greys(encoded), 100);
+        auto jpeg = EncodeJpeg(Greys(encoded), 100).Value();
         ASSERT_FALSE(jpeg.empty());
         for (RowOrder order : {RowOrder::TopFirst, RowOrder::BottomFirst}) {
             auto decoded = DecodeJpeg(jpeg, order);

@@ -28,10 +28,9 @@ TEST(PngEncode, DecodesBackToTheSamePixelsInEitherRowOrder) {
             for (int y = 0; y < 17; ++y)
                 std::copy_n(source.rgba.begin() + (16 - y) * 29 * 4, 29 * 4, reordered.rgba.begin() + y * 29 * 4);
         }
-        std::string error;
-        const auto png = EncodePng(reordered, &error);
-        ASSERT_FALSE(png.empty()) << error;
-        auto decoded = DecodePng(png, RowOrder::TopFirst);
+        const auto png = EncodePng(reordered);
+        ASSERT_TRUE(png) << png.ErrorText();
+        auto decoded = DecodePng(png.Value(), RowOrder::TopFirst);
         ASSERT_TRUE(decoded) << decoded.ErrorText();
         EXPECT_EQ(29, decoded.Value().width);
         EXPECT_EQ(17, decoded.Value().height);
@@ -52,9 +51,9 @@ TEST(PngEncode, RefusesImagesWithoutTheirPixels) {
         image.width = c.width;
         image.height = c.height;
         image.rgba.resize(c.bytes);
-        std::string error;
-        EXPECT_TRUE(EncodePng(image, &error).empty()) << c.error;
-        EXPECT_EQ(c.error, error);
+        auto encoded = EncodePng(image);
+        EXPECT_FALSE(encoded.Ok()) << c.error;
+        EXPECT_EQ(c.error, encoded.ErrorText());
     }
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 using test::Bytes;
 
-Bytes Jpeg(int width, int height) { return EncodeJpeg(test::MakePicture(width, height), 90); }
+Bytes Jpeg(int width, int height) { return EncodeJpeg(test::MakePicture(width, height), 90).Value(); }
 
 TEST(ThumbnailTest, EveryFormatComesWithinTheSideKeepingItsShape) {
     struct Case {
@@ -31,7 +31,7 @@ TEST(ThumbnailTest, EveryFormatComesWithinTheSideKeepingItsShape) {
         if (auto webp = test::Cwebp(test::MakePicture(1000, 500), "-q 80"))
             cases.push_back({"a WebP, decoded at a reduced scale", *webp, 256, 128});
     for (const Case& c : cases) {
-        DecodeResult thumb = DecodeThumbnail(c.data, 256);
+        Result<Image> thumb = DecodeThumbnail(c.data, 256);
         ASSERT_TRUE(thumb) << c.name << ": " << thumb.ErrorText();
         EXPECT_EQ(thumb.Value().width, c.width) << c.name;
         EXPECT_EQ(thumb.Value().height, c.height) << c.name;
@@ -69,7 +69,7 @@ TEST(ThumbnailTest, BrokenOrOversizedPicturesAreRefusedWithAReason) {
         {"no size", photo, 0, "size"},
     };
     for (const Case& c : cases) {
-        DecodeResult thumb = DecodeThumbnail(c.data, c.maxSide);
+        Result<Image> thumb = DecodeThumbnail(c.data, c.maxSide);
         ASSERT_FALSE(thumb) << c.name;
         EXPECT_NE(thumb.ErrorText().find(c.reason), std::string::npos) << c.name << ": " << thumb.ErrorText();
     }

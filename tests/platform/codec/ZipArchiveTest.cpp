@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -25,6 +26,12 @@ namespace stdfs = std::filesystem;
 using test::Bytes;
 
 const std::string kPassword = "5f4dcc3b5aa765d61d8327deb882cf99";
+
+// The kind of a refusal; none for an extraction that succeeded.
+std::optional<ZipError> CodeOf(const Result<void, ZipFailure>& result) {
+    if (result.Ok()) return std::nullopt;
+    return result.Error().code;
+}
 
 Bytes Noise(std::size_t size, std::uint32_t seed) {
     Bytes bytes(size);
@@ -84,8 +91,8 @@ protected:
         for (const auto& [name, bytes] : files) test::WriteFile((Inputs() / name).string(), bytes);
     }
 
-    void ExpectExtracted(const ZipResult& result) {
-        ASSERT_TRUE(result.Ok()) << result.text;
+    void ExpectExtracted(const Result<void, ZipFailure>& result) {
+        ASSERT_TRUE(result.Ok()) << result.ErrorText();
         EXPECT_EQ(FilesBelow(Level()), (std::set<std::string>{"T1_origin", "T1_region", "detail.json"}));
         for (const auto& [name, bytes] : files) EXPECT_EQ(test::ReadFile((Level() / name).string()), bytes) << name;
     }
@@ -136,17 +143,18 @@ TEST_P(ZipPeerTest, ExtractsWithThePasswordAndRefusesAnyOther) {
 
     std::string otherPassword = kPassword;
     otherPassword[0] = '0';
-    ZipResult wrong = ExtractTo(bytes, Level(), otherPassword);
-    EXPECT_TRUE(GetParam().wrongPasswordErrors.contains(wrong.error)) << wrong.text;
+    Result<void, ZipFailure> wrong = ExtractTo(bytes, Level(), otherPassword);
+    ASSERT_FALSE(wrong.Ok());
+    EXPECT_TRUE(GetParam().wrongPasswordErrors.contains(wrong.Error().code)) << wrong.ErrorText();
     EXPECT_EQ(FilesBelow(Level()), std::set<std::string>{}) << "nothing is left of a refused extraction";
 
-    ZipResult none = ExtractTo(bytes, Level(), "");
-    EXPECT_EQ(none.error, ZipError::WrongPassword) << none.text;
+    Result<void, ZipFailure> none = ExtractTo(bytes, Level(), "");
+    EXPECT_EQ(CodeOf(none), ZipError::WrongPassword) << none.ErrorText();
 
     Bytes flipped = bytes;
     flipped[flipped.size() / 2] ^= 0x01;  // inside T1_origin's encrypted bytes
-    ZipResult damaged = ExtractTo(flipped, Level(), kPassword);
-    EXPECT_EQ(damaged.error, ZipError::Damaged) << damaged.text;
+    Result<void, ZipFailure> damaged = ExtractTo(flipped, Level(), kPassword);
+    EXPECT_EQ(CodeOf(damaged), ZipError::Damaged) << damaged.ErrorText();
     EXPECT_EQ(FilesBelow(Level()), std::set<std::string>{});
 
     ExpectExtracted(ExtractTo(bytes, Level(), kPassword));
@@ -180,9 +188,9 @@ TEST_F(ZipArchiveTest, NamesThatLeaveTheDirectoryAreRefusedBeforeAnythingIsWritt
         const stdfs::path archive = temp.Path() / "inputs" / "slip.zip";
         // A harmless entry first: the check of every name comes before the first write.
         WriteRawArchive(archive, {{"detail.json", Bytes{'{', '}'}}, {c.name, Bytes{'x'}}}, true);
-        ZipResult result = ExtractTo(archive, Level(), kPassword);
-        EXPECT_EQ(result.error, ZipError::UnsafeEntry) << result.text;
-        EXPECT_NE(result.text.find(c.reason), std::string::npos) << result.text;
+        Result<void, ZipFailure> result = ExtractTo(archive, Level(), kPassword);
+        EXPECT_EQ(CodeOf(result), ZipError::UnsafeEntry) << result.ErrorText();
+        EXPECT_NE(result.ErrorText().find(c.reason), std::string::npos) << result.ErrorText();
         EXPECT_EQ(FilesBelow(Level()), std::set<std::string>{});
         ExpectNothingOutside();
     }
@@ -191,8 +199,8 @@ TEST_F(ZipArchiveTest, NamesThatLeaveTheDirectoryAreRefusedBeforeAnythingIsWritt
 TEST_F(ZipArchiveTest, AnEntryInsideASubdirectoryIsExtractedThere) {
     const stdfs::path archive = Inputs() / "nested.zip";
     WriteRawArchive(archive, {{"a/./b/file.txt", Bytes{'1'}}, {"a/c/", {}, S_IFDIR | 0755}});
-    ZipResult result = ExtractTo(archive, Level(), "");
-    ASSERT_TRUE(result.Ok()) << result.text;
+    Result<void, ZipFailure> result = ExtractTo(archive, Level(), "");
+    ASSERT_TRUE(result.Ok()) << result.ErrorText();
     EXPECT_EQ(test::ReadFile((Level() / "a/b/file.txt").string()), Bytes{'1'});
     EXPECT_TRUE(stdfs::is_directory(Level() / "a/c"));
 }
@@ -202,14 +210,14 @@ TEST_F(ZipArchiveTest, LinksAreNeitherCreatedNorFollowed) {
     stdfs::create_symlink("/etc/passwd", Inputs() / "link");
     const stdfs::path linked = Inputs() / "linked.zip";
     RunShell("cd " + Inputs().string() + " && zip -q -y -P " + kPassword + " " + linked.string() + " detail.json link");
-    ZipResult link = ExtractTo(linked, Level(), kPassword);
-    EXPECT_EQ(link.error, ZipError::UnsafeEntry) << link.text;
-    EXPECT_NE(link.text.find("\"link\" is a symbolic link"), std::string::npos) << link.text;
+    Result<void, ZipFailure> link = ExtractTo(linked, Level(), kPassword);
+    EXPECT_EQ(CodeOf(link), ZipError::UnsafeEntry) << link.ErrorText();
+    EXPECT_NE(link.ErrorText().find("\"link\" is a symbolic link"), std::string::npos) << link.ErrorText();
     EXPECT_EQ(FilesBelow(Level()), std::set<std::string>{});
 
     const stdfs::path special = Inputs() / "special.zip";
     WriteRawArchive(special, {{"fifo", Bytes{}, S_IFIFO | 0644}});
-    EXPECT_EQ(ExtractTo(special, Level(), "").error, ZipError::UnsafeEntry);
+    EXPECT_EQ(CodeOf(ExtractTo(special, Level(), "")), ZipError::UnsafeEntry);
 
     // Links planted in the level directory: a directory link is not walked, a file link is replaced.
     const stdfs::path elsewhere = temp.Path() / "elsewhere";
@@ -219,8 +227,8 @@ TEST_F(ZipArchiveTest, LinksAreNeitherCreatedNorFollowed) {
     stdfs::create_symlink(elsewhere / "kept.txt", Level() / "detail.json");
     const stdfs::path through = Inputs() / "through.zip";
     WriteRawArchive(through, {{"sub/planted.txt", Bytes{'p'}}});
-    ZipResult walked = ExtractTo(through, Level(), "");
-    EXPECT_EQ(walked.error, ZipError::UnsafeEntry) << walked.text;
+    Result<void, ZipFailure> walked = ExtractTo(through, Level(), "");
+    EXPECT_EQ(CodeOf(walked), ZipError::UnsafeEntry) << walked.ErrorText();
     EXPECT_EQ(FilesBelow(elsewhere), std::set<std::string>{"kept.txt"});
 
     const stdfs::path over = Inputs() / "over.zip";
@@ -251,9 +259,9 @@ TEST_F(ZipArchiveTest, CountsAndSizesAreCapped) {
         SCOPED_TRACE(c.what);
         const stdfs::path archive = Inputs() / "capped.zip";
         WriteRawArchive(archive, c.entries);
-        ZipResult result = ExtractTo(archive, Level(), "");
-        EXPECT_EQ(result.error, ZipError::TooLarge) << result.text;
-        EXPECT_NE(result.text.find(c.reason), std::string::npos) << result.text;
+        Result<void, ZipFailure> result = ExtractTo(archive, Level(), "");
+        EXPECT_EQ(CodeOf(result), ZipError::TooLarge) << result.ErrorText();
+        EXPECT_NE(result.ErrorText().find(c.reason), std::string::npos) << result.ErrorText();
         EXPECT_EQ(FilesBelow(Level()), std::set<std::string>{});
     }
 
@@ -269,15 +277,16 @@ TEST_F(ZipArchiveTest, DamageAndNonArchivesAreToldApart) {
 
     Bytes flipped = good;
     flipped[flipped.size() / 2] ^= 0xff;  // inside T1_origin's stored bytes
-    ZipResult damaged = ExtractTo(flipped, Level(), "");
-    EXPECT_EQ(damaged.error, ZipError::Damaged) << damaged.text;
-    EXPECT_NE(damaged.text.find("\"T1_origin\" does not match its checksum"), std::string::npos) << damaged.text;
+    Result<void, ZipFailure> damaged = ExtractTo(flipped, Level(), "");
+    EXPECT_EQ(CodeOf(damaged), ZipError::Damaged) << damaged.ErrorText();
+    EXPECT_NE(damaged.ErrorText().find("\"T1_origin\" does not match its checksum"), std::string::npos)
+        << damaged.ErrorText();
 
     Bytes truncated(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() * 2 / 5));
-    EXPECT_EQ(ExtractTo(truncated, Level(), "").error, ZipError::NotAnArchive);
-    EXPECT_EQ(ExtractTo(Noise(5000, 9), Level(), "").error, ZipError::NotAnArchive);
-    EXPECT_EQ(ExtractTo(Bytes{}, Level(), "").error, ZipError::NotAnArchive);
-    EXPECT_EQ(ExtractTo(temp.Path() / "missing.zip", Level(), "").error, ZipError::NotAnArchive);
+    EXPECT_EQ(CodeOf(ExtractTo(truncated, Level(), "")), ZipError::NotAnArchive);
+    EXPECT_EQ(CodeOf(ExtractTo(Noise(5000, 9), Level(), "")), ZipError::NotAnArchive);
+    EXPECT_EQ(CodeOf(ExtractTo(Bytes{}, Level(), "")), ZipError::NotAnArchive);
+    EXPECT_EQ(CodeOf(ExtractTo(temp.Path() / "missing.zip", Level(), "")), ZipError::NotAnArchive);
     EXPECT_EQ(FilesBelow(Level()), std::set<std::string>{});
 }
 
@@ -289,13 +298,13 @@ TEST_F(ZipArchiveTest, EntriesStagedOnSeveralThreadsCommitTogether) {
     const Bytes bytes = test::ReadFile(archive.string());
 
     ZipExtraction extraction = ZipExtraction::Plan(bytes, Level(), kPassword);
-    ASSERT_TRUE(extraction.Checked().Ok()) << extraction.Checked().text;
+    ASSERT_TRUE(extraction.Checked().Ok()) << extraction.Checked().ErrorText();
     ASSERT_EQ(extraction.EntryCount(), 3u);
     std::vector<std::thread> threads;
-    std::vector<ZipResult> staged(3);
+    std::vector<Result<void, ZipFailure>> staged(3);
     for (std::size_t i = 0; i < 3; ++i) threads.emplace_back([&, i] { staged[i] = extraction.StageEntry(i); });
     for (auto& thread : threads) thread.join();
-    for (const auto& result : staged) EXPECT_TRUE(result.Ok()) << result.text;
+    for (const auto& result : staged) EXPECT_TRUE(result.Ok()) << result.ErrorText();
     EXPECT_EQ(FilesBelow(Level()).size(), 3u) << "staged files are hidden until the commit";
     for (const auto& name : FilesBelow(Level())) EXPECT_TRUE(name.starts_with(".hp-unzip-")) << name;
     ExpectExtracted(extraction.Commit());

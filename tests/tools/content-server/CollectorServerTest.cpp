@@ -86,8 +86,8 @@ protected:
     void StartServer(ServerOptions options = {}) {
         options.ContentDir = dir.Path();
         auto loaded = ContentCatalog::Load(dir.Path());
-        ASSERT_TRUE(loaded.catalog) << loaded.error;
-        auto started = ContentServer::Start(std::move(*loaded.catalog), settings, options, {});
+        ASSERT_TRUE(loaded.Ok()) << loaded.ErrorText();
+        auto started = ContentServer::Start(std::move(*loaded), settings, options, {});
         ASSERT_TRUE(started.server) << started.error;
         server = std::move(started.server);
     }

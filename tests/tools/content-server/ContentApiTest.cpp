@@ -21,8 +21,8 @@ protected:
     void SetUp() override {
         test::WriteContent(dir.Path(), 100);
         auto loaded = ContentCatalog::Load(dir.Path());
-        ASSERT_TRUE(loaded.catalog) << loaded.error;
-        catalog = std::make_unique<ContentCatalog>(std::move(*loaded.catalog));
+        ASSERT_TRUE(loaded.Ok()) << loaded.ErrorText();
+        catalog = std::make_unique<ContentCatalog>(std::move(*loaded));
         api = std::make_unique<ContentApi>(*catalog, settings, "https", "127.0.0.1:9");
     }
 
@@ -42,9 +42,10 @@ protected:
     // The uuids of a page, and whether every record is whole.
     static std::vector<std::string> Uuids(const ApiAnswer& answer) {
         auto list = transfer::ParseLevelList(answer.Body);
-        if (!list.Ok() || !list.data) throw std::runtime_error("not a level list: " + list.error + " " + answer.Body);
+        if (!list.Ok() || !list.Value())
+            throw std::runtime_error("not a level list: " + list.ErrorText() + " " + answer.Body);
         std::vector<std::string> uuids;
-        for (const auto& record : *list.data) uuids.push_back(record->paint_stamp.value_or("?"));
+        for (const auto& record : *list.Value()) uuids.push_back(record->paint_stamp.value_or("?"));
         return uuids;
     }
 
@@ -80,7 +81,7 @@ TEST_F(ContentApiTest, CategoryPagesFollowMaxCountAndStartFrom) {
 
 TEST_F(ContentApiTest, ALevelRecordCarriesTheCatalogsAttributesAndAddressesFromTheHost) {
     auto page = transfer::ParseLevelList(Page(3, 1, 0).Body);
-    ASSERT_TRUE(page.Ok()) << page.error;
+    ASSERT_TRUE(page.Ok()) << page.ErrorText();
     transfer::LibraryLevelStruct expected;
     expected.paint_stamp = "lvl-099";
     expected.canvas_size = "normal";
@@ -91,14 +92,14 @@ TEST_F(ContentApiTest, ALevelRecordCarriesTheCatalogsAttributesAndAddressesFromT
     expected.image512_link = "https://127.0.0.1:47800/files/thumbnails/lvl-099.webp";
     expected.cell_titles = "Odd";
     expected.compressed_art_v2 = "https://127.0.0.1:47800/files/packages/lvl-099.zip";
-    EXPECT_EQ(page.data->at(0), expected);
+    EXPECT_EQ(page.Value()->at(0), expected);
 
     auto other = transfer::ParseLevelList(
         Get(api->Paths().Library, test::SignedQuery(test::PageParams(3, 1, 0, 1), settings), "localhost:5000").Body);
-    EXPECT_EQ(other.data->at(0)->compressed_art_v2, "https://localhost:5000/files/packages/lvl-099.zip");
+    EXPECT_EQ(other.Value()->at(0)->compressed_art_v2, "https://localhost:5000/files/packages/lvl-099.zip");
     auto noHost = transfer::ParseLevelList(
         Get(api->Paths().Library, test::SignedQuery(test::PageParams(3, 1, 0, 1), settings), "").Body);
-    EXPECT_EQ(noHost.data->at(0)->compressed_art_v2, "https://127.0.0.1:9/files/packages/lvl-099.zip")
+    EXPECT_EQ(noHost.Value()->at(0)->compressed_art_v2, "https://127.0.0.1:9/files/packages/lvl-099.zip")
         << "without a Host the server's own address stands in";
     EXPECT_EQ(Get(api->Paths().Library, test::SignedQuery(test::PageParams(3, 1, 0, 1), settings), "a\"b").Status, 400);
 }
@@ -114,17 +115,17 @@ TEST_F(ContentApiTest, TheLaunchDataListsTheCategoriesInOrderWithBannersAndConfi
     auto answer = Get(api->Paths().Launch, test::SignedQuery(params, settings));
     ASSERT_EQ(answer.Status, 200) << answer.Body;
     auto launch = transfer::ParseApiLaunch(answer.Body);
-    ASSERT_TRUE(launch.Ok()) << launch.error;
+    ASSERT_TRUE(launch.Ok()) << launch.ErrorText();
     std::vector<std::string> titles;
-    for (const auto& category : *launch.data->pigeon_hole) titles.push_back(*category->pigeonhole_title);
+    for (const auto& category : *launch.Value()->pigeon_hole) titles.push_back(*category->pigeonhole_title);
     EXPECT_EQ(titles, (std::vector<std::string>{"For You", "Even", "Odd", "Empty"}));
-    EXPECT_EQ(launch.data->pigeon_hole->at(0)->footprint_marker, 1);
-    EXPECT_EQ(launch.data->pigeon_hole->at(0)->pigeonhole_stamp, "cat-for-you");
-    EXPECT_EQ(launch.data->pigeon_hole->at(2)->tongue_pigeonhole_title, "Odd ones");
-    ASSERT_EQ(launch.data->kite_flying->size(), 1u);
-    EXPECT_EQ(launch.data->kite_flying->at(0)->mold_form, 5);
-    EXPECT_EQ(launch.data->kite_flying->at(0)->desert_mirage, "https://127.0.0.1:47800/files/banners/daily.webp");
-    EXPECT_EQ(launch.data->param_config->dump(), R"({"ForYouShowDays":3,"ApiCacheValidityTime":6})");
+    EXPECT_EQ(launch.Value()->pigeon_hole->at(0)->footprint_marker, 1);
+    EXPECT_EQ(launch.Value()->pigeon_hole->at(0)->pigeonhole_stamp, "cat-for-you");
+    EXPECT_EQ(launch.Value()->pigeon_hole->at(2)->tongue_pigeonhole_title, "Odd ones");
+    ASSERT_EQ(launch.Value()->kite_flying->size(), 1u);
+    EXPECT_EQ(launch.Value()->kite_flying->at(0)->mold_form, 5);
+    EXPECT_EQ(launch.Value()->kite_flying->at(0)->desert_mirage, "https://127.0.0.1:47800/files/banners/daily.webp");
+    EXPECT_EQ(launch.Value()->param_config->dump(), R"({"ForYouShowDays":3,"ApiCacheValidityTime":6})");
 }
 
 TEST_F(ContentApiTest, EveryEndpointAnswers403ToAWrongOrMissingSignature) {
@@ -171,9 +172,9 @@ TEST_F(ContentApiTest, TheLevelDetailIsOneRecordOr404) {
     auto found = detail("lvl-042");
     ASSERT_EQ(found.Status, 200) << found.Body;
     auto record = transfer::ParseLibraryLevel(found.Body);
-    ASSERT_TRUE(record.Ok()) << record.error;
-    EXPECT_EQ(record.data->paint_stamp, "lvl-042");
-    EXPECT_EQ(record.data->cell_titles, "Even");
+    ASSERT_TRUE(record.Ok()) << record.ErrorText();
+    EXPECT_EQ(record.Value()->paint_stamp, "lvl-042");
+    EXPECT_EQ(record.Value()->cell_titles, "Even");
     EXPECT_EQ(detail("lvl-999").Status, 404);
     EXPECT_EQ(detail("").Status, 400);
     EXPECT_EQ(Get(api->Paths().Level, test::SignedQuery({{"appInfoIdentifier", "32"}}, settings)).Status, 400);

@@ -24,8 +24,8 @@ TEST(ContentCatalogTest, CategoriesComeInTheirOrderAndListTheirLevelsNewestFirst
     test::TempDir dir;
     test::WriteContent(dir.Path(), 5);
     auto loaded = ContentCatalog::Load(dir.Path());
-    ASSERT_TRUE(loaded.catalog) << loaded.error;
-    const auto& catalog = *loaded.catalog;
+    ASSERT_TRUE(loaded.Ok()) << loaded.ErrorText();
+    const auto& catalog = *loaded;
 
     std::vector<std::string> names;
     for (const auto& category : catalog.Categories()) names.push_back(category.Name);
@@ -44,7 +44,7 @@ TEST(ContentCatalogTest, CategoriesComeInTheirOrderAndListTheirLevelsNewestFirst
 TEST(ContentCatalogTest, TheDailyListHoldsTheLevelsOnlineByTheEndOfTheRequestsDay) {
     test::TempDir dir;
     test::WriteContent(dir.Path(), 5);
-    auto catalog = *ContentCatalog::Load(dir.Path()).catalog;
+    auto catalog = ContentCatalog::Load(dir.Path()).Value();
     const std::int64_t day2 = test::kFirstOnline + 2 * test::kDay;
     struct Case {
         const char* name;
@@ -71,11 +71,11 @@ TEST(ContentCatalogTest, LevelsOfTheSameDayKeepTheirCatalogOrder) {
     auto document = test::WriteContent(dir.Path(), 4);
     for (auto& level : document["levels"]) level["online"] = "2026-03-01";
     auto loaded = ContentCatalog::FromJson(document, dir.Path());
-    ASSERT_TRUE(loaded.catalog) << loaded.error;
-    EXPECT_EQ(Uuids(*loaded.catalog, loaded.catalog->NewestFirst()),
+    ASSERT_TRUE(loaded.Ok()) << loaded.ErrorText();
+    EXPECT_EQ(Uuids(*loaded, loaded->NewestFirst()),
               (std::vector<std::string>{"lvl-000", "lvl-001", "lvl-002", "lvl-003"}));
-    EXPECT_EQ(loaded.catalog->Levels()[0].Online, 1772323200) << "a date is its day's first second";
-    EXPECT_EQ(loaded.catalog->OnlineDays(), std::vector<std::int64_t>{1772323200 / test::kDay});
+    EXPECT_EQ(loaded->Levels()[0].Online, 1772323200) << "a date is its day's first second";
+    EXPECT_EQ(loaded->OnlineDays(), std::vector<std::int64_t>{1772323200 / test::kDay});
 }
 
 TEST(ContentCatalogTest, AManifestMistakeIsReportedWithWhereItIs) {
@@ -115,19 +115,19 @@ TEST(ContentCatalogTest, AManifestMistakeIsReportedWithWhereItIs) {
         Json document = good;
         c.change(document);
         auto loaded = ContentCatalog::FromJson(document, dir.Path());
-        EXPECT_FALSE(loaded.catalog.has_value());
-        EXPECT_EQ(loaded.error.substr(0, std::string(c.error).size()), c.error) << loaded.error;
+        EXPECT_FALSE(loaded.Ok());
+        EXPECT_EQ(loaded.ErrorText().substr(0, std::string(c.error).size()), c.error) << loaded.ErrorText();
     }
-    EXPECT_TRUE(ContentCatalog::FromJson(good, dir.Path()).catalog.has_value());
+    EXPECT_TRUE(ContentCatalog::FromJson(good, dir.Path()).Ok());
 }
 
 TEST(ContentCatalogTest, AFileThatIsNotAManifestSaysSo) {
     test::TempDir dir;
-    EXPECT_EQ(ContentCatalog::Load(dir.Path()).error, "cannot open " + (dir.Path() / "catalog.json").string());
+    EXPECT_EQ(ContentCatalog::Load(dir.Path()).ErrorText(), "cannot open " + (dir.Path() / "catalog.json").string());
     test::WriteFile(dir.Path() / "catalog.json", "{\"levels\": [");
     auto loaded = ContentCatalog::Load(dir.Path());
-    EXPECT_FALSE(loaded.catalog.has_value());
-    EXPECT_NE(loaded.error.find("catalog.json is not JSON"), std::string::npos) << loaded.error;
+    EXPECT_FALSE(loaded.Ok());
+    EXPECT_NE(loaded.ErrorText().find("catalog.json is not JSON"), std::string::npos) << loaded.ErrorText();
 }
 
 }  // namespace

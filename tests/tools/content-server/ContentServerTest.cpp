@@ -102,8 +102,8 @@ protected:
     std::unique_ptr<ContentServer> StartServer(ServerOptions options = {}) {
         options.ContentDir = dir.Path();
         auto loaded = ContentCatalog::Load(dir.Path());
-        if (!loaded.catalog) throw std::runtime_error(loaded.error);
-        auto started = ContentServer::Start(std::move(*loaded.catalog), settings, options,
+        if (!loaded) throw std::runtime_error(loaded.ErrorText());
+        auto started = ContentServer::Start(std::move(*loaded), settings, options,
                                             [this](std::string_view lines) {
                                                 for (std::size_t end; (end = lines.find('\n')) != lines.npos;) {
                                                     accessLog.emplace_back(lines.substr(0, end));
@@ -176,8 +176,8 @@ TEST_F(ContentServerTest, AddressesInTheAnswersAreBuiltFromTheHostTheServerIsRea
         auto answer = GameGet(c.url, c.headers);
         ASSERT_EQ(answer.Result, RequestResult::Success) << answer.Error;
         auto levels = transfer::ParseLevelList(answer.BodyText());
-        ASSERT_TRUE(levels.Ok()) << levels.error;
-        EXPECT_EQ(levels.data->at(0)->compressed_art_v2, c.package);
+        ASSERT_TRUE(levels.Ok()) << levels.ErrorText();
+        EXPECT_EQ(levels.Value()->at(0)->compressed_art_v2, c.package);
     }
     auto package = GameGet(cases[1].package);
     ASSERT_EQ(package.Result, RequestResult::Success) << package.Error;
@@ -414,7 +414,7 @@ TEST_F(ContentServerTest, PlainHttpOnlyWhenAskedAndThenItsAddressesArePlainToo) 
     auto answer = test::CurlGet(server->Origin() + ApiPaths::From(settings).Level + "?" +
                                 test::SignedQuery({{"appInfoIdentifier", "32"}, {"paint_stamp", "lvl-001"}}, settings));
     ASSERT_EQ(answer.status, 200) << answer.error;
-    EXPECT_EQ(transfer::ParseLibraryLevel(answer.body).data->image512_link,
+    EXPECT_EQ(transfer::ParseLibraryLevel(answer.body).Value()->image512_link,
               "http://127.0.0.1:" + std::to_string(server->Port()) + "/files/thumbnails/lvl-001.webp");
 }
 
@@ -424,12 +424,12 @@ TEST_F(ContentServerTest, TheServerRefusesToStartWithoutAUsableCertificate) {
     options.ContentDir = dir.Path();
     options.Certificate = dir.Path() / "tls" / "missing.pem";
     options.Key = dir.Path() / "tls" / "server.key";
-    auto missing = ContentServer::Start(*loaded.catalog, settings, options, {});
+    auto missing = ContentServer::Start(*loaded, settings, options, {});
     EXPECT_EQ(missing.server, nullptr);
     EXPECT_NE(missing.error.find("cannot read " + options.Certificate.string()), std::string::npos) << missing.error;
 
     options.Certificate = dir.Path() / "tls" / "ca.pem";  // a certificate that does not belong to the key
-    auto mismatched = ContentServer::Start(*loaded.catalog, settings, options, {});
+    auto mismatched = ContentServer::Start(*loaded, settings, options, {});
     EXPECT_EQ(mismatched.server, nullptr);
     EXPECT_NE(mismatched.error.find("cannot use the certificate"), std::string::npos) << mismatched.error;
 }

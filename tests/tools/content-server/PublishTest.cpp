@@ -65,8 +65,8 @@ protected:
     void SetUp() override {
         test::WriteContent(content.Path(), 100);
         auto loaded = ContentCatalog::Load(content.Path());
-        ASSERT_TRUE(loaded.catalog) << loaded.error;
-        catalog = std::make_unique<ContentCatalog>(std::move(*loaded.catalog));
+        ASSERT_TRUE(loaded.Ok()) << loaded.ErrorText();
+        catalog = std::make_unique<ContentCatalog>(std::move(*loaded));
     }
 
     test::TempDir content;
@@ -131,23 +131,23 @@ TEST_F(PublishTest, TheOfflineContentIsTheFirstPagesWithTheirThumbnailsForAServe
     const auto folder = out.Path() / "init_data";
 
     auto launch = transfer::ParseApiLaunch(ReadText(folder / "init_data"));
-    ASSERT_TRUE(launch.Ok()) << launch.error;
-    EXPECT_EQ((*launch.data->kite_flying)[0]->desert_mirage, "/files/banners/daily.webp");
-    for (const auto& category : *launch.data->pigeon_hole) {
+    ASSERT_TRUE(launch.Ok()) << launch.ErrorText();
+    EXPECT_EQ((*launch.Value()->kite_flying)[0]->desert_mirage, "/files/banners/daily.webp");
+    for (const auto& category : *launch.Value()->pigeon_hole) {
         SCOPED_TRACE(*category->pigeonhole_stamp);
         EXPECT_EQ(ReadText(folder / *category->pigeonhole_stamp),
                   answers.CategoryPage(category->footprint_marker, 48, 0));
     }
     auto daily = transfer::ParseLevelList(ReadText(folder / "daily_data"));
-    ASSERT_TRUE(daily.Ok()) << daily.error;
-    EXPECT_EQ(daily.data->size(), 50u);
-    EXPECT_EQ(daily.data->front()->paint_stamp, "lvl-060") << "the newest level online at the time given";
-    EXPECT_EQ(daily.data->front()->compressed_art_v2, "/files/packages/lvl-060.zip");
+    ASSERT_TRUE(daily.Ok()) << daily.ErrorText();
+    EXPECT_EQ(daily.Value()->size(), 50u);
+    EXPECT_EQ(daily.Value()->front()->paint_stamp, "lvl-060") << "the newest level online at the time given";
+    EXPECT_EQ(daily.Value()->front()->compressed_art_v2, "/files/packages/lvl-060.zip");
 
     // Every thumbnail of those pages and every banner, under the digest of the address the packaged page gives.
     auto forYou = transfer::ParseLevelList(ReadText(folder / "cat-for-you"));
-    ASSERT_TRUE(forYou.Ok()) << forYou.error;
-    const auto& first = *forYou.data->front();
+    ASSERT_TRUE(forYou.Ok()) << forYou.ErrorText();
+    const auto& first = *forYou.Value()->front();
     EXPECT_EQ(first.image512_link, "/files/thumbnails/lvl-099.webp");
     EXPECT_EQ(ReadText(folder / "images" / (app::AppUtil::GetMD5(*first.image512_link) + ".webp")),
               test::FakeBytes(300, 1099));

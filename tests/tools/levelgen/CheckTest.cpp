@@ -20,7 +20,7 @@ constexpr const char* kPassword = "0123456789abcdef0123456789abcdef";
 
 const LevelFiles& GoodFiles() {
     static const LevelFiles files = [] {
-        Outcome<LevelFiles> encoded = EncodeLevel(test::SyntheticArtwork(), kUuid, true);
+        Result<LevelFiles> encoded = EncodeLevel(test::SyntheticArtwork(), kUuid, true);
         if (!encoded) throw std::runtime_error(encoded.ErrorText());
         return std::move(encoded).Value();
     }();
@@ -33,7 +33,7 @@ std::vector<PackageEntry> GoodEntries() { return GoodFiles().entries; }
 void EditLevel(std::vector<PackageEntry>& entries, const std::function<void(Level&)>& edit) {
     for (PackageEntry& entry : entries) {
         if (entry.name != "detail.json") continue;
-        Outcome<Level> level = ReadDetailJson(std::string(entry.bytes.begin(), entry.bytes.end()));
+        Result<Level> level = ReadDetailJson(std::string(entry.bytes.begin(), entry.bytes.end()));
         ASSERT_TRUE(level.Ok()) << level.ErrorText();
         edit(level.Value());
         std::string text = WriteDetailJson(level.Value());
@@ -47,12 +47,12 @@ void AddStrip(std::vector<PackageEntry>& entries, int width) {
     const PixelBounds bounds{20, 20 + width + 1, 20, 221};
     for (PackageEntry& entry : entries) {
         if (entry.name != PackageNames(kUuid).stencil) continue;
-        codec::DecodeResult decoded = codec::DecodeWebP(entry.bytes);
+        Result<codec::Image> decoded = codec::DecodeWebP(entry.bytes);
         ASSERT_TRUE(decoded.Ok()) << decoded.ErrorText();
         cv::Mat stencil(decoded.Value().height, decoded.Value().width, CV_8UC4, decoded.Value().rgba.data());
         // The strip's own outline row and column on each side stay transparent, as generated boundaries are.
         stencil(cv::Rect(bounds.left + 1, bounds.top + 1, width, 200)).setTo(cv::Scalar(0, 0, 90, 255));
-        Outcome<Bytes> encoded = EncodeLossless(stencil);
+        Result<Bytes> encoded = EncodeLossless(stencil);
         ASSERT_TRUE(encoded.Ok()) << encoded.ErrorText();
         entry.bytes = std::move(encoded).Value();
     }

@@ -46,14 +46,14 @@ TEST(CommandLine, MakesAColouredPackageThatChecks) {
     EXPECT_NE(std::string::npos, checked.out.find(": OK")) << checked.out;
     EXPECT_NE(std::string::npos, checked.out.find("with a coloured picture")) << checked.out;
 
-    Outcome<PackageContents> contents = ReadPackage(package, test::GamePassword(kUuid));
+    Result<PackageContents> contents = ReadPackage(package, test::GamePassword(kUuid));
     ASSERT_TRUE(contents.Ok()) << contents.ErrorText();
     const PackageNames names(kUuid);
     std::vector<std::string> entries;
     for (const auto& [name, bytes] : contents.Value()) entries.push_back(name);
     EXPECT_EQ((std::vector<std::string>{names.detail, names.coloured, names.outline, names.stencil}), entries);
 
-    codec::DecodeResult thumbnail = codec::DecodeImage(test::ReadBytes(out / (std::string(kUuid) + "_thumb.webp")));
+    Result<codec::Image> thumbnail = codec::DecodeImage(test::ReadBytes(out / (std::string(kUuid) + "_thumb.webp")));
     ASSERT_TRUE(thumbnail.Ok()) << thumbnail.ErrorText();
     EXPECT_EQ(512, thumbnail.Value().width);
     EXPECT_EQ(512, thumbnail.Value().height);

@@ -8,7 +8,7 @@ namespace hp::levelgen {
 namespace {
 
 TEST(DetailJson, ReadsEntriesTheWayTheGameDoes) {
-    Outcome<Level> level =
+    Result<Level> level =
         ReadDetailJson(R"({"size":"2048,2048","axis":"","indices":"1:0a0b0c:12;2:ff8800:7,9",)"
                        R"("regions":"x:12:100,900,300,700:24.7:150.5,800;2:7:1,2,3,4:5:6,7;2:9:1,2,3,4:5:6,7"})");
     ASSERT_TRUE(level.Ok()) << level.ErrorText();
@@ -34,7 +34,7 @@ TEST(DetailJson, ReadsBackWhatItWrites) {
                      {3, 1, {5, 6, 7, 8}, 1, 6.5f, 1040.25f}};
     std::string text = WriteDetailJson(level);
     EXPECT_NE(std::string::npos, text.find("1:1:10,1990,20,2000:7:15.5,48.5")) << text;
-    Outcome<Level> read = ReadDetailJson(text);
+    Result<Level> read = ReadDetailJson(text);
     ASSERT_TRUE(read.Ok()) << read.ErrorText();
     ASSERT_EQ(level.regions.size(), read.Value().regions.size());
     for (std::size_t i = 0; i < level.regions.size(); ++i) {
@@ -62,7 +62,7 @@ TEST(DetailJson, RefusesMetadataThatDoesNotFit) {
         {R"({"size":"","axis":"","indices":"","regions":"0:1:1,2,3,4:4,5:5,6"})", "is not _:index"},
     };
     for (const auto& [text, problem] : cases) {
-        Outcome<Level> level = ReadDetailJson(text);
+        Result<Level> level = ReadDetailJson(text);
         ASSERT_FALSE(level.Ok()) << text;
         EXPECT_NE(std::string::npos, level.ErrorText().find(problem)) << text << " gave: " << level.ErrorText();
     }

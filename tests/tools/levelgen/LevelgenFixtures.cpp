@@ -66,7 +66,7 @@ cv::Mat SyntheticIndices() {
 
 const LevelArtwork& SyntheticArtwork() {
     static const LevelArtwork artwork = [] {
-        Outcome<LevelArtwork> composed = ComposeLevel(SyntheticPicture(), GenerateOptions{});
+        Result<LevelArtwork> composed = ComposeLevel(SyntheticPicture(), GenerateOptions{});
         if (!composed) throw std::runtime_error("the synthetic picture does not compose: " + composed.ErrorText());
         return std::move(composed).Value();
     }();
@@ -100,9 +100,8 @@ bool Covers(const RendererQuad& quad, int x, int y) {
 std::filesystem::path ConfigPath() { return std::filesystem::path(HP_SOURCE_DIR) / "config" / "hueprint.json"; }
 
 std::string GamePassword(const std::string& uuid) {
-    std::string error;
-    std::optional<app::BuildSettings> settings = app::BuildSettings::Load(ConfigPath(), error);
-    if (!settings) throw std::runtime_error(error);
+    Result<app::BuildSettings> settings = app::BuildSettings::Load(ConfigPath());
+    if (!settings) throw std::runtime_error(settings.ErrorText());
     return app::ConfigModel(*settings).GetLevelPassword(uuid);
 }
 

@@ -33,7 +33,7 @@ protected:
 };
 
 codec::Image ReadPng(const std::filesystem::path& path) {
-    codec::DecodeResult decoded = codec::DecodePng(test::ReadBytes(path));
+    Result<codec::Image> decoded = codec::DecodePng(test::ReadBytes(path));
     EXPECT_TRUE(decoded.Ok()) << decoded.ErrorText();
     return decoded.Ok() ? decoded.Value() : codec::Image{};
 }

@@ -24,7 +24,7 @@ TEST(Raster, CentresAnSvgsDrawingNotItsPage) {
     // A red square in the top-left corner of a wide page.
     test::WriteText(dir.Path() / "corner.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="400" height="200">)"
                                                R"(<rect x="10" y="10" width="50" height="50" fill="#ff0000"/></svg>)");
-    Outcome<cv::Mat> raster = RasterisePicture(dir.Path() / "corner.svg");
+    Result<cv::Mat> raster = RasterisePicture(dir.Path() / "corner.svg");
     ASSERT_TRUE(raster.Ok()) << raster.ErrorText();
     ASSERT_EQ(kLevelSide, raster.Value().rows);
     ASSERT_EQ(kLevelSide, raster.Value().cols);
@@ -41,7 +41,7 @@ TEST(Raster, KeepsAPngsAspectOnWhite) {
     hp::test::TempDir dir;
     cv::Mat wide(100, 200, CV_8UC4, cv::Scalar(0, 0, 255, 255));
     test::WritePng(dir.Path() / "wide.png", wide);
-    Outcome<cv::Mat> raster = RasterisePicture(dir.Path() / "wide.png");
+    Result<cv::Mat> raster = RasterisePicture(dir.Path() / "wide.png");
     ASSERT_TRUE(raster.Ok()) << raster.ErrorText();
     EXPECT_EQ(cv::Rect(0, 512, 2048, 1024), InkBounds(raster.Value()));
     EXPECT_EQ(cv::Vec3b(0, 0, 255), raster.Value().at<cv::Vec3b>(1024, 1024));
@@ -52,9 +52,9 @@ TEST(Raster, ReadsAJpeg) {
     hp::test::TempDir dir;
     codec::Image red{.width = 60, .height = 120, .rgba = {}};
     for (int i = 0; i < red.width * red.height; ++i) red.rgba.insert(red.rgba.end(), {230, 20, 20, 255});
-    std::vector<std::uint8_t> jpeg = codec::EncodeJpeg(red, 90);
+    std::vector<std::uint8_t> jpeg = codec::EncodeJpeg(red, 90).Value();
     test::WriteText(dir.Path() / "tall.jpg", std::string(jpeg.begin(), jpeg.end()));
-    Outcome<cv::Mat> raster = RasterisePicture(dir.Path() / "tall.jpg");
+    Result<cv::Mat> raster = RasterisePicture(dir.Path() / "tall.jpg");
     ASSERT_TRUE(raster.Ok()) << raster.ErrorText();
     EXPECT_EQ(cv::Rect(512, 0, 1024, 2048), InkBounds(raster.Value()));
     cv::Vec3b centre = raster.Value().at<cv::Vec3b>(1024, 1024);
@@ -66,7 +66,7 @@ TEST(Raster, TransparentPixelsBecomeWhite) {
     hp::test::TempDir dir;
     cv::Mat clear(64, 64, CV_8UC4, cv::Scalar(0, 0, 0, 0));
     test::WritePng(dir.Path() / "clear.png", clear);
-    Outcome<cv::Mat> raster = RasterisePicture(dir.Path() / "clear.png");
+    Result<cv::Mat> raster = RasterisePicture(dir.Path() / "clear.png");
     ASSERT_TRUE(raster.Ok()) << raster.ErrorText();
     EXPECT_EQ(cv::Rect(), InkBounds(raster.Value()));
 }

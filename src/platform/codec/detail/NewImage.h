@@ -8,6 +8,6 @@ namespace hp::codec::detail {
 
 // An image of `width` x `height` RGBA pixels ready to be decoded into, or the reason the size is refused
 // (not positive, larger than kMaxImageSide, or more memory than can be had).
-DecodeResult NewImage(int width, int height, RowOrder rowOrder);
+Result<Image> NewImage(int width, int height, RowOrder rowOrder);
 
 }  // namespace hp::codec::detail

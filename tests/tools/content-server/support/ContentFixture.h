@@ -88,9 +88,8 @@ inline nlohmann::ordered_json WriteContent(const std::filesystem::path& dir, int
 
 // The game's own build settings, so that paths and keys are those the game uses.
 inline app::BuildSettings GameSettings() {
-    std::string error;
-    auto settings = app::BuildSettings::Load(std::filesystem::path(HP_SOURCE_DIR) / "config" / "hueprint.json", error);
-    if (!settings) throw std::runtime_error(error);
+    auto settings = app::BuildSettings::Load(std::filesystem::path(HP_SOURCE_DIR) / "config" / "hueprint.json");
+    if (!settings) throw std::runtime_error(settings.ErrorText());
     return *settings;
 }
 
