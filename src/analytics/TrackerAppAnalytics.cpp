@@ -7,6 +7,7 @@
 
 #include "analytics/RandomId.h"
 #include "analytics/WireTime.h"
+#include "platform/async/Spawn.h"
 
 namespace hp::analytics {
 
@@ -38,9 +39,15 @@ Json Attribute(std::string_view key, Json value) { return {{"key", key}, {"value
 
 }  // namespace
 
-TrackerAppAnalytics::TrackerAppAnalytics(RecordSink& sink) : _sink(sink) {}
+TrackerAppAnalytics::TrackerAppAnalytics(RecordSink& sink, app::MainBus* bus, LevelOpener openLevel)
+    : _sink(sink), _bus(bus), _openLevel(std::move(openLevel)) {}
 
-void TrackerAppAnalytics::Init(bool debugMode) { _init = !debugMode; }
+TrackerAppAnalytics::~TrackerAppAnalytics() { *_alive = false; }
+
+void TrackerAppAnalytics::Init(bool debugMode, PushConnection push) {
+    _init = !debugMode;
+    if (_init && _bus) async::Spawn(InitCloudMessages(std::move(push)), "InitCloudMessages");
+}
 
 void TrackerAppAnalytics::LogEvent(std::string_view name) { LogEvent(name, {}); }
 

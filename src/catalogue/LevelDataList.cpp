@@ -11,6 +11,7 @@
 #include "app/ConfigModel.h"
 #include "app/MainBus.h"
 #include "catalogue/LevelDataPool.h"
+#include "catalogue/LevelRecord.h"
 #include "content/ApiModel.h"
 #include "content/ApiPayloads.h"
 #include "content/CacheSystem.h"
@@ -178,17 +179,7 @@ async::Task<int> LevelDataList::LoadLevelDataFromJson(fs::Bytes data, bool delay
                 continue;
             }
             auto make = [&] {
-                auto level = std::make_shared<LevelData>();
-                level->LevelUuid = uuid;
-                level->LevelOnlineDate = record->internet_calendar;
-                level->LevelDataUrl = record->compressed_art_v2;
-                level->LevelThumbUrl = record->image512_link;
-                level->LevelAllCategories = record->cell_titles;
-                level->LevelSize = app::AppUtil::GetLevelSizeType(record->canvas_size.value_or(""));
-                level->LevelColor = app::AppUtil::GetLevelColorType(record->paint_color.value_or(""));
-                level->LevelLock = app::AppUtil::GetLevelLockType(record->key_type);
-                level->LevelTag = tag;
-                level->LevelSave = _gallerySystem->TryGetLevelSave(uuid);
+                auto level = NewLevelData(*record, _gallerySystem->TryGetLevelSave(uuid));
                 level->NetworkSystem = _networkSystem;
                 level->CacheSystem = _cacheSystem;
                 level->UseOfflineCache = useOfflineCache;
