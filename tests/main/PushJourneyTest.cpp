@@ -109,6 +109,9 @@ wait-page Game 60
     Push(token, "level", level);
     ASSERT_TRUE(running->WaitForExit(90s));
     EXPECT_EQ(0, running->ExitCode()) << running->Output();
+    const auto details = server.Requests("/api/client/LVL/");
+    ASSERT_EQ(1u, details.size()) << "the level detail is asked for";
+    EXPECT_NE(std::string::npos, details[0].target.find(level)) << details[0].target;
     EXPECT_FALSE(server.Requests(JourneyContent::PackagePath(level)).empty()) << "the package of " << level;
     for (const auto& other : content.ForYou()) {
         if (other == level) continue;
@@ -116,22 +119,38 @@ wait-page Game 60
     }
 }
 
-TEST_F(PushJourneyTest, ACategoryLinkSelectsThatTabInTheLibrary) {
+// Links to what does not exist come first; each is dropped and the good one after them is still followed.
+// The links are sent once the library shows its tiles: one that arrives while the library is still settling
+// on its first category can be overridden by that first snap.
+TEST_F(PushJourneyTest, ACategoryLinkSelectsThatTabInTheLibraryAndBadLinksChangeNothing) {
     std::unique_ptr<ChildProcess> running;
     const std::string token = StartAndSubscribe(R"(
 wait-page Library 60
 wait-node LevelItem 30
 dump-ui started.json
 wait-ms 3000
+wait-page Library 5
 dump-ui after.json
 )",
                                                 running);
     ASSERT_FALSE(token.empty()) << running->Output();
     EXPECT_EQ(JourneyContent::kForYou, UiDump(game.File("started.json")).SelectedTab());
+    Push(token, "level", "lvl-missing");
+    Push(token, "level", "lvl-shapes&paint_stamp=lvl-rings");
+    Push(token, "category", "no-such-category");
+    Push(token, "web", "file:///etc/passwd");
     Push(token, "category", "patterns");
     ASSERT_TRUE(running->WaitForExit(60s));
-    EXPECT_EQ(0, running->ExitCode()) << running->Output();
+    EXPECT_EQ(0, running->ExitCode()) << "still on the library: " << running->Output();
     EXPECT_EQ("Patterns", UiDump(game.File("after.json")).SelectedTab());
+    const auto details = server.Requests("/api/client/LVL/");
+    ASSERT_FALSE(details.empty());
+    for (const auto& request : details) {
+        EXPECT_NE(std::string::npos, request.target.find("lvl-missing")) << "only a uuid that can be one is asked for";
+        EXPECT_EQ(404, request.status) << request.target;
+    }
+    for (const auto& level : content.ForYou())
+        EXPECT_TRUE(server.Requests(JourneyContent::PackagePath(level)).empty()) << "no level opened: " << level;
 }
 
 }  // namespace

@@ -47,7 +47,8 @@ struct HttpRequest {
     // answer: a longer line is dropped up to its end and logged, and so is a line still open at the end.
     std::function<void(std::string line)> OnLine{};
     // Ends the transfer (a ConnectionError) when not one byte arrives for this long, counted in whole
-    // seconds; zero means never. A stream's keep-alive messages keep it going.
+    // seconds; zero means never. libcurl judges the speed over its last five seconds, so a transfer that
+    // just received a burst is given up to five seconds more. A stream's keep-alive messages keep it going.
     std::chrono::seconds StallTimeout{0};
 };
 

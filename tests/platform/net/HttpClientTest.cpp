@@ -406,8 +406,8 @@ TEST_F(HttpClientTest, AStreamThatGoesSilentEndsAfterItsStallTimeout) {
     request.OnLine = [&](std::string line) { lines.push_back(std::move(line)); };
     const auto started = std::chrono::steady_clock::now();
     auto response = Get(std::move(request));
-    EXPECT_EQ(response.Result, RequestResult::ConnectionError);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+    EXPECT_EQ(response.Result, RequestResult::ConnectionError) << response.Error;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 15s) << response.Error;
     EXPECT_EQ(std::vector<std::string>{"open"}, lines);
 }
 
