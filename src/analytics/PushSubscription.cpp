@@ -74,8 +74,11 @@ async::Task<void> PushSubscription::Run(std::shared_ptr<State> state) {
         request.Cancellation = state->cancellation.Token();
         request.StallTimeout = state->options.StallTimeout;
         request.MaxBodyBytes = state->options.MaxLineBytes;
-        // Built apart from the co_await: GCC 12 destroys twice a capturing lambda made inside one.
-        std::function<void(std::string)> onLine = [state](std::string line) { state->OnLine(line); };
+        // Built apart from the co_await: GCC 12 destroys twice a capturing lambda made inside one. Weak, since
+        // the transfer may end on the network thread, which must never hold the last hold of the client.
+        std::function<void(std::string)> onLine = [weak = std::weak_ptr<State>(state)](std::string line) {
+            if (auto alive = weak.lock()) alive->OnLine(line);
+        };
         request.OnLine = std::move(onLine);
         state->opened = false;
         state->connections += 1;

@@ -45,6 +45,7 @@ struct HttpRequest {
     // that are handed to this on the main loop as they arrive, before the transfer's response, instead of
     // going into Body; for streams that never end. MaxBodyBytes then bounds each line instead of the
     // answer: a longer line is dropped up to its end and logged, and so is a line still open at the end.
+    // The network thread may let go of the request last, so this must not own the client.
     std::function<void(std::string line)> OnLine{};
     // Ends the transfer (a ConnectionError) when not one byte arrives for this long, counted in whole
     // seconds; zero means never. libcurl judges the speed over its last five seconds, so a transfer that

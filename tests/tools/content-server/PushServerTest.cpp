@@ -7,10 +7,19 @@
 #include <string>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
 #include "analytics/PushSubscription.h"
 #include "content-publish/LocalAuthority.h"
 #include "content-publish/PushSender.h"
 #include "content-server/ContentServer.h"
+#include "platform/fs/ExecutableDirectory.h"
 #include "support/TestApp.h"
 #include "tools/content-server/support/ContentFixture.h"
 
@@ -30,10 +39,11 @@ protected:
         client = std::make_shared<net::HttpClient>(app.driver.loop, net::HttpClientOptions{authority});
     }
 
-    void StartServer(int port = 0) {
+    void StartServer(int port = 0, bool plain = false) {
         ServerOptions options;
         options.ContentDir = dir.Path();
         options.Port = port;
+        options.InsecureHttp = plain;
         auto loaded = ContentCatalog::Load(dir.Path());
         ASSERT_TRUE(loaded.catalog) << loaded.error;
         auto started = ContentServer::Start(std::move(*loaded.catalog), settings, options, {});
@@ -138,6 +148,81 @@ TEST_F(PushServerTest, TheSubscriptionComesBackAfterTheServerRestarts) {
     ASSERT_TRUE(Received(*game, 2));
     EXPECT_EQ(Link("page", "setting"), game->received[1]);
     EXPECT_GE(game->subscription->Connections(), 2);
+}
+
+// A plain connection that asks for a topic's stream and keeps what arrives.
+class RawStream {
+public:
+    RawStream(int port, const std::string& topic) : _socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return;
+        const std::string request = "GET /" + topic + "/json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        ::send(_socket, request.data(), request.size(), MSG_NOSIGNAL);
+    }
+    ~RawStream() { ::close(_socket); }
+    RawStream(const RawStream&) = delete;
+    RawStream& operator=(const RawStream&) = delete;
+
+    // Reads until `text` has arrived or `limit` passes.
+    bool WaitFor(const std::string& text, std::chrono::milliseconds limit = 5000ms) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (_received.find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            pollfd ready{_socket, POLLIN, 0};
+            if (::poll(&ready, 1, 50) <= 0) continue;
+            char chunk[4096];
+            const ssize_t read = ::recv(_socket, chunk, sizeof chunk, 0);
+            if (read <= 0) return false;
+            _received.append(chunk, static_cast<std::size_t>(read));
+        }
+        return true;
+    }
+    const std::string& Received() const { return _received; }
+
+private:
+    int _socket;
+    std::string _received;
+};
+
+// Streams are connections of the event loops, not threads: a few hundred open ones leave the server
+// answering everything else, and a message reaches the one stream it is for.
+TEST_F(PushServerTest, ManyOpenStreamsHoldNoThreadsAndEachGetsOnlyItsOwnMessages) {
+    server.reset();
+    StartServer(0, true);
+    constexpr int kStreams = 300;
+    std::vector<std::unique_ptr<RawStream>> streams;
+    for (int i = 0; i < kStreams; ++i) {
+        std::string topic = "t";
+        topic += std::to_string(i);
+        streams.push_back(std::make_unique<RawStream>(server->Port(), topic));
+    }
+    for (auto& stream : streams) ASSERT_TRUE(stream->WaitFor("\"event\":\"open\""));
+    EXPECT_NE(std::string::npos, streams[0]->Received().find("Transfer-Encoding: chunked")) << streams[0]->Received();
+
+    const auto package = test::CurlGet(server->Origin() + "/files/packages/" + test::LevelUuid(0) + ".zip");
+    EXPECT_EQ(200, package.status) << package.error;
+    const auto sent = contentpublish::SendPush({server->Origin(), "t123", "page", "daily", "push-secret", {}});
+    ASSERT_EQ("", sent.error);
+    EXPECT_TRUE(streams[123]->WaitFor(R"(\"action\":\"page\")")) << streams[123]->Received();
+    EXPECT_FALSE(streams[124]->WaitFor("\"event\":\"message\"", 500ms));
+}
+
+TEST(PushCommandTest, PushRefusesAnOrderItCannotSend) {
+    const std::string program = (fs::ExecutableDirectory() / "hueprint-content").string();
+    const std::pair<std::string, int> cases[] = {
+        {"push --server https://127.0.0.1:1 --action page --detail daily", 2},
+        {"push --server https://127.0.0.1:1 --token t --all --action page --detail daily", 2},
+        {"push --server https://127.0.0.1:1 --token a/b --action page --detail daily", 2},
+        {"push --server https://127.0.0.1:1 --all --action page", 2},
+        {"push --server https://127.0.0.1:1 --all --action page --detail daily", 1},
+    };
+    for (const auto& [arguments, exitCode] : cases) {
+        const int status = std::system((program + " " + arguments + " >/dev/null 2>&1").c_str());
+        EXPECT_EQ(exitCode, WEXITSTATUS(status)) << arguments;
+    }
 }
 
 }  // namespace
