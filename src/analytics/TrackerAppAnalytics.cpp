@@ -7,6 +7,7 @@
 
 #include "analytics/RandomId.h"
 #include "analytics/WireTime.h"
+#include "app/DebugLogger.h"
 #include "platform/async/Spawn.h"
 
 namespace hp::analytics {
@@ -46,7 +47,13 @@ TrackerAppAnalytics::~TrackerAppAnalytics() { *_alive = false; }
 
 void TrackerAppAnalytics::Init(bool debugMode, PushConnection push) {
     _init = !debugMode;
-    if (_init && _bus) async::Spawn(InitCloudMessages(std::move(push)), "InitCloudMessages");
+    if (!_init || !_bus) return;
+    // Without a push server there is no push service to register with, and so no token either.
+    if (push.ServerUrl.empty() || !push.Client) {
+        app::DebugLogger::LogWarning("Init Failed: no push server is set", "Push");
+        return;
+    }
+    async::Spawn(InitCloudMessages(std::move(push)), "InitCloudMessages");
 }
 
 void TrackerAppAnalytics::LogEvent(std::string_view name) { LogEvent(name, {}); }

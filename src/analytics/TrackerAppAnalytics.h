@@ -47,7 +47,8 @@ public:
     TrackerAppAnalytics(const TrackerAppAnalytics&) = delete;
     TrackerAppAnalytics& operator=(const TrackerAppAnalytics&) = delete;
 
-    // Starts the service unless this is a development build; once started, InitCloudMessages.
+    // Starts the service unless this is a development build; once started, InitCloudMessages when a push
+    // server is set.
     void Init(bool debugMode, PushConnection push = {});
 
     // After kCloudMessagesDelay: the push token (made once per installation) goes to OnTokenReceived and

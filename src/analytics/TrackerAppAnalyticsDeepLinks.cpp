@@ -37,10 +37,6 @@ async::Task<void> TrackerAppAnalytics::InitCloudMessages(PushConnection push) {
     if (alive.expired()) co_return;
     const std::string token = PushTokenFor(_bus->GetModel<app::AppModel>().FcmToken());
     OnTokenReceived(token);
-    if (push.ServerUrl.empty() || !push.Client) {
-        app::DebugLogger::LogWarning("Init Failed: no push server is set", kPushTag);
-        co_return;
-    }
     _subscription = std::make_unique<PushSubscription>(push.Client, push.ServerUrl, token, *_bus->Services().settings,
                                                        [this](PushMessage message) { OnMessageReceived(message); });
     _subscription->Start();

@@ -62,6 +62,12 @@ TEST_F(DeepLinkTest, EachPageNameOpensItsPageAndAnyOtherOpensTheLibrary) {
     }
 }
 
+TEST_F(DeepLinkTest, WithoutAPushServerThereIsNoToken) {
+    app.driver.StepFrames(300);
+    EXPECT_EQ("", Model().FcmToken());
+    EXPECT_FALSE(app.driver.loop.HasWaiters()) << "nothing waits to register";
+}
+
 TEST_F(DeepLinkTest, ALinkIsFollowedOnlyRightAfterAStartOrResumeUnlessForcedAndNeverWhilePainting) {
     struct Case {
         std::int32_t frontSecond;
@@ -175,6 +181,9 @@ TEST_F(DeepLinkTest, ALevelLinkBringsTheLibraryForwardThenOpensThatLevel) {
 }
 
 TEST_F(DeepLinkTest, ThreeSecondsAfterTheStartTheInstallationHasItsPushTokenForGood) {
+    // Nothing listens there: the subscription only retries.
+    app.build.PushUrl = "http://127.0.0.1:9";
+    StartRun();
     EXPECT_EQ("", Model().FcmToken());
     app.driver.StepFrames(150);
     EXPECT_EQ("", Model().FcmToken()) << "not before 3 s";
