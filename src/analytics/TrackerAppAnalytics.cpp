@@ -43,8 +43,6 @@ Json Attribute(std::string_view key, Json value) { return {{"key", key}, {"value
 TrackerAppAnalytics::TrackerAppAnalytics(RecordSink& sink, app::MainBus* bus, LevelOpener openLevel)
     : _sink(sink), _bus(bus), _openLevel(std::move(openLevel)) {}
 
-TrackerAppAnalytics::~TrackerAppAnalytics() { *_alive = false; }
-
 void TrackerAppAnalytics::Init(bool debugMode, PushConnection push) {
     _init = !debugMode;
     if (!_init || !_bus) return;

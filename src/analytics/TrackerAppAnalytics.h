@@ -43,7 +43,7 @@ public:
 
     // `bus` null: events only, no push messages or deep links (tests of the records).
     explicit TrackerAppAnalytics(RecordSink& sink, app::MainBus* bus = nullptr, LevelOpener openLevel = {});
-    ~TrackerAppAnalytics();
+    ~TrackerAppAnalytics() = default;
     TrackerAppAnalytics(const TrackerAppAnalytics&) = delete;
     TrackerAppAnalytics& operator=(const TrackerAppAnalytics&) = delete;
 
@@ -89,7 +89,7 @@ private:
     LevelOpener _openLevel;
     bool _init = false;
     std::unique_ptr<PushSubscription> _subscription;
-    // Shared with the push coroutines, which may wait past this object's end.
+    // The push coroutines hold it weakly: expired once this object is gone, while they may still wait.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 

@@ -119,10 +119,7 @@ wait-page Game 60
     }
 }
 
-// Links to what does not exist come first; each is dropped and the good one after them is still followed.
-// The links are sent once the library shows its tiles: one that arrives while the library is still settling
-// on its first category can be overridden by that first snap.
-TEST_F(PushJourneyTest, ACategoryLinkSelectsThatTabInTheLibraryAndBadLinksChangeNothing) {
+TEST_F(PushJourneyTest, ACategoryLinkSelectsThatTabInTheLibrary) {
     std::unique_ptr<ChildProcess> running;
     const std::string token = StartAndSubscribe(R"(
 wait-page Library 60
@@ -135,14 +132,34 @@ dump-ui after.json
                                                 running);
     ASSERT_FALSE(token.empty()) << running->Output();
     EXPECT_EQ(JourneyContent::kForYou, UiDump(game.File("started.json")).SelectedTab());
+    Push(token, "category", "patterns");
+    ASSERT_TRUE(running->WaitForExit(60s));
+    EXPECT_EQ(0, running->ExitCode()) << running->Output();
+    EXPECT_EQ("Patterns", UiDump(game.File("after.json")).SelectedTab());
+}
+
+// Links sent while the game is closed arrive together at its next start: those to what does not exist are
+// dropped, and the good one after them is still followed.
+TEST_F(PushJourneyTest, BadLinksKeptForTheNextStartChangeNothingAndTheGoodOneAfterThemIsFollowed) {
+    std::unique_ptr<ChildProcess> running;
+    const std::string token = StartAndSubscribe(R"(
+wait-page Library 60
+dump-ui started.json
+wait-ms 1000
+)",
+                                                running);
+    ASSERT_FALSE(token.empty()) << running->Output();
+    ASSERT_TRUE(running->WaitForExit(60s));
+
     Push(token, "level", "lvl-missing");
     Push(token, "level", "lvl-shapes&paint_stamp=lvl-rings");
     Push(token, "category", "no-such-category");
     Push(token, "web", "file:///etc/passwd");
-    Push(token, "category", "patterns");
-    ASSERT_TRUE(running->WaitForExit(60s));
-    EXPECT_EQ(0, running->ExitCode()) << "still on the library: " << running->Output();
-    EXPECT_EQ("Patterns", UiDump(game.File("after.json")).SelectedTab());
+    Push(token, "page", "myArt");
+    const GameEnded next = game.Play(R"(
+wait-page Gallery 60
+)");
+    EXPECT_EQ(0, next.exitCode) << next.output;
     const auto details = server.Requests("/api/client/LVL/");
     ASSERT_FALSE(details.empty());
     for (const auto& request : details) {
