@@ -119,6 +119,8 @@ wait-page Game 60
     }
 }
 
+// The link is sent once the library shows its tiles: one that comes while the library still settles on its
+// first category can be overridden by that first snap.
 TEST_F(PushJourneyTest, ACategoryLinkSelectsThatTabInTheLibrary) {
     std::unique_ptr<ChildProcess> running;
     const std::string token = StartAndSubscribe(R"(
