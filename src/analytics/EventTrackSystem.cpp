@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "analytics/EventTracker.h"
 #include "analytics/TrackConversion.h"
 #include "app/AppModel.h"
@@ -21,6 +23,7 @@ namespace hp::analytics {
 namespace {
 
 constexpr std::string_view kLogTag = "Tracker";
+constexpr std::string_view kInvalidDeepLinkJson = "The json is invalid";
 constexpr std::chrono::milliseconds kConversionTimeout{10000};
 constexpr std::int64_t kMaxConversionBytes = 64 * 1024;
 
@@ -102,8 +105,8 @@ void EventTrackSystem::StartServices() {
         std::make_unique<TrackerAttribution>(sink, devKey, services.build->AppStoreID, *_trackerProductAnalytics);
     Isolated(AnalyticsService::ProductAnalytics,
              [&] { _trackerProductAnalytics->Init(host, appId, *_trackerAttribution); });
-    _trackerAppAnalytics = std::make_unique<TrackerAppAnalytics>(sink);
-    _trackerAppAnalytics->Init(app::AppModel::DebugMode());
+    _trackerAppAnalytics = std::make_unique<TrackerAppAnalytics>(sink, &Bus(), DeepLinkLevelOpener);
+    _trackerAppAnalytics->Init(app::AppModel::DebugMode(), {_httpClient, services.build->PushUrl});
     if (_delivery) _delivery->Start();
     async::Spawn(FetchConversionData(services.build->AttributionConversionUrl, devKey), "conversion data");
 }
@@ -186,6 +189,23 @@ void EventTrackSystem::SendTrackEvent(std::string_view eventName, std::optional<
     }
     if (_recentEvents.size() == kRecentEventCapacity) _recentEvents.pop_front();
     _recentEvents.push_back({std::string(eventName), std::move(eventValues)});
+}
+
+void EventTrackSystem::DebugPushDeepLink(const std::string& json) {
+    const auto parsed = nlohmann::json::parse(json, nullptr, false);
+    auto text = [&](const char* name) -> const nlohmann::json* {
+        if (!parsed.is_object()) return nullptr;
+        auto found = parsed.find(name);
+        return found != parsed.end() && found->is_string() ? &*found : nullptr;
+    };
+    const nlohmann::json* action = text("action");
+    const nlohmann::json* detail = text("detail");
+    if (!action || !detail || !_trackerAppAnalytics) {
+        Bus().SendEvent(app::ComEventShowToast{std::string(kInvalidDeepLinkJson), 0});
+        return;
+    }
+    async::Spawn(_trackerAppAnalytics->GoDeepLink(action->get<std::string>(), detail->get<std::string>(), true),
+                 "DebugPushDeepLink");
 }
 
 void EventTrackSystem::FinishWrites() {

@@ -2,8 +2,8 @@
 // starts the three services (product analytics, which starts attribution with its distinct id, then app
 // analytics) and connects EventTracker; SendTrackEvent converts an event's values once for the three of them
 // and hands it to each, so that a fault in one service reaches neither the caller nor the other two. It also
-// keeps the most recent events in memory and echoes them to the development log. Registered on the
-// application bus; main thread only.
+// keeps the most recent events in memory and echoes them to the development log, and lets the debug panel
+// try a deep link. Registered on the application bus; main thread only.
 #pragma once
 
 #include <cstddef>
@@ -53,6 +53,13 @@ public:
     async::Task<void> AsyncInit() override;
 
     void SendTrackEvent(std::string_view eventName, std::optional<TrackValues> eventValues);
+
+    // `json` is {"action": ..., "detail": ...}: followed at once, whatever the time since the start; the
+    // toast "The json is invalid" when it is not such an object.
+    void DebugPushDeepLink(const std::string& json);
+
+    // How a deep link's level is opened; set by the game before AsyncInit.
+    TrackerAppAnalytics::LevelOpener DeepLinkLevelOpener;
 
     // Whether AsyncInit has started the services.
     bool ServicesStarted() const { return _trackerAppAnalytics != nullptr; }

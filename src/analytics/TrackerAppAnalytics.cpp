@@ -7,6 +7,8 @@
 
 #include "analytics/RandomId.h"
 #include "analytics/WireTime.h"
+#include "app/DebugLogger.h"
+#include "platform/async/Spawn.h"
 
 namespace hp::analytics {
 
@@ -38,9 +40,19 @@ Json Attribute(std::string_view key, Json value) { return {{"key", key}, {"value
 
 }  // namespace
 
-TrackerAppAnalytics::TrackerAppAnalytics(RecordSink& sink) : _sink(sink) {}
+TrackerAppAnalytics::TrackerAppAnalytics(RecordSink& sink, app::MainBus* bus, LevelOpener openLevel)
+    : _sink(sink), _bus(bus), _openLevel(std::move(openLevel)) {}
 
-void TrackerAppAnalytics::Init(bool debugMode) { _init = !debugMode; }
+void TrackerAppAnalytics::Init(bool debugMode, PushConnection push) {
+    _init = !debugMode;
+    if (!_init || !_bus) return;
+    // Without a push server there is no push service to register with, and so no token either.
+    if (push.ServerUrl.empty() || !push.Client) {
+        app::DebugLogger::LogWarning("Init Failed: no push server is set", "Push");
+        return;
+    }
+    async::Spawn(InitCloudMessages(std::move(push)), "InitCloudMessages");
+}
 
 void TrackerAppAnalytics::LogEvent(std::string_view name) { LogEvent(name, {}); }
 

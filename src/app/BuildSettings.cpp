@@ -87,6 +87,7 @@ Result<BuildSettings> BuildSettings::Load(const std::filesystem::path& path) {
               Read(json, "AppAnalyticsKey", s.AppAnalyticsKey, error) &&
               Read(json, "AttributionUrl", s.AttributionUrl, error) &&
               Read(json, "AttributionConversionUrl", s.AttributionConversionUrl, error) &&
+              Read(json, "PushUrl", s.PushUrl, error) && Read(json, "PushKey", s.PushKey, error) &&
               ReadLimit(json, "AnalyticsQueueCapacity", s.AnalyticsQueueCapacity, error) &&
               Read(json, "Base64DefaultTable", s.Base64DefaultTable, error) &&
               Read(json, "Base64DefaultPad", s.Base64DefaultPad, error) &&

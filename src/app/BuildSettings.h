@@ -44,6 +44,10 @@ struct BuildSettings {
     std::string AppAnalyticsKey;
     std::string AttributionUrl;
     std::string AttributionConversionUrl;  // answers "?id=DISTINCT_ID" with the conversion data
+    // The push server the game subscribes to for its token's messages (ntfy's subscribe protocol; empty: no
+    // messages), and the bearer token a sender of pushes must show; the game itself never reads the key.
+    std::string PushUrl;
+    std::string PushKey;
     std::int64_t AnalyticsQueueCapacity = 0;  // queued events kept per service; at least 1
     std::string Base64DefaultTable;
     std::string Base64DefaultPad;

@@ -4,6 +4,7 @@
 
 #include "app/AppUtil.h"
 #include "catalogue/LevelDataPool.h"
+#include "catalogue/LevelRecord.h"
 #include "level/GallerySystem.h"
 
 namespace hp::catalogue {
@@ -17,17 +18,7 @@ std::shared_ptr<level::LevelData> LevelRecordReader::Read(const transfer::Librar
         return kept;
     }
     auto make = [&] {
-        auto level = std::make_shared<level::LevelData>();
-        level->LevelUuid = uuid;
-        level->LevelOnlineDate = record.internet_calendar;
-        level->LevelDataUrl = record.compressed_art_v2;
-        level->LevelThumbUrl = record.image512_link;
-        level->LevelAllCategories = record.cell_titles;
-        level->LevelSize = app::AppUtil::GetLevelSizeType(record.canvas_size.value_or(""));
-        level->LevelColor = app::AppUtil::GetLevelColorType(record.paint_color.value_or(""));
-        level->LevelLock = app::AppUtil::GetLevelLockType(record.key_type);
-        level->LevelTag = tag;
-        level->LevelSave = _sources.gallery->TryGetLevelSave(uuid);
+        auto level = NewLevelData(record, _sources.gallery->TryGetLevelSave(uuid));
         level->NetworkSystem = _sources.network;
         level->CacheSystem = _sources.cache;
         level->UseOfflineCache = _useOfflineCache;

@@ -1,6 +1,7 @@
 #include "main/Game.h"
 
 #include "analytics/EventTrackSystem.h"
+#include "catalogue/DeepLinkLevel.h"
 #include "analytics/EventTracker.h"
 #include "app/AppModel.h"
 #include "app/ConfigModel.h"
@@ -47,7 +48,10 @@ std::unique_ptr<app::MainBus> MakeBus(app::AppServices services) {
     bus->InitSystem(std::make_unique<app::ScreenSystem>());
     bus->InitSystem(std::make_unique<transfer::NetworkSystem>());
     bus->InitSystem(std::make_unique<transfer::CacheSystem>());
-    bus->InitSystem(std::make_unique<analytics::EventTrackSystem>());
+    auto& eventTrack = bus->InitSystem(std::make_unique<analytics::EventTrackSystem>());
+    eventTrack.DeepLinkLevelOpener = [bus = bus.get()](std::string uuid) {
+        return catalogue::DeepLinkGoLevel(*bus, std::move(uuid));
+    };
     bus->InitSystem(std::make_unique<app::OptimizeSystem>());
     bus->InitSystem(std::make_unique<catalogue::MainSystem>());
     bus->InitSystem(std::make_unique<catalogue::LibrarySystem>());

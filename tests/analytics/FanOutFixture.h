@@ -53,6 +53,7 @@ protected:
         bus->InitModel(std::make_unique<app::AppModel>(app.build));
         bus->InitModel(std::make_unique<app::KeyModel>(app.build));
         system = &bus->InitSystem(std::make_unique<EventTrackSystem>(sink));
+        system->DeepLinkLevelOpener = levelOpener;
         bus->AsyncInitTasks().clear();
         bus->RunFrameworkInitHooks();
         async::Spawn(system->AsyncInit());
@@ -60,6 +61,7 @@ protected:
 
     test::TestApp app;
     RecordingSink sink;
+    TrackerAppAnalytics::LevelOpener levelOpener;
     std::unique_ptr<app::MainBus> bus;
     EventTrackSystem* system = nullptr;
 };

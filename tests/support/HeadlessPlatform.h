@@ -48,8 +48,10 @@ public:
     // Each frame advances the fake clock by `frame` first, so a frame's duration is exactly `frame`.
     void StepFrames(int count, std::chrono::nanoseconds frame = std::chrono::milliseconds(16));
     // Steps until `done` holds (waiting briefly for worker results between frames) or `limit` of real time
-    // passes; answers whether it held.
-    bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
+    // passes; answers whether it held. The limit only stops a test that would hang: software GL on a machine
+    // busy with the rest of the suite draws a frame in tens of milliseconds, and some waits take a few
+    // hundred frames.
+    bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(40));
     // Runs one frame and answers its picture as RGBA rows, bottom row first, read after the render hook.
     std::vector<std::uint8_t> CaptureFrame();
 

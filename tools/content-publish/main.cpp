@@ -4,6 +4,7 @@
 //   hueprint-content check TREE URL [--ca-bundle FILE] [--config FILE]
 //   hueprint-content tls OUTDIR
 //   hueprint-content events --content DIR [--since T] [--name N]
+//   hueprint-content push --server URL (--token T | --all) --action ACTION --detail DETAIL [--ca-bundle FILE]
 
 #include <charconv>
 #include <chrono>
@@ -21,9 +22,11 @@
 #include "content-publish/LocalAuthority.h"
 #include "content-publish/OfflineContent.h"
 #include "content-publish/Publisher.h"
+#include "content-publish/PushSender.h"
 #include "content-publish/TreeCheck.h"
 #include "content-server/CollectedEventStore.h"
 #include "content-server/ContentCatalog.h"
+#include "content-server/PushStore.h"
 #include "platform/fs/ExecutableDirectory.h"
 
 namespace {
@@ -39,6 +42,9 @@ constexpr const char* kUsage =
     "         a local authority (ca.pem) and a loopback certificate (server.pem, server.key)\n"
     "       hueprint-content events --content DIR [--since T] [--name N]\n"
     "         the analytics events the server collected beside DIR, one JSON line each, in arrival order\n"
+    "       hueprint-content push --server URL (--token T | --all) --action ACTION --detail DETAIL\n"
+    "                             [--ca-bundle FILE] [--config FILE]\n"
+    "         a push message with a deep link, to one game's push token or to every token that subscribed\n"
     "  --base-url URL    the address the game reaches the content at (default: ServerHost of the build settings)\n"
     "  --ca-bundle FILE  an authority to trust besides the system's (a local content server's tls/ca.pem)\n"
     "  --nginx-root PATH where OUT/www will be on the web server (default: OUT/www here)\n"
@@ -97,6 +103,41 @@ int ListEvents(const std::vector<std::string>& arguments) {
     return listed ? 0 : Fail(error);
 }
 
+int SendPush(const std::vector<std::string>& arguments) {
+    std::map<std::string, std::string> options;
+    bool all = false;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& name = arguments[i];
+        if (name == "--all") {
+            all = true;
+            continue;
+        }
+        const bool known = name == "--server" || name == "--token" || name == "--action" || name == "--detail" ||
+                           name == "--ca-bundle" || name == "--config";
+        if (!known) return Usage("unknown argument " + name);
+        if (i + 1 >= arguments.size()) return Usage(name + " needs a value");
+        options[name] = arguments[++i];
+    }
+    for (const char* required : {"--server", "--action", "--detail"})
+        if (!options.contains(required)) return Usage(std::string("push needs ") + required);
+    if (all == options.contains("--token")) return Usage("push needs either --token T or --all");
+    const std::optional<std::string> config =
+        options.contains("--config") ? std::optional(options["--config"]) : std::nullopt;
+    auto settings = hp::app::BuildSettings::Load(hp::app::BuildSettings::Locate(config, hp::fs::ExecutableDirectory()));
+    if (!settings) return Fail(settings.ErrorText());
+    hp::contentpublish::PushOrder order{options["--server"], std::nullopt, options["--action"], options["--detail"],
+                                        settings->PushKey, options["--ca-bundle"]};
+    if (!all) {
+        if (!hp::contentserver::PushStore::ValidTopic(options["--token"]))
+            return Usage("a token is 1 to 64 of A-Z a-z 0-9 - _");
+        order.token = options["--token"];
+    }
+    auto sent = hp::contentpublish::SendPush(order);
+    if (!sent.error.empty()) return Fail(sent.error);
+    std::printf("%s\n", sent.answer.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,6 +152,7 @@ int main(int argc, char** argv) {
         return error.empty() ? 0 : Fail(error);
     }
     if (command == "events") return ListEvents(arguments);
+    if (command == "push") return SendPush(arguments);
     if (command != "publish" && command != "offline" && command != "check")
         return Usage("unknown command " + command);
     if (arguments.size() < 3) return Usage(command + (command == "check" ? " needs TREE and URL" : " needs DIR and OUT"));

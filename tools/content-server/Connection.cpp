@@ -5,7 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
 
 namespace hp::contentserver {
 
@@ -27,6 +31,24 @@ constexpr unsigned char kTlsHandshakeRecord = 0x16;
 constexpr std::string_view kPlainText = "text/plain; charset=utf-8";
 // How often a connection looks whether the collector's writer has stored its batch.
 constexpr auto kStoredPoll = 1ms;
+// How often a push stream looks for new messages, and how long it may be silent (ntfy's default) before a
+// keep-alive tells the client, and anything between, that it is still there.
+constexpr auto kStreamPoll = 200ms;
+constexpr auto kStreamKeepAlive = 45s;
+
+std::int64_t UnixSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string StreamEvent(std::string_view event, const std::string& topic) {
+    static std::atomic<std::uint64_t> sequence{0};
+    const nlohmann::json line = {{"id", "ev" + std::to_string(sequence.fetch_add(1))},
+                                 {"time", UnixSeconds()},
+                                 {"event", event},
+                                 {"topic", topic}};
+    return line.dump();
+}
 
 std::optional<std::uint64_t> ContentLength(std::string_view text) {
     std::uint64_t value = 0;
@@ -66,6 +88,7 @@ void Connection::OnDeadline(ServerClock::time_point now) {
             return Run();
         case Phase::Holding: StartAnswer(); return Run();
         case Phase::Storing: AnswerStored(); return Run();
+        case Phase::Streaming: PollStream(); return Run();
         default: return Finish();
     }
 }
@@ -81,6 +104,7 @@ void Connection::Run() {
             case Phase::ReadingBody: step = ReadBody(); break;
             case Phase::Storing:
             case Phase::Holding: _interest = 0; return;
+            case Phase::Streaming: step = ListenToStream(); break;
             case Phase::Writing: step = Write(); break;
             case Phase::Lingering: step = Linger(); break;
             case Phase::Finished: return;
@@ -235,6 +259,7 @@ void Connection::AnswerStored() {
 }
 
 void Connection::StartAnswer() {
+    if (auto stream = ContentRoutes::PushStream(_request)) return StartStream(std::move(*stream));
     HttpAnswer answer = _services.routes.Answer(_request);
     LogAnswer(answer);
     const bool keepAlive = _request.KeepAlive() && !_closeAfterAnswer && _requests < kKeepAliveRequests;
@@ -254,6 +279,63 @@ void Connection::LogAnswer(const HttpAnswer& answer) {
     lines += ' ';
     lines += std::to_string(answer.BodyLength());
     lines += '\n';
+}
+
+void Connection::StartStream(ContentRoutes::PushStreamRequest stream) {
+    _streamTopic = std::move(stream.topic);
+    _streamSince = std::move(stream.since);
+    PushStore& push = _services.routes.Push();
+    push.Subscribe(_streamTopic);
+    // One below the store's: the first poll takes what was kept while nobody listened.
+    _streamGeneration = push.Generation() - 1;
+    LogAnswer(HttpAnswer::Empty(200));
+    _sending =
+        "HTTP/1.1 200 OK\r\nCache-Control: no-store\r\nConnection: close\r\n"
+        "Content-Type: application/x-ndjson; charset=utf-8\r\nTransfer-Encoding: chunked\r\n\r\n";
+    _sent = 0;
+    _streaming = true;
+    _keepAlive = false;
+    QueueStreamLine(StreamEvent("open", _streamTopic));
+    _phase = Phase::Writing;
+    _deadline = _now + kSendStall;
+}
+
+void Connection::QueueStreamLine(const std::string& line) {
+    char size[24];
+    const int written = std::snprintf(size, sizeof size, "%zx\r\n", line.size() + 1);
+    _sending.append(size, static_cast<std::size_t>(written));
+    _sending += line;
+    _sending += "\n\r\n";
+}
+
+Connection::Step Connection::ListenToStream() {
+    char chunk[kReadChunk];
+    IoResult read = _transport.Read(chunk, sizeof chunk);
+    if (read.status != IoStatus::Done) return WaitFor(read.status);
+    return Step::Moved;
+}
+
+void Connection::PollStream() {
+    PushStore& push = _services.routes.Push();
+    const std::uint64_t generation = push.Generation();
+    if (generation != _streamGeneration) {
+        _streamGeneration = generation;
+        for (const PushMessage& message : push.Take(_streamTopic, _streamSince)) {
+            const nlohmann::json line = {{"id", message.Id},       {"time", message.Time},
+                                         {"expires", message.Expires}, {"event", "message"},
+                                         {"topic", message.Topic}, {"message", message.Message}};
+            QueueStreamLine(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+            _streamSince = message.Id;
+        }
+    }
+    if (_sending.empty() && _now >= _keepAliveDue) QueueStreamLine(StreamEvent("keepalive", _streamTopic));
+    if (_sending.empty()) {
+        _deadline = _now + kStreamPoll;
+        return;
+    }
+    _sent = 0;
+    _phase = Phase::Writing;
+    _deadline = _now + kSendStall;
 }
 
 void Connection::Send(HttpAnswer answer, bool keepAlive, bool withBody) {
@@ -319,6 +401,13 @@ Connection::Step Connection::Write() {
     std::string().swap(_sending);
     _sent = 0;
     _file = nullptr;
+    if (_streaming) {
+        _phase = Phase::Streaming;
+        _keepAliveDue = _now + kStreamKeepAlive;
+        _deadline = _now;
+        _interest = EPOLLIN;
+        return Step::Moved;
+    }
     if (!_keepAlive) {
         StartLinger();
         return Step::Moved;

@@ -3,7 +3,9 @@
 // call moves as far as the socket allows and leaves which readiness it waits for (Interest) and when it must
 // be woken regardless (Deadline). The whole head of a request must arrive within the header timeout, counted
 // from the connection's accept or from the first byte of a kept-alive request, so a client that drips bytes
-// holds only its own connection. Owned and driven by one event-loop thread.
+// holds only its own connection. A push stream (GET /TOPIC/json) stays open: the connection looks for its
+// topic's messages a few times a second and sends each as one line, with a keep-alive line when nothing else
+// went out for a while. Owned and driven by one event-loop thread.
 #pragma once
 
 #include <chrono>
@@ -62,6 +64,7 @@ private:
         ReadingBody,
         Storing,
         Holding,
+        Streaming,
         Writing,
         Lingering,
         Finished
@@ -82,6 +85,12 @@ private:
     Step WaitFor(IoStatus status);
     void StartAnswer();
     void LogAnswer(const HttpAnswer& answer);
+    void StartStream(ContentRoutes::PushStreamRequest stream);
+    // Reads and drops what a stream's client sends; Blocked also when it has gone.
+    Step ListenToStream();
+    // Queues the topic's new messages, or a keep-alive when it is due, and goes writing them.
+    void PollStream();
+    void QueueStreamLine(const std::string& line);
     void Send(HttpAnswer answer, bool keepAlive, bool withBody = true);
     // Moves the file's next bytes (TLS) into the bytes to send; false when the file ends early.
     bool FillFromFile();
@@ -115,6 +124,12 @@ private:
     std::uint64_t _fileLeft = 0;
     bool _keepAlive = false;
     std::size_t _lingerBudget = 0;
+
+    bool _streaming = false;
+    std::string _streamTopic;
+    std::string _streamSince;
+    std::uint64_t _streamGeneration = 0;
+    ServerClock::time_point _keepAliveDue;
 };
 
 }  // namespace hp::contentserver

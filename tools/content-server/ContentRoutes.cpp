@@ -16,6 +16,17 @@ namespace {
 constexpr std::string_view kFilesPrefix = "/files/";
 constexpr std::string_view kPlainText = "text/plain; charset=utf-8";
 constexpr std::string_view kAttributionPath = "/attribution";
+// ntfy keeps /v1/ for itself, so no topic is named like this.
+constexpr std::string_view kPushAllPath = "/v1/push/all";
+constexpr std::string_view kStreamSuffix = "/json";
+
+// The topic of a push to one token: the whole path, "/TOPIC".
+std::optional<std::string> PushTopic(std::string_view path) {
+    if (!path.starts_with('/')) return std::nullopt;
+    path.remove_prefix(1);
+    if (!PushStore::ValidTopic(path)) return std::nullopt;
+    return std::string(path);
+}
 
 // The value of `name` in a query whose values need no decoding (distinct ids are UUIDs).
 std::string QueryValue(std::string_view query, std::string_view name) {
@@ -40,7 +51,7 @@ bool FailNow(double rate) {
 
 ContentRoutes::ContentRoutes(ContentCatalog catalog, const app::BuildSettings& settings, const std::string& scheme,
                              const std::string& ownHost, double failRate)
-    : _catalog(std::move(catalog)), _failRate(failRate) {
+    : _catalog(std::move(catalog)), _failRate(failRate), _pushKey(settings.PushKey) {
     for (const auto& file : _catalog.Files())
         _files.emplace(std::string(kFilesPrefix) + file, _catalog.Directory() / file);
     _api = std::make_unique<ContentApi>(_catalog, settings, scheme, ownHost);
@@ -65,10 +76,40 @@ ContentRoutes::ContentRoutes(ContentCatalog catalog, const app::BuildSettings& s
 }
 
 bool ContentRoutes::TakesBody(const RequestHead& request) {
-    return request.method == "POST" && request.path.starts_with(kCollectPrefix);
+    return request.method == "POST" && (request.path.starts_with(kCollectPrefix) || request.path == kPushAllPath ||
+                                        PushTopic(request.path));
+}
+
+std::optional<ContentRoutes::PushStreamRequest> ContentRoutes::PushStream(const RequestHead& request) {
+    std::string_view path = request.path;
+    if (request.method != "GET" || !path.ends_with(kStreamSuffix)) return std::nullopt;
+    path.remove_suffix(kStreamSuffix.size());
+    auto topic = PushTopic(path);
+    if (!topic) return std::nullopt;
+    return PushStreamRequest{std::move(*topic), QueryValue(request.query, "since")};
+}
+
+HttpAnswer ContentRoutes::PublishPush(const RequestHead& request, std::string_view body) {
+    // Without a key of its own the server would let anyone message every player.
+    if (_pushKey.empty() || !BearerMatches(request.Field("authorization").value_or(""), _pushKey))
+        return HttpAnswer::Text(401, "wrong key\n", kPlainText);
+    if (body.size() > PushStore::kMaxMessageBytes)
+        return HttpAnswer::Text(413, "a message holds at most 4096 bytes\n", kPlainText);
+    const std::string message(body);
+    if (request.path == kPushAllPath) {
+        const std::size_t topics = _push.PublishToAll(message);
+        return HttpAnswer::Text(200, nlohmann::json{{"topics", topics}}.dump(), "application/json");
+    }
+    auto kept = _push.Publish(*PushTopic(request.path), message);
+    if (!kept) return HttpAnswer::Text(503, "too many topics\n", kPlainText);
+    const nlohmann::json answer = {{"id", kept->Id},           {"time", kept->Time},   {"expires", kept->Expires},
+                                   {"event", "message"},       {"topic", kept->Topic}, {"message", kept->Message}};
+    return HttpAnswer::Text(200, answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                            "application/json");
 }
 
 ContentRoutes::Collecting ContentRoutes::Collect(const RequestHead& request, std::string_view body) {
+    if (!request.path.starts_with(kCollectPrefix)) return {PublishPush(request, body), nullptr};
     if (!_events) return {HttpAnswer::Text(503, "the collector cannot store events\n", kPlainText), nullptr};
     CollectedBatch batch = ReadCollectedBatch(request.path, request.Field("authorization").value_or(""), body, _collectorKeys);
     if (batch.Status != 200) return {HttpAnswer::Text(batch.Status, batch.Error + "\n", kPlainText), nullptr};

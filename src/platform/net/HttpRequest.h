@@ -1,12 +1,13 @@
 // HttpRequest: one GET as the HTTP client sends it — the address, extra headers in the order given, a time
-// limit for the whole transfer, where the body should start, the most the answer may hold, a file to stream
-// the body into, and a token that stops the transfer. A plain value: the caller builds it on the main thread
-// and the client copies it to its network thread.
+// limit for the whole transfer and one for silence, where the body should start, the most the answer may
+// hold, a file to stream the body into or a receiver for its lines, and a token that stops the transfer. A
+// plain value: the caller builds it on the main thread and the client copies it to its network thread.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -40,6 +41,16 @@ struct HttpRequest {
     // other success from the start, replacing the file's bytes. The body of an error status still comes in
     // Body, and a transfer that is cut or cancelled leaves in the file what had arrived.
     std::filesystem::path BodyFile{};
+    // When set, the body of a successful answer is cut into lines (ending in "\n", a "\r" before it dropped)
+    // that are handed to this on the main loop as they arrive, before the transfer's response, instead of
+    // going into Body; for streams that never end. MaxBodyBytes then bounds each line instead of the
+    // answer: a longer line is dropped up to its end and logged, and so is a line still open at the end.
+    // The network thread may let go of the request last, so this must not own the client.
+    std::function<void(std::string line)> OnLine{};
+    // Ends the transfer (a ConnectionError) when not one byte arrives for this long, counted in whole
+    // seconds; zero means never. libcurl judges the speed over its last five seconds, so a transfer that
+    // just received a burst is given up to five seconds more. A stream's keep-alive messages keep it going.
+    std::chrono::seconds StallTimeout{0};
 };
 
 }  // namespace hp::net

@@ -8,6 +8,7 @@
 #include <malloc.h>
 #endif
 
+#include "analytics/EventTrackSystem.h"
 #include "app/AppServices.h"
 #include "app/AppUtil.h"
 #include "app/BusEvents.h"
@@ -16,7 +17,6 @@
 #include "platform/native/MachineFacts.h"
 #include "platform/ui/Node.h"
 #include "platform/ui/Theme.h"
-#include "screens/debug/DebugDeepLink.h"
 #include "screens/debug/DebugPanelController.h"
 #include "screens/debug/DebugTexts.h"
 #include "screens/shell/Layout.h"
@@ -297,7 +297,7 @@ void SettingDebugController::OnClickDeepLinkDebug() {
     if (!field) return;
     field->DeactivateInputField();
     const std::string text = field->GetText();
-    if (!text.empty()) DebugPushDeepLink(_context.Bus, text);
+    if (!text.empty()) _context.Bus.GetSystem<analytics::EventTrackSystem>().DebugPushDeepLink(std::string(text));
 }
 
 void SettingDebugController::OnClickGC() {

@@ -5,6 +5,7 @@
 
 #include "app/BusEvents.h"
 #include "app/Commands.h"
+#include "app/DebugLogger.h"
 #include "platform/async/Spawn.h"
 #include "platform/ui/Theme.h"
 #include "screens/library/LevelListController.h"
@@ -268,6 +269,7 @@ void LibraryController::OnComEventGoCategory(const std::string& uuid) {
         if (static_cast<std::int32_t>(i) != currentCategoryIndex) SetLevelListFocus(static_cast<int>(i));
         return;
     }
+    app::DebugLogger::LogWarning("a deep link names no category \"" + uuid + "\"; dropped", "Library");
 }
 
 }  // namespace hp::screens

@@ -366,3 +366,64 @@ TEST_F(HttpClientTest, ABodyFileTakesSuccessfulAnswersFromWhereTheyStart) {
 
 }  // namespace
 }  // namespace hp::net
+
+namespace hp::net {
+namespace {
+
+// A stream of lines: each reaches OnLine before the response, a line over the limit (a 10 MB one) is dropped
+// while the lines after it still arrive, and nothing of the body is kept in the response.
+TEST_F(HttpClientTest, AStreamedAnswerHandsOverItsLinesAndDropsTheOnesOverTheLimit) {
+    const std::string huge(10 << 20, 'x');
+    for (bool chunked : {false, true}) {
+        SCOPED_TRACE(chunked ? "chunked" : "with a length");
+        ScriptedServer server([&](const ServerRequest&, int) {
+            return ServerReply{.Body = "first\r\n" + huge + "\nsecond\n{\"id\":3}\nunended", .Chunked = chunked};
+        });
+        std::vector<std::string> lines;
+        std::optional<std::size_t> linesAtResponse;
+        HttpRequest request{.Url = server.Url(), .MaxBodyBytes = kLimit};
+        request.OnLine = [&](std::string line) { lines.push_back(std::move(line)); };
+        auto task = [&]() -> async::Task<HttpResponse> {
+            HttpResponse response = co_await client.Get(std::move(request));
+            linesAtResponse = lines.size();
+            co_return response;
+        };
+        auto response = test::AwaitTask(driver, task());
+        EXPECT_EQ(response.Result, RequestResult::Success) << response.Error;
+        EXPECT_FALSE(response.TooLarge);
+        EXPECT_TRUE(response.Body.empty());
+        EXPECT_EQ((std::vector<std::string>{"first", "second", "{\"id\":3}"}), lines);
+        EXPECT_EQ(linesAtResponse, std::optional<std::size_t>(3));
+    }
+}
+
+TEST_F(HttpClientTest, AStreamThatGoesSilentEndsAfterItsStallTimeout) {
+    ServerReply silent{.Body = "open\n" + std::string(1000, 'x'), .Chunked = true};
+    silent.PauseAfter = 5;
+    ScriptedServer server([&](const ServerRequest&, int) { return silent; });
+    std::vector<std::string> lines;
+    HttpRequest request{.Url = server.Url(), .StallTimeout = std::chrono::seconds(1)};
+    request.OnLine = [&](std::string line) { lines.push_back(std::move(line)); };
+    const auto started = std::chrono::steady_clock::now();
+    auto response = Get(std::move(request));
+    EXPECT_EQ(response.Result, RequestResult::ConnectionError) << response.Error;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 15s) << response.Error;
+    EXPECT_EQ(std::vector<std::string>{"open"}, lines);
+}
+
+// An error page is no stream: it comes whole in the body, as for any request.
+TEST_F(HttpClientTest, AnErrorAnswerToAStreamComesInTheBody) {
+    ScriptedServer server([&](const ServerRequest&, int) {
+        return ServerReply{.Status = 404, .Reason = "Not Found", .Body = "no such topic\n"};
+    });
+    std::vector<std::string> lines;
+    HttpRequest request{.Url = server.Url()};
+    request.OnLine = [&](std::string line) { lines.push_back(std::move(line)); };
+    auto response = Get(std::move(request));
+    EXPECT_EQ(response.Result, RequestResult::ProtocolError);
+    EXPECT_EQ("no such topic\n", Text(response.Body));
+    EXPECT_TRUE(lines.empty());
+}
+
+}  // namespace
+}  // namespace hp::net

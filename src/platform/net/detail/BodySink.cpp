@@ -10,6 +10,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "platform/log/Log.h"
+
 namespace hp::net::detail {
 
 namespace {
@@ -39,7 +41,8 @@ std::optional<T> Number(std::string_view text) {
 
 }  // namespace
 
-BodySink::BodySink(const HttpRequest& request) : _request(request) {}
+BodySink::BodySink(const HttpRequest& request, std::function<void(std::string)> deliver)
+    : _request(request), _deliver(std::move(deliver)), _lines(request.MaxBodyBytes) {}
 
 BodySink::~BodySink() { Close(); }
 
@@ -61,7 +64,7 @@ bool BodySink::OnHeaderLine(std::string_view line) {
     if (!Trimmed(line).empty()) return true;
     // The headers have ended. A followed redirect's body is never read, so only a final answer is judged.
     const bool isFinal = _status >= 200 && (_status < 300 || _status >= 400);
-    if (isFinal && _declared && *_declared > _request.MaxBodyBytes - Offset()) {
+    if (isFinal && !ToLines() && _declared && *_declared > _request.MaxBodyBytes - Offset()) {
         _tooLarge = true;
         _error = "the answer holds " + std::to_string(Offset() + *_declared) + " bytes, more than the limit of " +
                  std::to_string(_request.MaxBodyBytes);
@@ -71,6 +74,14 @@ bool BodySink::OnHeaderLine(std::string_view line) {
 }
 
 bool BodySink::Write(std::string_view data, fs::Bytes& body) {
+    if (ToLines()) {
+        SplitLines split = _lines.Feed(data);
+        if (split.Dropped > 0)
+            log::Warn("HTTP client: {} dropped {} line(s) longer than {} bytes", _request.Url, split.Dropped,
+                      _request.MaxBodyBytes);
+        for (auto& line : split.Lines) _deliver(std::move(line));
+        return true;
+    }
     const auto size = static_cast<std::int64_t>(data.size());
     if (size > _request.MaxBodyBytes - Offset() - _received) {
         _tooLarge = true;
@@ -97,6 +108,8 @@ bool BodySink::Write(std::string_view data, fs::Bytes& body) {
 }
 
 bool BodySink::Complete() {
+    if (ToLines() && _lines.Held() > 0)
+        log::Warn("HTTP client: {} ended inside a line; its {} bytes are dropped", _request.Url, _lines.Held());
     if (!ToFile() || _file >= 0) return true;
     return OpenFile();
 }
@@ -107,6 +120,8 @@ void BodySink::Close() {
 }
 
 bool BodySink::ToFile() const { return !_request.BodyFile.empty() && _status < 300; }
+
+bool BodySink::ToLines() const { return _request.OnLine && _deliver && _status >= 200 && _status < 300; }
 
 std::int64_t BodySink::Offset() const {
     const bool fromRange = _status == kPartialContent || _status == 0;

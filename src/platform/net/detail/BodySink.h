@@ -1,23 +1,27 @@
 // Where one transfer's body goes and how much of it is allowed: it follows the answers of a transfer header
 // by header (a redirect chain has several), refuses an answer whose declared or running size passes the
-// request's limit, and puts the body of a successful answer into the request's BodyFile, or else into the
-// response's Body. Owned by its transfer; network thread only.
+// request's limit, and puts the body of a successful answer into the request's BodyFile, cuts it into lines
+// for the request's OnLine, or else puts it into the response's Body. Owned by its transfer; network thread
+// only.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/fs/AtomicFile.h"
+#include "platform/net/detail/LineSplitter.h"
 #include "platform/net/HttpRequest.h"
 
 namespace hp::net::detail {
 
 class BodySink {
 public:
-    explicit BodySink(const HttpRequest& request);
+    // `deliver` takes each line of a request that asks for lines, on the network thread.
+    BodySink(const HttpRequest& request, std::function<void(std::string)> deliver = {});
     ~BodySink();
     BodySink(const BodySink&) = delete;
     BodySink& operator=(const BodySink&) = delete;
@@ -39,6 +43,7 @@ public:
 private:
     // A success (a file address has no status and counts as one) goes to the file, error pages to Body.
     bool ToFile() const;
+    bool ToLines() const;
     // Where the answer's first body byte lies in the resource.
     std::int64_t Offset() const;
     bool RefuseOverLimit();
@@ -51,6 +56,8 @@ private:
     int _file = -1;
     bool _tooLarge = false;
     std::string _error;
+    std::function<void(std::string)> _deliver;
+    LineSplitter _lines;
 };
 
 }  // namespace hp::net::detail

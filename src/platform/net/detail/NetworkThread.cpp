@@ -145,7 +145,19 @@ void NetworkThread::Run() {
 }
 
 void NetworkThread::Start(const std::shared_ptr<Transfer>& transfer) {
-    transfer->sink = std::make_unique<BodySink>(transfer->request);
+    std::function<void(std::string)> deliver;
+    if (transfer->request.OnLine) {
+        // Posted before the transfer's end is, so every line reaches the owner before its response does.
+        deliver = [weak = std::weak_ptr<Transfer>(transfer), open = _open](std::string line) {
+            auto strong = weak.lock();
+            if (!strong) return;
+            async::MainLoop* loop = strong->loop;
+            loop->Post([strong = std::move(strong), open, line = std::move(line)]() mutable {
+                if (*open) strong->request.OnLine(std::move(line));
+            });
+        };
+    }
+    transfer->sink = std::make_unique<BodySink>(transfer->request, std::move(deliver));
     transfer->easy = curl_easy_init();
     if (transfer->easy == nullptr) {
         Finish(transfer, CURLE_FAILED_INIT, false);
@@ -180,6 +192,11 @@ bool NetworkThread::Configure(Transfer& transfer) {
     }
     if (request.Timeout.count() > 0)
         ok &= curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.Timeout.count())) == CURLE_OK;
+    if (request.StallTimeout.count() > 0) {
+        ok &= curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK;
+        ok &= curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.StallTimeout.count())) ==
+              CURLE_OK;
+    }
     if (request.RangeStart) {
         transfer.range = std::to_string(*request.RangeStart) + "-";
         ok &= curl_easy_setopt(easy, CURLOPT_RANGE, transfer.range.c_str()) == CURLE_OK;
