@@ -43,7 +43,7 @@ ui::Node& BuildHomePlaceholderPage(ui::Node& parent, ScreenContext& context, app
 }
 
 void RegisterHomePlaceholderPages(ui::PageResources& pages, ScreenContext& context) {
-    for (app::PageType type : {app::PageType::Daily, app::PageType::Gallery}) {
+    for (app::PageType type : {app::PageType::Daily}) {
         pages.Register("UI/" + std::string(app::PageTypeName(type)),
                        [&context, type](ui::Node& parent) -> async::Task<ui::Node*> {
                            co_return &BuildHomePlaceholderPage(parent, context, type);

@@ -2,7 +2,10 @@
 
 #include "platform/ui/Theme.h"
 #include "screens/dialogs/ConfirmController.h"
+#include "screens/dialogs/ContinueController.h"
+#include "screens/dialogs/ScoreGuidanceController.h"
 #include "screens/dialogs/SettingController.h"
+#include "screens/gallery/GalleryController.h"
 #include "screens/gaming/GamingController.h"
 #include "screens/library/LibraryController.h"
 #include "screens/loading/LoadingController.h"
@@ -27,8 +30,11 @@ void ShellHost::OnCreate() {
 
     RegisterHomePlaceholderPages(_pages, _context);
     LibraryController::Register(_pages, _context);
+    GalleryController::Register(_pages, _context);
     SettingController::Register(_pages, _context);
     ConfirmController::Register(_pages, _context);
+    ContinueController::Register(_pages, _context);
+    ScoreGuidanceController::Register(_pages, _context);
     ResultController::Register(_pages, _context);
     GamingController::Register(_pages, _context, *_resources, Scenes());
     LoadingController::Register(_pages, _context);
