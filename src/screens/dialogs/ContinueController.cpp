@@ -37,6 +37,10 @@ ui::Image& BuildThumb(ui::Node& window) {
     auto& picture = Stretched(thumb, "LevelThumb").AddComponent<ui::Image>(gfx::Color{1, 1, 1, 0});
     picture.SetShape(ui::ImageShape::RoundedRect(theme::kRadiusCard));
     picture.SetRaycastTarget(false);
+    // The tiles' hairline edge, so that a white picture does not melt into the white window.
+    auto& edge = Stretched(thumb, "Edge").AddComponent<ui::Image>(theme::kHairline);
+    edge.SetShape(ui::ImageShape::Ring(theme::kHairlineWidth, theme::kRadiusCard));
+    edge.SetRaycastTarget(false);
     return picture;
 }
 

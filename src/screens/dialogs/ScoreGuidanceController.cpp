@@ -31,7 +31,8 @@ constexpr float kStarGlyph = 72;
 constexpr float kWindowHeight = kPadding + kBadgeSize + theme::Spacing(3) + kTitleHeight + theme::Spacing(1) +
                                 kMessageHeight + theme::Spacing(3) + kStarSize + kPadding;
 constexpr gfx::Color kBadgeColor = theme::Hex(0xFF9B7E, 0.16f);
-// A star not chosen is drawn in the hairline colour; the lit star over it is the accent, faded in.
+// A star not chosen is a faint secondary grey; the lit star over it is the accent, faded in.
+constexpr gfx::Color kStarEmpty{theme::kTextSecondary.r, theme::kTextSecondary.g, theme::kTextSecondary.b, 0.3f};
 constexpr gfx::Color kStarLit{theme::kAccent.r, theme::kAccent.g, theme::kAccent.b, 0};
 
 }  // namespace
@@ -81,7 +82,7 @@ ui::Node& ScoreGuidanceController::Build(ui::Node& parent, ScreenContext& contex
         ui::Node& star = Box(row, "Star", step * static_cast<float>(k) + (step - kStarSize) / 2, 0, {kStarSize, kStarSize});
         auto& button = star.AddComponent<ui::Button>();
         button.SetTargetGraphic(&HitArea(star));
-        Icon(Stretched(star, "Empty"), theme::icon::kStar, kStarGlyph, theme::kHairline);
+        Icon(Stretched(star, "Empty"), theme::icon::kStar, kStarGlyph, kStarEmpty);
         lit[k] = &Icon(Stretched(star, "Lit"), theme::icon::kStar, kStarGlyph, kStarLit);
         buttons[k] = &button;
     }

@@ -1,5 +1,6 @@
 #include "screens/gallery/GalleryController.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -19,6 +20,7 @@ namespace theme = ui::theme;
 namespace {
 
 constexpr float kTrackHeight = 80;
+constexpr float kMaxTrackWidth = 720;  // a phone's width less its margins
 constexpr float kTabInset = 6;
 constexpr const char* kCategory = "my";
 
@@ -40,7 +42,9 @@ struct SwitcherPart {
 // A pill track with the two tabs side by side; the chosen tab's white pill stands out of it.
 SwitcherPart BuildSwitcher(ui::Node& parent, ScreenContext& context, float margin) {
     ui::Node& band = Band(parent, "Switcher", kHomeHeaderHeight, GalleryController::kSwitcherHeight, margin);
-    ui::Node& track = Band(band, "Track", (GalleryController::kSwitcherHeight - kTrackHeight) / 2, kTrackHeight);
+    // On a wide screen the track keeps a phone's width, under the title.
+    ui::Node& track = Box(band, "Track", 0, (GalleryController::kSwitcherHeight - kTrackHeight) / 2,
+                          {std::min(kMaxTrackWidth, band.Size().x), kTrackHeight});
     Fill(track, theme::kHairline).SetShape(ui::ImageShape::Circle());
     track.GetComponent<ui::Image>()->SetRaycastTarget(false);
     auto place = [](GallerySwitcherController& tab, float from, float to) {
