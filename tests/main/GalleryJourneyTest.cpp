@@ -112,8 +112,8 @@ key back
 wait-page Library 30
 )";
 
-// Four levels finished one after another; the prompt comes as the library returns after the fourth, is closed
-// without a star, and does not come again in that run.
+// Four finished levels: the two real ones, then each painted again from its result page. The prompt comes as
+// the library returns after the fourth, is closed without a star, and does not come again in that run.
 constexpr const char* kFinishFour = R"(
 wait-page Library 60
 wait-node LevelItem 30
@@ -132,7 +132,11 @@ wait-page Result 60
 key back
 wait-page Library 30
 wait-ms 500
-tap-node LevelItem 2
+tap-node LevelItem 0
+wait-page Result 60
+tap-node ButtonRestart
+wait-page RestartConfirm 30
+tap-node ButtonConfirm
 wait-page Game 60
 paint-all
 wait-page Result 60
@@ -140,7 +144,11 @@ key back
 wait-page Library 30
 dump-ui before-fourth.json
 wait-ms 500
-tap-node LevelItem 3
+tap-node LevelItem 1
+wait-page Result 60
+tap-node ButtonRestart
+wait-page RestartConfirm 30
+tap-node ButtonConfirm
 wait-page Game 60
 paint-all
 wait-page Result 60
