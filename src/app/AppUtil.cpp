@@ -9,7 +9,6 @@
 #include "app/BuildSettings.h"
 #include "app/DebugLogger.h"
 #include "platform/codec/Image.h"
-#include "platform/native/UrlStorePage.h"
 
 namespace hp::app::AppUtil {
 
@@ -110,12 +109,10 @@ LevelTagType GetLevelTagType(std::int32_t source) {
     }
 }
 
-bool GoToStore(native::DeviceInfo& device, const BuildSettings& build) {
+bool GoToStore(native::StorePage& store, const BuildSettings& build) {
     const std::string url = "market://details?id=" + build.BundleId;
-    const std::string webPage = "https://play.google.com/store/apps/details?id=" + build.BundleId;
+    const std::string& webPage = build.StoreWebUrl;
     try {
-        // Where no store application takes the market address (a desktop), the store's web page opens instead.
-        native::UrlStorePage store([&device](const std::string& address) { return device.OpenUrl(address); });
         if (store.Open(url, webPage)) return true;
         DebugLogger::LogError("the system took neither the store address " + url + " nor " + webPage, kLogTag);
     } catch (const std::exception& error) {

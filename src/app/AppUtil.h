@@ -65,9 +65,10 @@ std::vector<T> Filter(const std::vector<T>& source, Predicate filterDelegate) {
     return kept;
 }
 
-// Opens this application's page in the device's store ("market://details?id=" + the package identifier).
+// Opens this application's page in the device's store ("market://details?id=" + the package identifier), or
+// where no store application takes that address (a desktop) the store's web page of the build settings.
 // Answers whether the request was handed over; a failure is logged.
-bool GoToStore(native::DeviceInfo& device, const BuildSettings& build);
+bool GoToStore(native::StorePage& store, const BuildSettings& build);
 
 }  // namespace AppUtil
 

@@ -74,7 +74,8 @@ Result<BuildSettings> BuildSettings::Load(const std::filesystem::path& path) {
               Read(json, "DebugUnlockThreshold", s.DebugUnlockThreshold, error) &&
               Read(json, "Channel", s.Channel, error) && Read(json, "AppClientID", s.AppClientID, error) &&
               Read(json, "AppStoreID", s.AppStoreID, error) && Read(json, "TeamsUrl", s.TeamsUrl, error) &&
-              Read(json, "PrivacyUrl", s.PrivacyUrl, error) && Read(json, "ZipKey", s.ZipKey, error) &&
+              Read(json, "PrivacyUrl", s.PrivacyUrl, error) &&
+              Read(json, "StoreWebUrl", s.StoreWebUrl, error) && Read(json, "ZipKey", s.ZipKey, error) &&
               Read(json, "PublicSign", s.PublicSign, error) && Read(json, "ServerHost", s.ServerHost, error) &&
               Read(json, "PublicPath", s.PublicPath, error) && Read(json, "PathLaunch", s.PathLaunch, error) &&
               Read(json, "PathLibrary", s.PathLibrary, error) && Read(json, "PathDaily", s.PathDaily, error) &&

@@ -25,6 +25,7 @@ struct BuildSettings {
     std::string AppStoreID;
     std::string TeamsUrl;
     std::string PrivacyUrl;
+    std::string StoreWebUrl;  // the store's web page of the game, where no store application takes the store address
     std::string ZipKey;
     std::string PublicSign;
     std::string ServerHost;

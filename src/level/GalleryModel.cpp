@@ -1,10 +1,22 @@
 #include "level/GalleryModel.h"
 
 #include <algorithm>
+#include <unordered_set>
+
+#include "platform/log/Log.h"
 
 namespace hp::level {
 
 namespace {
+
+// Keeps the first occurrence of each uuid across the lists (`seen` carries the uuids of the lists before) and
+// only uuids that have a level; answers how many entries it dropped.
+std::size_t KeepUsable(std::vector<std::string>& list, const LevelDataMap& levels,
+                       std::unordered_set<std::string>& seen) {
+    const std::size_t before = list.size();
+    std::erase_if(list, [&](const std::string& uuid) { return !seen.insert(uuid).second || !levels.Contains(uuid); });
+    return before - list.size();
+}
 
 bool Remove(std::vector<std::string>& list, const std::string& uuid) { return std::erase(list, uuid) > 0; }
 
@@ -28,9 +40,18 @@ void GalleryModel::InitGalleryData(std::optional<std::vector<std::string>> inPro
             adopted.Set(uuid, level);
         }
     }
+    std::vector<std::string> inProgressList = inProgress ? std::move(*inProgress) : std::vector<std::string>{};
+    std::vector<std::string> completedList = completed ? std::move(*completed) : std::vector<std::string>{};
+    // A hand-edited or foreign file may name a uuid twice, in both lists or without its level; the grids and
+    // the filing rules rely on neither happening.
+    std::unordered_set<std::string> seen;
+    const std::size_t dropped =
+        KeepUsable(inProgressList, adopted, seen) + KeepUsable(completedList, adopted, seen);
+    if (dropped > 0)
+        log::Warn("gallery file repaired: {} list entries named a level twice or had no level record", dropped);
     std::lock_guard lock(_mutex);
-    _levelInProgress = inProgress ? std::move(*inProgress) : std::vector<std::string>{};
-    _levelCompleted = completed ? std::move(*completed) : std::vector<std::string>{};
+    _levelInProgress = std::move(inProgressList);
+    _levelCompleted = std::move(completedList);
     _levelDataDict = std::move(adopted);
 }
 

@@ -21,7 +21,8 @@ class GalleryModel : public app::BaseModel {
 public:
     // Adopts a loaded gallery, absent parts as empty, and gives every level the two systems. A level whose
     // record stored no save record gets a fresh one, and a map entry stored as nil is dropped, since the
-    // rest of the game relies on both.
+    // rest of the game relies on both. The lists are repaired (and the repair logged): a uuid is kept only
+    // where it first occurs, in-progress list first, and only when the map has its level.
     void InitGalleryData(std::optional<std::vector<std::string>> inProgress,
                          std::optional<std::vector<std::string>> completed, std::optional<LevelDataMap> levels,
                          transfer::NetworkSystem* networkSystem, transfer::CacheSystem* cacheSystem);

@@ -8,7 +8,11 @@
 #include "platform/async/Spawn.h"
 #include "screens/daily/DailyController.h"
 #include "screens/dialogs/ConfirmController.h"
+#include "screens/dialogs/ContinueController.h"
+#include "screens/dialogs/ScoreGuidanceController.h"
 #include "screens/dialogs/SettingController.h"
+#include "screens/gallery/GalleryController.h"
+#include "screens/gallery/GallerySwitcherController.h"
 #include "screens/gaming/GamingController.h"
 #include "screens/library/CategoryItemController.h"
 #include "screens/library/LibraryController.h"
@@ -55,6 +59,9 @@ bool Ready(const screens::UIBaseController& page) {
     if (const auto* setting = dynamic_cast<const screens::SettingController*>(&page)) return setting->PageShowed();
     if (const auto* library = dynamic_cast<const screens::LibraryController*>(&page)) return library->Started();
     if (const auto* daily = dynamic_cast<const screens::DailyController*>(&page)) return daily->Started();
+    if (const auto* gallery = dynamic_cast<const screens::GalleryController*>(&page)) return gallery->Started();
+    if (const auto* resume = dynamic_cast<const screens::ContinueController*>(&page)) return resume->PageShowed();
+    if (const auto* rating = dynamic_cast<const screens::ScoreGuidanceController*>(&page)) return rating->PageShowed();
     return true;
 }
 
@@ -103,6 +110,8 @@ void AutomationSession::Start(application::Application& application, screens::Sh
         if (const auto* tile = node.GetComponent<screens::LevelItemController>(); tile && tile->BoundLevel())
             details["level"] = tile->BoundLevel()->LevelUuid.value_or("");
         if (const auto* tab = node.GetComponent<screens::CategoryItemController>())
+            details["selected"] = tab->Selected();
+        if (const auto* tab = node.GetComponent<screens::GallerySwitcherController>())
             details["selected"] = tab->Selected();
         return details;
     };

@@ -157,21 +157,23 @@ protected:
     void SetUp() override { AppModel::SetDebugMode(true); }
     void TearDown() override { AppModel::ResetDebugModeForTests(); }
 
-    test::FakeDeviceInfo device;
+    test::FakeStorePage store;
     BuildSettings build = test::RepositoryBuildSettings();
     test::LogCapture log;
 };
 
-TEST_F(GoToStoreTest, OpensTheStorePageOfTheBundle) {
-    EXPECT_TRUE(AppUtil::GoToStore(device, build));
-    ASSERT_EQ(device.openedUrls.size(), 1u);
-    EXPECT_EQ(device.openedUrls[0], "market://details?id=com.hueprint.game");
+TEST_F(GoToStoreTest, OpensTheStoreAddressOfTheBundleWithTheWebPageOfTheBuildSettings) {
+    build.StoreWebUrl = "https://store.example.org/hueprint";
+    EXPECT_TRUE(AppUtil::GoToStore(store, build));
+    ASSERT_EQ(store.opened.size(), 1u);
+    EXPECT_EQ(store.opened[0].first, "market://details?id=com.hueprint.game");
+    EXPECT_EQ(store.opened[0].second, "https://store.example.org/hueprint");
     EXPECT_EQ(AppUtil::GetAppBundleID(build), "com.hueprint.game");
 }
 
 TEST_F(GoToStoreTest, RefusedRequestIsLoggedAndFalse) {
-    device.openUrlSucceeds = false;
-    EXPECT_FALSE(AppUtil::GoToStore(device, build));
+    store.openSucceeds = false;
+    EXPECT_FALSE(AppUtil::GoToStore(store, build));
     EXPECT_TRUE(log.Contains("market://details?id=com.hueprint.game")) << log.Joined();
 }
 

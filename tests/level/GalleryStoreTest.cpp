@@ -103,16 +103,49 @@ TEST(GalleryModelTest, AdoptingALoadedGalleryFillsWhatTheRestOfTheGameReliesOn) 
     transfer::CacheSystem cache;
     GalleryModel gallery;
     gallery.InitGalleryData(Uuids{"a", "lost"}, std::nullopt, std::move(levels), &network, &cache);
-    EXPECT_EQ(gallery.LevelInProgress(), (Uuids{"a", "lost"}));
+    EXPECT_EQ(gallery.LevelInProgress(), Uuids{"a"}) << "a uuid without a level is dropped";
     EXPECT_EQ(gallery.ListCompleted(), Uuids{});
     EXPECT_EQ(gallery.LevelInProgressAt(0), kept);
-    EXPECT_EQ(gallery.LevelInProgressAt(1), nullptr) << "a uuid without a level";
-    EXPECT_EQ(gallery.LevelInProgressAt(2), nullptr) << "past the end";
+    EXPECT_EQ(gallery.LevelInProgressAt(1), nullptr) << "past the end";
     EXPECT_EQ(kept->NetworkSystem, &network);
     EXPECT_EQ(kept->CacheSystem, &cache);
     ASSERT_NE(gallery.TryGetLevelData("b"), nullptr);
     EXPECT_NE(gallery.TryGetLevelData("b")->LevelSave, nullptr) << "a level stored without a save record gets one";
     EXPECT_EQ(gallery.TryGetLevelData("gone"), nullptr);
+}
+
+TEST(GalleryModelTest, AdoptedListsThatBreakTheInvariantsAreRepairedAndTheRepairLogged) {
+    struct Case {
+        const char* what;
+        Uuids inProgress;
+        Uuids completed;
+        Uuids expectInProgress;
+        Uuids expectCompleted;
+    };
+    const Case cases[] = {
+        {"a uuid in both lists", {"a", "b"}, {"c", "a"}, {"a", "b"}, {"c"}},
+        {"a uuid twice in one list", {"a", "b", "a"}, {"c", "c"}, {"a", "b"}, {"c"}},
+        {"a uuid without a level", {"a", "ghost"}, {"ghost2", "c"}, {"a"}, {"c"}},
+        {"a sound gallery", {"b", "a"}, {"c"}, {"b", "a"}, {"c"}},
+    };
+    for (const Case& c : cases) {
+        LevelDataMap levels;
+        for (const char* uuid : {"a", "b", "c"}) levels.Set(uuid, MakeLevel(uuid, 40, {{1}}));
+        transfer::NetworkSystem network;
+        transfer::CacheSystem cache;
+        GalleryModel gallery;
+        hp::test::LogCapture log;
+        gallery.InitGalleryData(c.inProgress, c.completed, std::move(levels), &network, &cache);
+        EXPECT_EQ(gallery.LevelInProgress(), c.expectInProgress) << c.what;
+        EXPECT_EQ(gallery.ListCompleted(), c.expectCompleted) << c.what;
+        for (std::size_t i = 0; i < gallery.LevelInProgressCount(); ++i)
+            EXPECT_NE(gallery.LevelInProgressAt(i), nullptr) << c.what;
+        for (std::size_t i = 0; i < gallery.ListCompletedCount(); ++i)
+            EXPECT_NE(gallery.ListCompletedAt(i), nullptr) << c.what;
+        EXPECT_EQ(c.expectInProgress != c.inProgress || c.expectCompleted != c.completed,
+                  log.Contains("gallery file repaired"))
+            << c.what << ": " << log.Joined();
+    }
 }
 
 // A file writer on the gallery's worker that holds each write until the test lets that many through, then

@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -15,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "analytics/WireTime.h"
-#include "main/support/ChildProcess.h"
+#include "main/support/CollectedEvents.h"
 #include "main/support/JourneyContent.h"
 #include "main/support/JourneyGame.h"
 #include "main/support/JourneyServer.h"
@@ -40,37 +38,6 @@ constexpr const char* kDrain = R"(
 wait-page Library 60
 wait-ms 4000
 )";
-
-std::string Base64(const std::string& text) {
-    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); i += 3) {
-        unsigned value = static_cast<unsigned char>(text[i]) << 16;
-        if (i + 1 < text.size()) value |= static_cast<unsigned char>(text[i + 1]) << 8;
-        if (i + 2 < text.size()) value |= static_cast<unsigned char>(text[i + 2]);
-        out += kAlphabet[(value >> 18) & 63];
-        out += kAlphabet[(value >> 12) & 63];
-        out += i + 1 < text.size() ? kAlphabet[(value >> 6) & 63] : '=';
-        out += i + 2 < text.size() ? kAlphabet[value & 63] : '=';
-    }
-    return out;
-}
-
-std::vector<nlohmann::json> CollectedEvents(const std::filesystem::path& contentDir) {
-    const std::string command = BuildProgram("hueprint-content") + " events --content " + contentDir.string();
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    std::vector<nlohmann::json> events;
-    if (!pipe) return events;
-    std::string line;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe.get())) {
-        line += buffer;
-        if (line.back() != '\n') continue;
-        events.push_back(nlohmann::json::parse(line));
-        line.clear();
-    }
-    return events;
-}
 
 TEST(AnalyticsJourneyTest, EveryEventOfAJourneyReachesTheCollectorOnceForEachServiceWithItsParameters) {
     hp::test::TempDir dir;

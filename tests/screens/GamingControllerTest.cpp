@@ -81,12 +81,13 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        gallery->SetGalleryDataChangedListener([this] { ++gallerySaves; });
         _resultAsked = bus->RegisterEvent<app::ComEventShowUI>([this](const app::ComEventShowUI& event) {
             if (event.PageType == app::PageType::Result) resultAskedAt = platform->Clock().MonotonicNow();
         });
         platform->App().Scenes().Add<ScheduleTicker>(*bus);
         Launch();
+        // The store has one change listener, which My works takes once the launch has succeeded.
+        gallery->SetGalleryDataChangedListener([this] { ++gallerySaves; });
     }
 
     // The level as the loader leaves it: its regions, groups, pictures and saved fills, status Completed.

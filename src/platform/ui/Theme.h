@@ -76,6 +76,7 @@ inline constexpr std::string_view kShare = "\xee\xa0\x8d";     // U+E80D
 inline constexpr std::string_view kDelete = "\xee\xa1\xb2";    // U+E872
 inline constexpr std::string_view kRefresh = "\xee\x97\x95";   // U+E5D5
 inline constexpr std::string_view kHint = "\xee\xa4\x8f";      // U+E90F, lightbulb outline
+inline constexpr std::string_view kStar = "\xee\xa0\xb8";      // U+E838
 }  // namespace icon
 
 // Controls: a pressed control shrinks a little and darkens; a disabled one fades.

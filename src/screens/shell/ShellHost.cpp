@@ -4,12 +4,14 @@
 #include "screens/daily/DailyController.h"
 #include "screens/debug/DebugPanelController.h"
 #include "screens/dialogs/ConfirmController.h"
+#include "screens/dialogs/ContinueController.h"
+#include "screens/dialogs/ScoreGuidanceController.h"
 #include "screens/dialogs/SettingController.h"
+#include "screens/gallery/GalleryController.h"
 #include "screens/gaming/GamingController.h"
 #include "screens/library/LibraryController.h"
 #include "screens/loading/LoadingController.h"
 #include "screens/result/ResultController.h"
-#include "screens/shell/HomePlaceholderPage.h"
 #include "screens/shell/Layout.h"
 #include "screens/shell/NavigationController.h"
 #include "screens/shell/SafeAreaController.h"
@@ -27,11 +29,13 @@ void ShellHost::OnCreate() {
     ui::Node& root = _canvas->Root();
     _canvasAdapter = &root.AddComponent<MainCanvasController>(_canvas->Scaler(), _context.Bus);
 
-    RegisterHomePlaceholderPages(_pages, _context);
     LibraryController::Register(_pages, _context);
     DailyController::Register(_pages, _context);
+    GalleryController::Register(_pages, _context);
     SettingController::Register(_pages, _context);
     ConfirmController::Register(_pages, _context);
+    ContinueController::Register(_pages, _context);
+    ScoreGuidanceController::Register(_pages, _context);
     ResultController::Register(_pages, _context);
     GamingController::Register(_pages, _context, *_resources, Scenes());
     LoadingController::Register(_pages, _context);
