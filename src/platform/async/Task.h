@@ -54,11 +54,20 @@ public:
             return BindAwaiter{guard};
         } else {
             using Inner = decltype(AwaiterOf(std::forward<A>(awaitable)));
-            return GuardedAwaiter<Inner>(AwaiterOf(std::forward<A>(awaitable)), guard);
+            return GuardedAwaiter<Inner>(AwaiterOf(std::forward<A>(awaitable)));
         }
     }
 
+    PromiseBase() = default;
+    PromiseBase(const PromiseBase&) = delete;
+    PromiseBase& operator=(const PromiseBase&) = delete;
+    // A relay still held here never ran: the task is destroyed while it waits.
+    ~PromiseBase() {
+        if (relay) relay.destroy();
+    }
+
     OwnerGuard guard;
+    std::coroutine_handle<> relay;  // what the current wait of an owned task resumes
     std::coroutine_handle<> continuation;
     // Set by whichever comes first: the body finishing, or the awaiter's start returning after the body
     // suspended. The second one continues the awaiter.

@@ -42,40 +42,41 @@ struct RelayFrame {
     std::coroutine_handle<promise_type> handle;
 };
 
+// Holds no more than the inner awaiter, so that an unowned task pays one branch per co_await. The relay of
+// the current wait is the task's promise's (`relay`), which frees it with the task if it never ran.
 template <typename Inner>
 class GuardedAwaiter {
 public:
-    GuardedAwaiter(Inner&& inner, OwnerGuard& guard) : _inner(std::forward<Inner>(inner)), _guard(guard) {}
+    explicit GuardedAwaiter(Inner&& inner) : _inner(std::forward<Inner>(inner)) {}
     GuardedAwaiter(const GuardedAwaiter&) = delete;
     GuardedAwaiter& operator=(const GuardedAwaiter&) = delete;
-    // A relay still held here was never resumed: the task is being destroyed while it waits.
-    ~GuardedAwaiter() {
-        if (_relay) _relay.destroy();
-    }
 
     decltype(auto) await_ready() { return _inner.await_ready(); }
 
     template <typename P>
     auto await_suspend(std::coroutine_handle<P> task) {
-        if (!_guard.owned) return SuspendInner(task);
-        if constexpr (requires { _inner.StopWhenGone(_guard.owner); }) _inner.StopWhenGone(_guard.owner);
-        _relay = Relay(task, *this).handle;
-        if constexpr (std::is_same_v<decltype(SuspendInner(_relay)), bool>) {
-            if (SuspendInner(_relay)) return true;
-            std::exchange(_relay, {}).destroy();  // done without waiting: the task goes on at once
+        auto& promise = task.promise();
+        if (!promise.guard.owned) [[likely]]
+            return SuspendInner(task);
+        if constexpr (requires { _inner.StopWhenGone(promise.guard.owner); })
+            _inner.StopWhenGone(promise.guard.owner);
+        promise.relay = Relay(task).handle;
+        if constexpr (std::is_same_v<decltype(SuspendInner(promise.relay)), bool>) {
+            if (SuspendInner(promise.relay)) return true;
+            std::exchange(promise.relay, {}).destroy();  // done without waiting: the task goes on at once
             return false;
         } else {
-            return SuspendInner(_relay);
+            return SuspendInner(promise.relay);
         }
     }
 
     decltype(auto) await_resume() { return _inner.await_resume(); }
 
 private:
-    // The awaiter lets go of the relay first, because resuming or ending the task may free the awaiter.
+    // The task lets go of the relay first, because resuming or ending the task may free it.
     template <typename P>
-    static RelayFrame Relay(std::coroutine_handle<P> task, GuardedAwaiter& awaiter) {
-        awaiter._relay = {};
+    static RelayFrame Relay(std::coroutine_handle<P> task) {
+        task.promise().relay = {};
         if (task.promise().guard.Gone()) {
             EndForGoneOwner(task).resume();
         } else {
@@ -99,8 +100,6 @@ private:
     }
 
     Inner _inner;
-    OwnerGuard& _guard;
-    std::coroutine_handle<> _relay;
 };
 
 struct BindAwaiter {
