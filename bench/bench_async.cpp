@@ -1,5 +1,6 @@
 // The main loop's own cost: one frame that resumes 1000 coroutines waiting for the next frame, against
-// resuming 1000 coroutine handles by hand; and one trip to a worker and back through OnWorker, against a
+// resuming 1000 coroutine handles by hand; the same frame when the coroutines are bound to an owner's
+// lifetime, against the unbound ones; and one trip to a worker and back through OnWorker, against a
 // bare thread ping-pong through a mutex and a condition variable.
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/async/Clock.h"
+#include "platform/async/Lifetime.h"
 #include "platform/async/MainLoop.h"
 #include "platform/async/Spawn.h"
 #include "support/Ratio.h"
@@ -35,6 +37,27 @@ void RunFrameWith1000NextFrameWaiters(benchmark::State& state) {
     bool stop = false;
     long ticks = 0;
     for (int i = 0; i < kWaiters; ++i) Spawn(Ticker(loop, stop, ticks));
+    for (auto _ : state) loop.RunFrame();
+    stop = true;
+    loop.RunFrame();
+    benchmark::DoNotOptimize(ticks);
+}
+
+Task<void> OwnedTicker(MainLoop& loop, const LifetimeToken& owner, const bool& stop, long& ticks) {
+    co_await OwnedBy(owner);
+    while (!stop) {
+        co_await loop.NextFrame();
+        ++ticks;
+    }
+}
+
+void RunFrameWith1000OwnedNextFrameWaiters(benchmark::State& state) {
+    SystemClock clock;
+    MainLoop loop(clock, 1);
+    const LifetimeToken owner;
+    bool stop = false;
+    long ticks = 0;
+    for (int i = 0; i < kWaiters; ++i) Spawn(OwnedTicker(loop, owner, stop, ticks));
     for (auto _ : state) loop.RunFrame();
     stop = true;
     loop.RunFrame();
@@ -128,6 +151,7 @@ void ThreadPingPong(benchmark::State& state) {
 }
 
 BENCHMARK(RunFrameWith1000NextFrameWaiters);
+BENCHMARK(RunFrameWith1000OwnedNextFrameWaiters);
 BENCHMARK(Resume1000Handles);
 BENCHMARK(WorkerRoundTrip)->UseRealTime();
 BENCHMARK(ThreadPingPong)->UseRealTime();
@@ -137,5 +161,6 @@ BENCHMARK(ThreadPingPong)->UseRealTime();
 int main(int argc, char** argv) {
     return hp::bench::RunWithYardsticks(argc, argv,
                                         {{"RunFrameWith1000NextFrameWaiters", "Resume1000Handles"},
+                                         {"RunFrameWith1000OwnedNextFrameWaiters", "RunFrameWith1000NextFrameWaiters"},
                                          {"WorkerRoundTrip/real_time", "ThreadPingPong/real_time"}});
 }

@@ -8,6 +8,7 @@
 #include "app/DebugLogger.h"
 #include "painting/detail/PlaneMath.h"
 #include "platform/Assert.h"
+#include "platform/async/Lifetime.h"
 #include "platform/async/MainLoop.h"
 #include "platform/tween/SmoothDamp.h"
 #include "platform/ui/Node.h"
@@ -291,8 +292,8 @@ void GamingScrollController::Focus(gfx::Vector2 normalizedPosition, float normal
 async::Task<void> GamingScrollController::ResetForExit(bool completed) {
     const float scale = completed ? _scaleDefault * kExitScaleCompleted : _scaleDefault;
     const std::uint64_t serial = StartReset(_renderTargetTransform.LocalRect().Center(), scale);
-    const std::weak_ptr<ui::Node> life = Lifetime();
-    std::function<bool()> over = [this, life, serial] { return life.expired() || !_reset || _reset->serial != serial; };
+    co_await async::OwnedBy(Lifetime());
+    std::function<bool()> over = [this, serial] { return !_reset || _reset->serial != serial; };
     co_await async::WaitUntil(std::move(over));
 }
 

@@ -288,16 +288,15 @@ void PaintingBoard::TryFillArea(gfx::Vector2 normalizedPosition) {
     _operationRecord->AddOperation(area->Source.Index);
     SetProgress();
     if (Hooks.OnFillOne) Hooks.OnFillOne(*area);
-    async::Spawn(FillAreaThen(area), "TryFillArea");
+    // A fill waiting out the group pause stops with the board.
+    async::Spawn(Lifetime(), FillAreaThen(area), "TryFillArea");
 }
 
 async::Task<void> PaintingBoard::FillAreaThen(level::LevelAreaData* area) {
     const level::LevelGroupData& group = *area->MyGroup;
     if (group.FillCount() >= static_cast<std::int32_t>(group.Regions.Size())) {
-        std::weak_ptr<bool> alive = _life;
         _palette->RemoveSelectedItem();
         co_await async::Delay(std::chrono::milliseconds(kGroupCompleteDelayMs));
-        if (alive.expired()) co_return;
         Vibrate();
         _palette->TrySelectNewGroup(_bus.GetModel<app::ConfigModel>().SettingAutoSwitchColor());
     }

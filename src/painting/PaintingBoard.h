@@ -125,7 +125,6 @@ private:
     app::MainBus& _bus;
     level::GamingModel& _model;
     tween::TweenManager& _tweens;
-    std::shared_ptr<bool> _life = std::make_shared<bool>(true);  // a fill waiting out the group pause stops without it
 
     ui::Node* _view = nullptr;
     ui::Node* _canvasNode = nullptr;

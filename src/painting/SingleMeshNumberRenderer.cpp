@@ -8,6 +8,7 @@
 
 #include "level/CanvasSpace.h"
 #include "level/LevelGroupData.h"
+#include "platform/async/Lifetime.h"
 #include "platform/async/MainLoop.h"
 #include "platform/gfx/Material.h"
 #include "platform/gfx/Shader.h"
@@ -186,14 +187,13 @@ void SingleMeshNumberRenderer::UpdateNumberAlpha(float detailLevel) {
 }
 
 async::Task<void> SingleMeshNumberRenderer::NumberFadeOn(float detailLevel) {
-    const std::weak_ptr<ui::Node> life = Lifetime();
+    // The painting screen may close during the fade and take this renderer with it.
+    co_await async::OwnedBy(Lifetime());
     async::MainLoop& loop = async::MainLoop::Current();
     while (_globleAlpha < 1) {
         _globleAlpha += loop.GetClock().FrameDelta() * 3;
         UpdateNumberAlpha(detailLevel);
         co_await loop.NextFrame();
-        // The painting screen may close during the fade and take this renderer with it.
-        if (life.expired()) co_return;
     }
     _globleAlpha = 1;
     UpdateNumberAlpha(detailLevel);

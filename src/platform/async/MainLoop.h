@@ -138,6 +138,10 @@ private:
         MainLoop& loop;
         std::function<bool()> predicate;
         bool await_ready() { return predicate(); }
+        // For an owned task: the predicate may use the owner, so it is not asked once the owner is gone.
+        void StopWhenGone(const std::weak_ptr<const void>& owner) {
+            predicate = [owner, asked = std::move(predicate)] { return owner.expired() || asked(); };
+        }
         void await_suspend(std::coroutine_handle<> handle) {
             loop._predicateWaiters.push_back({std::move(predicate), loop._frame, handle});
         }

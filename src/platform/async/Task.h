@@ -7,16 +7,21 @@
 //   Task<void> Caller() { int x = co_await Answer(); ... }
 //
 // A task owns its coroutine frame. Destroying a task that never started frees the frame and its arguments;
-// a started task stays alive in its awaiter until it finishes, and is awaited once.
+// a started task stays alive in its awaiter until it finishes, and is awaited once. A task that uses its
+// owner after a co_await is bound to the owner's lifetime (Lifetime.h) and then never resumes into it.
 // Main thread only.
 #pragma once
 
 #include <coroutine>
 #include <exception>
+#include <memory>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
 #include "platform/Assert.h"
+#include "platform/async/Lifetime.h"
+#include "platform/async/detail/Guarded.h"
 
 namespace hp::async {
 
@@ -41,6 +46,28 @@ public:
     };
     FinalAwaiter final_suspend() noexcept { return {}; }
 
+    template <typename A>
+    auto await_transform(A&& awaitable) {
+        if constexpr (std::is_same_v<std::remove_cvref_t<A>, OwnedBy>) {
+            guard.owner = awaitable.Owner;
+            guard.owned = true;
+            return BindAwaiter{guard};
+        } else {
+            using Inner = decltype(AwaiterOf(std::forward<A>(awaitable)));
+            return GuardedAwaiter<Inner>(AwaiterOf(std::forward<A>(awaitable)));
+        }
+    }
+
+    PromiseBase() = default;
+    PromiseBase(const PromiseBase&) = delete;
+    PromiseBase& operator=(const PromiseBase&) = delete;
+    // A relay still held here never ran: the task is destroyed while it waits.
+    ~PromiseBase() {
+        if (relay) relay.destroy();
+    }
+
+    OwnerGuard guard;
+    std::coroutine_handle<> relay;  // what the current wait of an owned task resumes
     std::coroutine_handle<> continuation;
     // Set by whichever comes first: the body finishing, or the awaiter's start returning after the body
     // suspended. The second one continues the awaiter.
@@ -56,6 +83,7 @@ public:
         _result.template emplace<1>(std::forward<U>(value));
     }
     void unhandled_exception() noexcept { _result.template emplace<2>(std::current_exception()); }
+    void StoreOwnerGone() noexcept { _result.template emplace<2>(std::make_exception_ptr(OwnerGone{})); }
 
     // Moves the result out, so a second read would see a moved-from value; it asserts instead.
     T TakeResult() {
@@ -76,6 +104,7 @@ public:
     Task<void> get_return_object() noexcept;
     void return_void() noexcept {}
     void unhandled_exception() noexcept { _exception = std::current_exception(); }
+    void StoreOwnerGone() noexcept {}
     void TakeResult() {
         if (_exception) std::rethrow_exception(_exception);
     }
@@ -108,6 +137,12 @@ public:
 
     bool IsValid() const noexcept { return static_cast<bool>(_handle); }
     bool IsDone() const noexcept { return _handle && _handle.done(); }
+
+    // Binds a task that has not started to `owner`, as a co_await OwnedBy(owner) at its start would.
+    void BindOwner(std::weak_ptr<const void> owner) {
+        HP_ASSERT(_handle, "bound an empty Task; was it moved from?");
+        _handle.promise().guard = {std::move(owner), true};
+    }
 
     auto operator co_await() & noexcept { return Awaiter{_handle}; }
     auto operator co_await() && noexcept { return Awaiter{_handle}; }

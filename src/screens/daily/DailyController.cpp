@@ -8,6 +8,7 @@
 #include "app/AppModel.h"
 #include "catalogue/DailySequence.h"
 #include "level/ShowInPage.h"
+#include "platform/async/Lifetime.h"
 #include "platform/async/Spawn.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/Theme.h"
@@ -107,9 +108,8 @@ void DailyController::OnEnable() {
 }
 
 async::Task<void> DailyController::Start() {
-    const ui::Handle<DailyController> self(*this);
+    co_await async::OwnedBy(Lifetime());
     co_await _context.Bus.FrameworkReady();
-    if (!self) co_return;
     dailyModel = &_context.Bus.GetModel<catalogue::DailyModel>();
     InitDailyList();
 }

@@ -1,5 +1,6 @@
 #include "screens/debug/DebugRamController.h"
 
+#include "platform/async/Lifetime.h"
 #include "platform/async/Spawn.h"
 #include "screens/debug/DebugTexts.h"
 
@@ -11,9 +12,8 @@ DebugRamController::DebugRamController(ui::Node& node, app::MainBus& bus, ui::Te
 }
 
 async::Task<void> DebugRamController::TakeModelsWhenReady(app::MainBus& bus) {
-    const ui::Handle<DebugRamController> self(*this);
+    co_await async::OwnedBy(Lifetime());
     co_await bus.FrameworkReady();
-    if (!self) co_return;
     _gamingModel = &bus.GetModel<level::GamingModel>();
     _cacheSystem = &bus.GetSystem<transfer::CacheSystem>();
 }

@@ -12,6 +12,7 @@
 #include "app/AppServices.h"
 #include "app/AppUtil.h"
 #include "app/BusEvents.h"
+#include "platform/async/Lifetime.h"
 #include "platform/async/Spawn.h"
 #include "platform/gfx/GraphicsFacts.h"
 #include "platform/native/MachineFacts.h"
@@ -266,9 +267,8 @@ void SettingDebugController::LayOut() {
 }
 
 async::Task<void> SettingDebugController::ShowLocalCacheSize() {
-    const ui::Handle<SettingDebugController> self(*this);
+    co_await async::OwnedBy(Lifetime());
     const float megabytes = co_await _cacheSystem.DebugGetLocalCacheSize();
-    if (!self) co_return;
     if (auto* text = textLocalCacheSize.Get()) text->SetText(debug::MemoryText(megabytes));
 }
 

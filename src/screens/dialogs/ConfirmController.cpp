@@ -5,6 +5,7 @@
 
 #include "app/DebugLogger.h"
 #include "platform/Assert.h"
+#include "platform/async/Lifetime.h"
 #include "platform/async/Spawn.h"
 #include "platform/tween/Ease.h"
 #include "platform/ui/Node.h"
@@ -107,7 +108,7 @@ async::Task<void> ConfirmController::Show(Callbacks callback) {
     ui::CanvasGroup* group = groupWindow.Get();
     ui::Node* window = rectWindow.Get();
     if (page.ActiveSelf() || !group || !window) co_return;
-    const ui::Handle<ConfirmController> self(*this);
+    co_await async::OwnedBy(Lifetime());
     // Every opener passes the action; a page opened without one (a deep link naming it) confirms nothing.
     if (callback.empty()) {
         app::DebugLogger::LogWarning("shown without an action to confirm", "ConfirmController");
@@ -122,7 +123,7 @@ async::Task<void> ConfirmController::Show(Callbacks callback) {
                       .Append(motion::Fade(tweens, *group, 1, 0.3f))
                       .Join(motion::ScaleTo(tweens, *window, 1, 0.3f).SetEase(tween::Ease::OutQuart));
     co_await motion::Finished(appear);
-    if (self) _pageShowed = true;
+    _pageShowed = true;
 }
 
 async::Task<void> ConfirmController::Hide(std::function<void()> callback) {
@@ -130,7 +131,7 @@ async::Task<void> ConfirmController::Hide(std::function<void()> callback) {
     ui::CanvasGroup* group = groupWindow.Get();
     ui::Node* window = rectWindow.Get();
     if (!page.ActiveSelf() || _pageHiding || !_pageShowed || !group || !window) co_return;
-    const ui::Handle<ConfirmController> self(*this);
+    co_await async::OwnedBy(Lifetime());
     _pageHiding = true;
     if (callback) callback();
     tween::TweenManager& tweens = _context.Tweens;
@@ -138,7 +139,7 @@ async::Task<void> ConfirmController::Hide(std::function<void()> callback) {
                          .Append(motion::Fade(tweens, *group, 0, 0.25f))
                          .Join(motion::ScaleTo(tweens, *window, kHiddenScale, 0.25f));
     co_await motion::Finished(disappear);
-    if (self) self->GetNode().Destroy();
+    page.Destroy();
 }
 
 void ConfirmController::OnClickConfirm() { async::Spawn(Hide(_callbackSuccess), "ConfirmController"); }

@@ -4,6 +4,7 @@
 
 #include "app/BusEvents.h"
 #include "content/ThumbnailItem.h"
+#include "platform/async/Lifetime.h"
 #include "platform/async/Spawn.h"
 #include "platform/tween/Ease.h"
 #include "platform/ui/Theme.h"
@@ -106,18 +107,17 @@ void ContinueController::Register(ui::PageResources& pages, ScreenContext& conte
 async::Task<void> ContinueController::LoadThumbnail() {
     const std::shared_ptr<level::LevelData> level = gamingModel.CurrentLevelData;
     if (!level) co_return;
-    const ui::Handle<ContinueController> self(*this);
+    co_await async::OwnedBy(Lifetime());
     _thumbnail = transfer::ThumbnailItem::Lease(level->Thumbnail());
     if (!_thumbnail) co_return;
     // The task is made in its own statement: its default arguments must not be built inside the co_await.
     auto load = _thumbnail->GetTexture2D();
     std::shared_ptr<gfx::RenderTarget> picture = co_await std::move(load);
-    ContinueController* dialog = self.Get();
-    if (!dialog || !picture) co_return;
-    dialog->_picture = std::move(picture);
-    if (ui::Image* image = dialog->imageLevelThumb.Get()) {
+    if (!picture) co_return;
+    _picture = std::move(picture);
+    if (ui::Image* image = imageLevelThumb.Get()) {
         // The texture keeps its render target alive for as long as the image shows it.
-        image->SetTexture(std::shared_ptr<const gfx::Texture>(dialog->_picture, &dialog->_picture->ColorTexture()));
+        image->SetTexture(std::shared_ptr<const gfx::Texture>(_picture, &_picture->ColorTexture()));
         image->SetColor({1, 1, 1, 1});
     }
 }
@@ -127,7 +127,7 @@ async::Task<void> ContinueController::Show(Callbacks callback) {
     ui::CanvasGroup* fade = group.Get();
     ui::Node* window = rectWindow.Get();
     if (page.ActiveSelf() || !fade || !window) co_return;
-    const ui::Handle<ContinueController> self(*this);
+    co_await async::OwnedBy(Lifetime());
     if (!callback.empty()) actionContinue = std::move(callback[0]);
     std::function<void()> appeared = callback.size() > 1 ? std::move(callback[1]) : nullptr;
     fade->SetAlpha(0);
@@ -141,7 +141,6 @@ async::Task<void> ContinueController::Show(Callbacks callback) {
             .Insert(kFirstLegSeconds,
                     motion::MoveY(tweens, *window, kShownY, kSecondLegSeconds).SetEase(tween::Ease::OutQuart));
     co_await motion::Finished(enter);
-    if (!self) co_return;
     if (appeared) appeared();
     pageShowed = true;
 }
@@ -151,7 +150,7 @@ async::Task<void> ContinueController::Hide(std::function<void()> callback) {
     ui::CanvasGroup* fade = group.Get();
     ui::Node* window = rectWindow.Get();
     if (!page.ActiveSelf() || pageHiding || !pageShowed || !fade || !window) co_return;
-    const ui::Handle<ContinueController> self(*this);
+    co_await async::OwnedBy(Lifetime());
     pageHiding = true;
     if (callback) callback();
     tween::TweenManager& tweens = _context.Tweens;
@@ -162,7 +161,7 @@ async::Task<void> ContinueController::Hide(std::function<void()> callback) {
             .Insert(kFirstLegSeconds,
                     motion::MoveY(tweens, *window, kLeaveToY, kSecondLegSeconds).SetEase(tween::Ease::OutQuart));
     co_await motion::Finished(leave);
-    if (self) self->GetNode().Destroy();
+    page.Destroy();
 }
 
 void ContinueController::OnClickContinue() {

@@ -7,6 +7,7 @@
 #include "analytics/EventTracker.h"
 #include "app/AppUtil.h"
 #include "app/DebugLogger.h"
+#include "platform/async/Lifetime.h"
 #include "platform/async/MainLoop.h"
 #include "platform/async/Spawn.h"
 #include "platform/tween/Ease.h"
@@ -107,7 +108,7 @@ async::Task<void> ScoreGuidanceController::Show(Callbacks callback) {
     ui::CanvasGroup* group = groupWindow.Get();
     ui::Node* window = rectWindow.Get();
     if (page.ActiveSelf() || !group || !window) co_return;
-    const ui::Handle<ScoreGuidanceController> self(*this);
+    co_await async::OwnedBy(Lifetime());
     if (!callback.empty()) callbackSuccess = std::move(callback[0]);
     group->SetAlpha(0);
     window->LocalScale = {kHiddenScale, kHiddenScale};
@@ -117,7 +118,7 @@ async::Task<void> ScoreGuidanceController::Show(Callbacks callback) {
                       .Append(motion::Fade(tweens, *group, 1, kShowSeconds))
                       .Join(motion::ScaleTo(tweens, *window, 1, kShowSeconds).SetEase(tween::Ease::OutQuart));
     co_await motion::Finished(appear);
-    if (self) pageShowed = true;
+    pageShowed = true;
 }
 
 async::Task<void> ScoreGuidanceController::Hide(std::function<void()> callback) {
@@ -125,7 +126,7 @@ async::Task<void> ScoreGuidanceController::Hide(std::function<void()> callback) 
     ui::CanvasGroup* group = groupWindow.Get();
     ui::Node* window = rectWindow.Get();
     if (!page.ActiveSelf() || pageHiding || !pageShowed || !group || !window) co_return;
-    const ui::Handle<ScoreGuidanceController> self(*this);
+    co_await async::OwnedBy(Lifetime());
     pageHiding = true;
     analytics::EventTracker::ShowScoreGuidance(isStarClicked ? "click" : "later", goStore ? "yes" : "no", score,
                                                "score_guide");
@@ -135,7 +136,7 @@ async::Task<void> ScoreGuidanceController::Hide(std::function<void()> callback) 
                          .Append(motion::Fade(tweens, *group, 0, kHideSeconds))
                          .Join(motion::ScaleTo(tweens, *window, kHiddenScale, kHideSeconds));
     co_await motion::Finished(disappear);
-    if (self) self->GetNode().Destroy();
+    page.Destroy();
 }
 
 void ScoreGuidanceController::OnClickStar(std::int32_t index) {

@@ -8,6 +8,7 @@
 #include "analytics/EventTracker.h"
 #include "app/Commands.h"
 #include "app/DebugLogger.h"
+#include "platform/async/Lifetime.h"
 #include "platform/ui/Node.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/ScrollRect.h"
@@ -340,18 +341,18 @@ void SettingController::Register(ui::PageResources& pages, ScreenContext& contex
 async::Task<void> SettingController::Show(Callbacks /*callback*/) {
     ui::Node& page = GetNode();
     if (page.ActiveSelf()) co_return;
-    const ui::Handle<SettingController> self(*this);
+    co_await async::OwnedBy(Lifetime());
     co_await motion::SlideIn(_context.Tweens, page, _context.ReduceMotion());
-    if (self) _pageShowed = true;
+    _pageShowed = true;
 }
 
 async::Task<void> SettingController::Hide(std::function<void()> /*callback*/) {
     ui::Node& page = GetNode();
     if (!page.ActiveSelf() || _pageHiding || !_pageShowed) co_return;
-    const ui::Handle<SettingController> self(*this);
+    co_await async::OwnedBy(Lifetime());
     _pageHiding = true;
     co_await motion::SlideOut(_context.Tweens, page, _context.ReduceMotion());
-    if (self) self->GetNode().Destroy();
+    page.Destroy();
 }
 
 void SettingController::OnClickClose() { _context.Bus.SendCommand(app::CommandHideSetting{}); }

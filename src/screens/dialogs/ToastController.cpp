@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "platform/async/Lifetime.h"
 #include "platform/async/Spawn.h"
 #include "platform/tween/Ease.h"
 #include "platform/ui/Node.h"
@@ -77,7 +78,7 @@ void ToastController::AddToast(const app::ComEventShowToast& event) {
 
 async::Task<void> ToastController::ShowToast() {
     if (_showing) co_return;
-    const ui::Handle<ToastController> self(*this);
+    co_await async::OwnedBy(Lifetime());
     _showing = true;
     while (!_toastQueue.empty()) {
         ui::Node* box = rectTransformToast.Get();
@@ -97,10 +98,8 @@ async::Task<void> ToastController::ShowToast() {
                 .Append(motion::MoveY(tweens, *box, static_cast<float>(endPosY), 0.5f).SetEase(tween::Ease::OutCubic))
                 .Join(motion::Fade(tweens, *group, 1, 0.5f));
         co_await motion::Finished(appear);
-        if (!self) co_return;
         auto disappear = tweens.CreateSequence().AppendInterval(3).Append(motion::Fade(tweens, *group, 0, 0.3f));
         co_await motion::Finished(disappear);
-        if (!self) co_return;
     }
     _showing = false;
 }

@@ -6,6 +6,7 @@
 
 #include "app/AppModel.h"
 #include "level/ShowInPage.h"
+#include "platform/async/Lifetime.h"
 #include "platform/async/Spawn.h"
 #include "screens/shell/HomePageHeader.h"
 #include "screens/shell/Layout.h"
@@ -106,9 +107,9 @@ void GalleryController::Register(ui::PageResources& pages, ScreenContext& contex
 }
 
 async::Task<void> GalleryController::ListenToGallery() {
-    const ui::Handle<GalleryController> self(*this);
+    co_await async::OwnedBy(Lifetime());
     co_await _context.Bus.FrameworkReady();
-    if (!self) co_return;
+    const ui::Handle<GalleryController> self(*this);
     gallerySystem = &_context.Bus.GetSystem<level::GallerySystem>();
     gallerySystem->SetGalleryDataChangedListener([self] {
         if (GalleryController* page = self.Get()) page->OnRefreshGalleryList();
@@ -122,9 +123,8 @@ void GalleryController::OnEnable() {
 }
 
 async::Task<void> GalleryController::Start() {
-    const ui::Handle<GalleryController> self(*this);
+    co_await async::OwnedBy(Lifetime());
     co_await _context.Bus.FrameworkReady();
-    if (!self) co_return;
     gallerySystem = &_context.Bus.GetSystem<level::GallerySystem>();
     InitSwitcher();
     InitGalleryList();

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <exception>
 #include <initializer_list>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "app/SaturatingAdd.h"
 #include "painting/GameViewAreaRendererException.h"
 #include "painting/RendererResultPainter.h"
+#include "platform/async/Lifetime.h"
 #include "platform/async/MainLoop.h"
 #include "platform/async/Spawn.h"
 #include "platform/async/WhenAll.h"
@@ -111,7 +113,7 @@ async::Task<void> GamingController::Show(Callbacks callback) {
     ui::Node& page = GetNode();
     if (page.ActiveSelf() || _opening) co_return;
     _opening = true;
-    const ui::Handle<GamingController> self(*this);
+    co_await async::OwnedBy(Lifetime());
     std::string failure;
     try {
         co_await ShowGame();
@@ -121,7 +123,6 @@ async::Task<void> GamingController::Show(Callbacks callback) {
     } catch (...) {
         failure = "an error that is no exception";
     }
-    if (!self) co_return;
     if (!failure.empty()) {
         FailOpening(failure);
         co_return;
@@ -130,24 +131,21 @@ async::Task<void> GamingController::Show(Callbacks callback) {
     std::function<void()> shown = callback.empty() ? nullptr : std::move(callback.front());
     if (_gamingModel.EntryStyle == level::EntryStyle::Directly) {
         co_await motion::SlideIn(_context.Tweens, page, _context.ReduceMotion());
-        if (!self) co_return;
         if (shown) shown();
         StartDelayInit();
     } else {
         page.AnchoredPosition.x = 0;
         page.SetActive(true);
         co_await async::NextFrame();
-        if (!self) co_return;
         if (shown) shown();
     }
 }
 
 async::Task<void> GamingController::ShowGame() {
-    const ui::Handle<GamingController> self(*this);
+    co_await async::OwnedBy(Lifetime());
     _appModel.InGaming = true;
     _gamingSystem.InitGamingTempData();
     co_await StartPaintingCore();
-    if (!self) co_return;
     _board.InitPalette();
     _buttonClose.AddOnClick([this] { OnClickClose(); });
     _buttonDebug.AddOnClick([this] { _board.FillGroup(); });
@@ -158,11 +156,10 @@ async::Task<void> GamingController::ShowGame() {
 }
 
 async::Task<void> GamingController::StartPaintingCore() {
-    const ui::Handle<GamingController> self(*this);
+    co_await async::OwnedBy(Lifetime());
     _cloner = painting::GameResultCloner::Create();
     if (!_cloner) throw painting::GameViewAreaRendererException("GameResultCloner Init Failed");
     co_await _board.StartPaintingCore();
-    if (!self) co_return;
     // The cloner draws the picture's lines over the fills; a level without its pictures has nothing to show.
     if (!_gamingModel.TextureOutline || !_gamingModel.TextureStencil)
         throw painting::GameViewAreaRendererException("the level's outline or stencil picture is missing");
@@ -188,9 +185,9 @@ void GamingController::StartDelayInit() {
 }
 
 async::Task<void> GamingController::DelayInit() {
-    const ui::Handle<GamingController> self(*this);
+    co_await async::OwnedBy(Lifetime());
     co_await _board.DelayInit();
-    if (self) _pageShowed = true;
+    _pageShowed = true;
 }
 
 void GamingController::RegisterTasks() {
@@ -243,8 +240,8 @@ void GamingController::OnApplicationPause(bool paused) {
 }
 
 async::Task<void> GamingController::GameProgressSave(bool saveProgress, bool saveThumb) {
-    const ui::Handle<GamingController> self(*this);
     app::MainBus& bus = _context.Bus;
+    const std::weak_ptr<const void> life = Lifetime();
     const painting::OperationRecord& record = _board.operationRecord();
     if (saveThumb && record.GameProgress() > kThumbnailMinProgress) {
         try {
@@ -260,7 +257,7 @@ async::Task<void> GamingController::GameProgressSave(bool saveProgress, bool sav
             app::DebugLogger::LogError(std::string("thumbnail save failed: ") + error.what(), kLogTag);
         }
         // A page that has gone has saved on its way out.
-        if (!self) co_return;
+        co_await async::OwnedBy(life);
     }
     if (saveProgress) co_await _gamingSystem.SaveLevelData(record);
 }
@@ -272,16 +269,15 @@ void GamingController::GamingCompleteCheck() {
 }
 
 async::Task<void> GamingController::Complete() {
-    const ui::Handle<GamingController> self(*this);
+    co_await async::OwnedBy(Lifetime());
     _reports.Completed();
     _pageHiding = true;
     co_await LevelGame(true);
-    if (!self) co_return;
     painting::RendererResultPainter painter(_board.gamingAreasRenderer(), *_cloner);
     _gamingSystem.CreateResultTexture(painter);
     co_await async::Delay(std::chrono::milliseconds(kResultDelayMs));
-    if (!self) co_return;
     // The result page covers this one, then lets it go.
+    const ui::Handle<GamingController> self(*this);
     app::ComEventShowUI result{app::PageType::Result, {}};
     result.OnCompleted.emplace_back([self] {
         if (GamingController* page = self.Get()) page->GetNode().Destroy();
@@ -308,13 +304,11 @@ void GamingController::OnClickClose() {
 async::Task<void> GamingController::Hide(std::function<void()> /*callback*/) {
     ui::Node& page = GetNode();
     if (!page.ActiveSelf() || _pageHiding || !_pageShowed) co_return;
-    const ui::Handle<GamingController> self(*this);
+    co_await async::OwnedBy(Lifetime());
     _pageHiding = true;
     co_await LevelGame(false);
-    if (!self) co_return;
     _gamingModel.DataCleaning = true;
     co_await motion::SlideOut(_context.Tweens, page, _context.ReduceMotion());
-    if (!self) co_return;
     _gamingSystem.ClearLevelMemory(true);
     page.Destroy();
 }

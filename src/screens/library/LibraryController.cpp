@@ -6,6 +6,7 @@
 #include "app/BusEvents.h"
 #include "app/Commands.h"
 #include "app/DebugLogger.h"
+#include "platform/async/Lifetime.h"
 #include "platform/async/Spawn.h"
 #include "platform/ui/Theme.h"
 #include "screens/library/LevelListController.h"
@@ -140,9 +141,8 @@ void LibraryController::OnEnable() {
 }
 
 async::Task<void> LibraryController::Start() {
-    const ui::Handle<LibraryController> self(*this);
+    co_await async::OwnedBy(Lifetime());
     co_await _context.Bus.FrameworkReady();
-    if (!self) co_return;
     libraryModel = &_context.Bus.GetModel<catalogue::LibraryModel>();
     configModel = &_context.Bus.GetModel<app::ConfigModel>();
     appModel = &_context.Bus.GetModel<app::AppModel>();

@@ -9,6 +9,7 @@
 #include "content/ThumbnailItem.h"
 #include "level/GamingRenderConfig.h"
 #include "painting/PaintingBoard.h"
+#include "platform/async/Lifetime.h"
 #include "platform/async/MainLoop.h"
 #include "platform/async/Spawn.h"
 #include "platform/tween/Ease.h"
@@ -286,19 +287,17 @@ void LoadingController::ResetLoading(bool immediate) {
 async::Task<void> LoadingController::ShowThumb() {
     const std::shared_ptr<level::LevelData> level = _gamingModel.CurrentLevelData;
     if (!level) co_return;
-    const ui::Handle<LoadingController> self(*this);
+    co_await async::OwnedBy(Lifetime());
     _thumbnail = transfer::ThumbnailItem::Lease(level->Thumbnail());
     if (!_thumbnail) co_return;
     // The task is made in its own statement: its default arguments must not be built inside the co_await.
     auto load = _thumbnail->GetTexture2D();
     std::shared_ptr<gfx::RenderTarget> picture = co_await std::move(load);
-    LoadingController* page = self.Get();
-    if (!page || !picture) co_return;
-    page->_thumbnailPicture = std::move(picture);
-    if (ui::Image* image = page->imageLevelThumb.Get()) {
+    if (!picture) co_return;
+    _thumbnailPicture = std::move(picture);
+    if (ui::Image* image = imageLevelThumb.Get()) {
         // The texture keeps its render target alive for as long as the image shows it.
-        image->SetTexture(
-            std::shared_ptr<const gfx::Texture>(page->_thumbnailPicture, &page->_thumbnailPicture->ColorTexture()));
+        image->SetTexture(std::shared_ptr<const gfx::Texture>(_thumbnailPicture, &_thumbnailPicture->ColorTexture()));
         image->SetColor({1, 1, 1, 1});
     }
 }
@@ -306,9 +305,8 @@ async::Task<void> LoadingController::ShowThumb() {
 async::Task<void> LoadingController::Show(Callbacks callback) {
     ui::Node& page = GetNode();
     if (page.ActiveSelf()) co_return;
-    const ui::Handle<LoadingController> self(*this);
+    co_await async::OwnedBy(Lifetime());
     co_await motion::SlideIn(_context.Tweens, page, _context.ReduceMotion());
-    if (!self) co_return;
     _showPageCompleted = true;
     if (!callback.empty() && callback.front()) callback.front()();
     analytics::EventTracker::ShowLoading();
@@ -318,10 +316,9 @@ async::Task<void> LoadingController::Show(Callbacks callback) {
 async::Task<void> LoadingController::Hide(std::function<void()> callback) {
     ui::Node& page = GetNode();
     if (!page.ActiveSelf() || _pageHiding || !_pageShowed) co_return;
-    const ui::Handle<LoadingController> self(*this);
+    co_await async::OwnedBy(Lifetime());
     _pageHiding = true;
     co_await motion::SlideOut(_context.Tweens, page, _context.ReduceMotion());
-    if (!self) co_return;
     if (callback) callback();
     GetNode().Destroy();
 }
@@ -351,16 +348,16 @@ void LoadingController::StartHideInGame() {
 
 async::Task<void> LoadingController::HideInGame() {
     if (!GetNode().ActiveSelf()) co_return;
-    const ui::Handle<LoadingController> self(*this);
+    co_await async::OwnedBy(Lifetime());
     // Made in its own statement: GCC 12 destroys a capturing lambda built inside a co_await twice.
-    std::function<bool()> shown = [self] { return !self || self->_showPageCompleted; };
+    std::function<bool()> shown = [this] { return _showPageCompleted; };
     co_await async::WaitUntil(std::move(shown));
     ui::Node* thumb = rectThumb.Get();
     ui::Image* thumbBackground = imageThumbBackground.Get();
     ui::CanvasGroup* loading = canvasLoading.Get();
     ui::Image* background = imageBackground.Get();
     ui::CanvasGroup* page = canvasPage.Get();
-    if (!self || !thumb || !thumbBackground || !loading || !background || !page) co_return;
+    if (!thumb || !thumbBackground || !loading || !background || !page) co_return;
     // A close or a hide asked for during the hand-over finds the page going already.
     _pageHiding = true;
     if (ui::Button* close = buttonClose.Get()) close->SetInteractable(false);
@@ -381,7 +378,6 @@ async::Task<void> LoadingController::HideInGame() {
                         .Insert(kBackgroundFadeDelay, FadeImage(tweens, *background, 0, kBackgroundFadeSeconds))
                         .Insert(kPageFadeDelay, motion::Fade(tweens, *page, 0, kPageFadeSeconds));
     co_await motion::Finished(handOver);
-    if (!self) co_return;
     _gamingSystem.SendHideMainPage();
     if (_gamingSystem.GamingDelayInit) _gamingSystem.GamingDelayInit();
     GetNode().Destroy();

@@ -86,10 +86,9 @@ void ResultController::SetActionsReady(bool ready) {
 async::Task<void> ResultController::Show(Callbacks callback) {
     ui::Node& page = GetNode();
     if (page.ActiveSelf()) co_return;
-    const ui::Handle<ResultController> self(*this);
+    co_await async::OwnedBy(Lifetime());
     async::Spawn(TryShowResult(), kLogName);
     co_await motion::SlideIn(_context.Tweens, page, _context.ReduceMotion());
-    if (!self) co_return;
     if (!callback.empty() && callback[0]) callback[0]();
     if (callback.size() > 1) _actionHide = std::move(callback[1]);
     _pageShowed = true;
@@ -98,10 +97,9 @@ async::Task<void> ResultController::Show(Callbacks callback) {
 async::Task<void> ResultController::Hide(std::function<void()> callback) {
     ui::Node& page = GetNode();
     if (!page.ActiveSelf() || _pageHiding || !_pageShowed) co_return;
-    const ui::Handle<ResultController> self(*this);
+    co_await async::OwnedBy(Lifetime());
     _pageHiding = true;
     co_await motion::SlideOut(_context.Tweens, page, _context.ReduceMotion());
-    if (!self) co_return;
     if (_actionHide) _actionHide();
     DetachLevelPictures();
     layout.imageFinished->SetTexture(nullptr);
@@ -111,25 +109,20 @@ async::Task<void> ResultController::Hide(std::function<void()> callback) {
 }
 
 async::Task<void> ResultController::TryShowResult() {
-    const ui::Handle<ResultController> self(*this);
-    auto shown = [self] { return !self || self->_pageShowed; };
+    co_await async::OwnedBy(Lifetime());
+    auto shown = [this] { return _pageShowed; };
     if (_gamingModel.LoadStatus == level::LevelLoadStatus::Completed) {
         ShowInfo();
         ShowResultTexture(true);
         co_await async::WaitUntil(shown);
-        if (!self) co_return;
         co_await InitPlayback(false);
         co_return;
     }
     ShowThumb();
     co_await async::NextFrame();
-    if (!self) co_return;
     // The load starts once the page has slid in (its show callback), so it is waited for after that.
-    auto settled = [self, &model = _gamingModel] {
-        return !self || (self->_pageShowed && model.LoadStatus != level::LevelLoadStatus::Loading);
-    };
+    auto settled = [this] { return _pageShowed && _gamingModel.LoadStatus != level::LevelLoadStatus::Loading; };
     co_await async::WaitUntil(settled);
-    if (!self) co_return;
     if (_gamingModel.LoadStatus != level::LevelLoadStatus::Completed) {
         app::DebugLogger::LogWarning("the level did not load; the page keeps its thumbnail", kLogName);
         co_return;
@@ -147,15 +140,14 @@ void ResultController::ShowThumb() {
 }
 
 async::Task<void> ResultController::LoadThumbnail(std::shared_ptr<transfer::ThumbnailItem> item) {
-    const ui::Handle<ResultController> self(*this);
+    co_await async::OwnedBy(Lifetime());
     // The task is made in its own statement: its default arguments must not be built inside the co_await.
     auto load = item->GetTexture2D();
     std::shared_ptr<gfx::RenderTarget> picture = co_await std::move(load);
-    ResultController* page = self.Get();
-    if (!page || !picture || page->_resultShown) co_return;
-    page->_thumbnailPicture = std::move(picture);
-    page->layout.imageFinished->SetTexture(
-        std::shared_ptr<const gfx::Texture>(page->_thumbnailPicture, &page->_thumbnailPicture->ColorTexture()));
+    if (!picture || _resultShown) co_return;
+    _thumbnailPicture = std::move(picture);
+    layout.imageFinished->SetTexture(
+        std::shared_ptr<const gfx::Texture>(_thumbnailPicture, &_thumbnailPicture->ColorTexture()));
 }
 
 void ResultController::ShowResultTexture(bool includeResultTexture) {
@@ -173,7 +165,7 @@ void ResultController::ShowInfo() {
 }
 
 async::Task<void> ResultController::InitPlayback(bool needCreateResult) {
-    const ui::Handle<ResultController> self(*this);
+    co_await async::OwnedBy(Lifetime());
     auto normal = painting::MakeRegionMaterial(false);
     auto textured = painting::MakeRegionMaterial(true);
     if (!normal || !textured) {
@@ -193,7 +185,6 @@ async::Task<void> ResultController::InitPlayback(bool needCreateResult) {
         app::DebugLogger::LogError(std::string("the replay renderer did not start: ") + failure.what(), kLogName);
         co_return;
     }
-    if (!self) co_return;
     if (needCreateResult) {
         _cloner = painting::GameResultCloner::Create();
         if (!_cloner || !model.TextureStencil || !model.TextureOutline) {
@@ -205,7 +196,6 @@ async::Task<void> ResultController::InitPlayback(bool needCreateResult) {
         painting::RendererResultPainter painter(renderer, *_cloner);
         _gamingSystem.CreateResultTexture(painter);
         co_await async::NextFrame();
-        if (!self) co_return;
         ShowResultTexture(true);
     }
     _resultLoadCompleted = true;
@@ -215,14 +205,13 @@ async::Task<void> ResultController::InitPlayback(bool needCreateResult) {
 }
 
 async::Task<void> ResultController::StartPlayback(std::int32_t deltaTime) {
-    const ui::Handle<ResultController> self(*this);
+    co_await async::OwnedBy(Lifetime());
     painting::GamingAreasRenderer* renderer = gamingAreasRenderer.Get();
     if (!renderer) co_return;
     const std::uint32_t generation = ++_playbackGeneration;
     SetPlaybackIsPlaying(true);
     renderer->ResetFillArea();
     co_await FadeFinished(0);
-    if (!self) co_return;
 
     const std::shared_ptr<level::LevelData>& level = _gamingModel.CurrentLevelData;
     std::vector<std::int32_t> order;
@@ -243,7 +232,6 @@ async::Task<void> ResultController::StartPlayback(std::int32_t deltaTime) {
         }
         if (pacer.Painted()) {
             co_await async::Delay(std::chrono::milliseconds(1));
-            if (!self) co_return;
         }
     }
     if (_playbackForceStop) co_return;
@@ -254,7 +242,7 @@ async::Task<void> ResultController::StartPlayback(std::int32_t deltaTime) {
     // A newer replay has taken over the picture and the button.
     if (generation != _playbackGeneration) co_return;
     co_await FadeFinished(1);
-    if (!self || generation != _playbackGeneration) co_return;
+    if (generation != _playbackGeneration) co_return;
     SetPlaybackIsPlaying(false);
 }
 
@@ -372,11 +360,10 @@ void ResultController::OnClickClose() {
 }
 
 async::Task<void> ResultController::Close() {
-    const ui::Handle<ResultController> self(*this);
+    co_await async::OwnedBy(Lifetime());
     SetPlaybackIsPlaying(false);
     _playbackForceStop = true;
     co_await async::NextFrame();
-    if (!self) co_return;
     _context.Bus.SendEvent(app::ComEventShowMainPage{});
     _gamingModel.DataCleaning = true;
     auto clear = [&gaming = _gamingSystem] { gaming.ClearLevelMemory(true); };

@@ -4,6 +4,7 @@
 
 #include "analytics/EventTracker.h"
 #include "app/Commands.h"
+#include "platform/async/Lifetime.h"
 #include "platform/async/Spawn.h"
 #include "platform/ui/Node.h"
 #include "screens/shell/Layout.h"
@@ -66,9 +67,8 @@ void NavigationController::InitButtons() {
 }
 
 async::Task<void> NavigationController::BindWhenReady() {
-    const ui::Handle<NavigationController> self(*this);
+    co_await async::OwnedBy(Lifetime());
     co_await _context.Bus.FrameworkReady();
-    if (!self) co_return;
     app::MainBus& bus = _context.Bus;
     if (auto* button = buttonLibrary.Get())
         button->Button().AddOnClick([&bus] { bus.SendCommand(app::CommandNavigationToLibrary{}); });

@@ -2,11 +2,13 @@
 
 #include <chrono>
 #include <exception>
+#include <memory>
 #include <utility>
 
 #include "app/BusEvents.h"
 #include "app/ConfigModel.h"
 #include "platform/Assert.h"
+#include "platform/async/Lifetime.h"
 #include "platform/async/MainLoop.h"
 #include "platform/async/Spawn.h"
 #include "platform/async/WhenAll.h"
@@ -60,7 +62,7 @@ app::AppModel& UILayerController::AppModel() {
 }
 
 async::Task<void> UILayerController::StartShell() {
-    const ui::Handle<UILayerController> self(*this);
+    co_await async::OwnedBy(Lifetime());
     // All three home pages exist from the start; only the library is shown.
     static constexpr std::pair<PageType, bool> kHomePages[] = {
         {PageType::Library, true}, {PageType::Daily, false}, {PageType::Gallery, false}};
@@ -68,10 +70,8 @@ async::Task<void> UILayerController::StartShell() {
         ui::Node* layer = mainLayer.Get();
         if (!layer) co_return;
         co_await ShowUI(type, *layer, {}, shown, 0);
-        if (!self) co_return;
     }
     co_await _context.Bus.FrameworkReady();
-    if (!self) co_return;
     if (NavigationController* bar = navigationController.Get()) bar->SelectButton(PageType::Library);
     AppModel().CurrentPageType = PageType::Library;
     _started = true;
@@ -89,7 +89,8 @@ async::Task<ui::Node*> UILayerController::LoadPageResource(std::string uiName, u
 
 async::Task<void> UILayerController::ShowUI(PageType target, ui::Node& content, Callbacks onCompleted, bool needShow,
                                             std::int32_t type) {
-    const ui::Handle<UILayerController> self(*this);
+    // The waiters for the same page are woken even when this layer has gone meanwhile.
+    const std::weak_ptr<const void> life = Lifetime();
     if (!GetUIController(target)) {
         if (auto loading = _loading.find(target); loading != _loading.end()) {
             const auto first = loading->second;
@@ -104,7 +105,7 @@ async::Task<void> UILayerController::ShowUI(PageType target, ui::Node& content, 
             } catch (...) {
                 failure = std::current_exception();
             }
-            if (self) {
+            if (!life.expired()) {
                 _loading.erase(target);
                 if (page) {
                     auto* controller = page->GetComponent<UIBaseController>();
@@ -118,7 +119,7 @@ async::Task<void> UILayerController::ShowUI(PageType target, ui::Node& content, 
             loaded->Complete();
             if (failure) std::rethrow_exception(failure);
         }
-        if (!self) co_return;
+        co_await async::OwnedBy(life);
     }
     UIBaseController* controller = GetUIController(target);
     if (!controller || !needShow) co_return;
@@ -142,7 +143,7 @@ async::Task<void> UILayerController::HideUI(PageType target, std::function<void(
 async::Task<void> UILayerController::SwitchHomePage(PageType target) {
     app::AppModel& appModel = AppModel();
     if (_lockSwitchHomePage || appModel.CurrentPageType == target) co_return;
-    const ui::Handle<UILayerController> self(*this);
+    co_await async::OwnedBy(Lifetime());
     _lockSwitchHomePage = true;
     const PageType current = appModel.CurrentPageType;
     std::vector<async::Task<void>> switching;
@@ -158,7 +159,7 @@ async::Task<void> UILayerController::SwitchHomePage(PageType target) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (self) _lockSwitchHomePage = false;
+    _lockSwitchHomePage = false;
     if (failure) std::rethrow_exception(failure);
 }
 
@@ -199,10 +200,9 @@ void UILayerController::CheckScoreGuidance() {
 }
 
 async::Task<void> UILayerController::DeepLinkShowUI(PageType pageType) {
-    const ui::Handle<UILayerController> self(*this);
+    co_await async::OwnedBy(Lifetime());
     async::Spawn(TaskCloseAllPopup(), "CloseAllPopup");
     co_await async::Delay(std::chrono::milliseconds(500));
-    if (!self) co_return;
     OnShowUI(pageType, {});
 }
 
@@ -240,12 +240,11 @@ void UILayerController::TryBack() {
 }
 
 async::Task<void> UILayerController::WaitExitGame() {
-    const ui::Handle<UILayerController> self(*this);
+    co_await async::OwnedBy(Lifetime());
     // The press that started the wait belongs to this frame; the second one must come in a later frame.
     co_await async::NextFrame();
     float timer = 3;
     while (timer > 0) {
-        if (!self) co_return;
         if (_application.BackPressedThisFrame()) {
             _exiting = true;
             _application.Quit();

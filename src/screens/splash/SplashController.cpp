@@ -4,6 +4,7 @@
 
 #include "app/DebugLogger.h"
 #include "platform/app/SceneManager.h"
+#include "platform/async/Lifetime.h"
 #include "platform/async/MainLoop.h"
 #include "platform/async/Spawn.h"
 #include "platform/tween/Ease.h"
@@ -152,10 +153,9 @@ void SplashController::HideSplash() {
 }
 
 async::Task<void> SplashController::HideAsync() {
-    const std::weak_ptr<char> life = _life;
+    co_await async::OwnedBy(_lifetime);
     co_await SplashTask;
     co_await async::Frames(kFramesBeforeHiding);
-    if (life.expired()) co_return;
     // The home page shows through the half-faded background before the whole splash goes.
     auto hide = _tweens.CreateSequence();
     if (ui::Image* background = imageBG.Get())
@@ -178,10 +178,10 @@ void SplashController::ShowFailed(std::function<void()> retryAction) {
 }
 
 async::Task<void> SplashController::ShowLoading() {
-    const std::weak_ptr<char> life = _life;
+    co_await async::OwnedBy(_lifetime);
     const std::uint64_t round = ++_loadingRound;
     co_await async::Delay(kIndicatorDelay);
-    if (life.expired() || !StillLoading(round)) co_return;
+    if (!StillLoading(round)) co_return;
     FadeGroup(_loadingFade, loadingCanvasGroup, 1, kIndicatorFadeSeconds).OnComplete([this, round] {
         if (StillLoading(round)) StartLoadingSequence();
     });

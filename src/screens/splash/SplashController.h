@@ -14,6 +14,7 @@
 
 #include "platform/app/SceneObject.h"
 #include "platform/async/Completion.h"
+#include "platform/async/Lifetime.h"
 #include "platform/async/Task.h"
 #include "platform/i18n/Localization.h"
 #include "platform/tween/Sequence.h"
@@ -98,8 +99,7 @@ private:
     std::function<void()> _retryAction;
     // Each ShowLoading takes a number; a later one makes the earlier ones give up.
     std::uint64_t _loadingRound = 0;
-    // Expires with the object, for coroutines that resume after it has gone.
-    std::shared_ptr<char> _life = std::make_shared<char>();
+    async::LifetimeToken _lifetime;
 };
 
 }  // namespace hp::screens

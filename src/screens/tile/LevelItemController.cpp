@@ -323,18 +323,15 @@ void LevelItemController::SetThumbnail(std::string key) {
     std::shared_ptr<transfer::ThumbnailItem> item = _levelData->Thumbnail();
     if (!item) return;
     if (_thumbnail.Item() != item) _thumbnail = transfer::ThumbnailItem::Lease(item);
-    async::Spawn(
-        LoadThumbnail(ui::Handle<LevelItemController>(*this), std::move(item), loading, failed, std::move(key)),
-        "LevelItemController.SetThumbnail");
+    async::Spawn(Lifetime(), LoadThumbnail(std::move(item), loading, failed, std::move(key)),
+                 "LevelItemController.SetThumbnail");
 }
 
-async::Task<void> LevelItemController::LoadThumbnail(ui::Handle<LevelItemController> tile,
-                                                     std::shared_ptr<transfer::ThumbnailItem> item,
+async::Task<void> LevelItemController::LoadThumbnail(std::shared_ptr<transfer::ThumbnailItem> item,
                                                      ui::NodeHandle loading, ui::NodeHandle failed, std::string key) {
     auto picture = co_await item->GetTexture2D(std::move(loading), std::move(failed));
-    LevelItemController* shown = tile.Get();
-    if (!shown || !picture || !shown->_levelData || shown->_levelData->Uuid() != key) co_return;
-    shown->ShowPicture(std::move(picture));
+    if (!picture || !_levelData || _levelData->Uuid() != key) co_return;
+    ShowPicture(std::move(picture));
 }
 
 void LevelItemController::ForceUpdateThumbnail() {

@@ -128,9 +128,8 @@ private:
     void ShowPicture(std::shared_ptr<gfx::RenderTarget> picture);
     // Gives back this tile's use of the bound level's thumbnail.
     void ReleaseThumbnail() { _thumbnail.Reset(); }
-    static async::Task<void> LoadThumbnail(ui::Handle<LevelItemController> tile,
-                                           std::shared_ptr<transfer::ThumbnailItem> item, ui::NodeHandle loading,
-                                           ui::NodeHandle failed, std::string key);
+    async::Task<void> LoadThumbnail(std::shared_ptr<transfer::ThumbnailItem> item, ui::NodeHandle loading,
+                                    ui::NodeHandle failed, std::string key);
 
     std::shared_ptr<level::LevelData> _levelData;
     level::ShowInPage _showInPage = level::ShowInPage::Library;

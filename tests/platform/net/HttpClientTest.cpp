@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/async/Lifetime.h"
 #include "platform/async/Spawn.h"
 #include "platform/async/WhenAll.h"
 #include "platform/net/support/AwaitTask.h"
@@ -361,6 +362,48 @@ TEST_F(HttpClientTest, ABodyFileTakesSuccessfulAnswersFromWhereTheyStart) {
         EXPECT_EQ(response.Result, c.result) << response.Error;
         EXPECT_EQ(ReadFile(part), c.file);
         EXPECT_EQ(Text(response.Body), c.body);
+    }
+}
+
+struct Owner {
+    async::LifetimeToken lifetime;
+    int uses = 0;
+};
+
+// Sets its flag when the frame that holds it is freed.
+struct FrameWatch {
+    bool* freed;
+    ~FrameWatch() { *freed = true; }
+};
+
+async::Task<void> UseOwnerAfterGet(HttpClient& client, std::string url, Owner* owner, bool& resumed, bool& freed) {
+    const FrameWatch watch{&freed};
+    HttpRequest request{.Url = std::move(url)};
+    HttpResponse response = co_await client.Get(std::move(request));
+    ++owner->uses;
+    resumed = response.Result == RequestResult::Success;
+}
+
+TEST_F(HttpClientTest, AnOwnerFreedDuringARequestNeverSeesItsTaskResume) {
+    ServerReply held = ServerReply{.Body = "hello"};
+    held.PauseAfter = 2;
+    ScriptedServer server([&](const ServerRequest&, int) { return held; });
+    for (bool ownerFreed : {false, true}) {
+        SCOPED_TRACE(ownerFreed ? "owner freed" : "owner kept");
+        auto owner = std::make_unique<Owner>();
+        Owner* kept = owner.get();
+        bool resumed = false;
+        bool freed = false;
+        async::Spawn(owner->lifetime, UseOwnerAfterGet(client, server.Url(), owner.get(), resumed, freed));
+        const auto asked = server.Requests().size() + 1;
+        ASSERT_TRUE(driver.RunUntil([&] { return server.Requests().size() == asked; }));
+        if (ownerFreed) owner.reset();
+        server.Release();
+        ASSERT_TRUE(driver.RunUntil([&] { return freed; })) << "the task's frame was never freed";
+        EXPECT_EQ(resumed, !ownerFreed);
+        if (!ownerFreed) {
+            EXPECT_EQ(kept->uses, 1);
+        }
     }
 }
 
