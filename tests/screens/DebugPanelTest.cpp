@@ -224,10 +224,13 @@ TEST_F(DebugPanelTest, TheDebugPageShowsTheMachinesFacts) {
 
 TEST_F(DebugPanelTest, TheRatingPromptAndTheMemoryCleanupButtons) {
     OpenDebugPage();
-    TapOnPage("ButtonScoreDebug");
-    EXPECT_EQ(app::PageType::ScoreGuidance, shownPages.back());
     TapOnPage("ButtonGc");
+    ASSERT_FALSE(toasts.empty());
     EXPECT_EQ("GC Completed!", toasts.back());
+    // The rating prompt opens over the settings dialog, so it goes last.
+    TapOnPage("ButtonScoreDebug");
+    ASSERT_FALSE(shownPages.empty());
+    EXPECT_EQ(app::PageType::ScoreGuidance, shownPages.back());
 }
 
 TEST_F(DebugPanelTest, TheDeepLinkButtonFollowsTheTypedLinkAndNothingWithoutOne) {
