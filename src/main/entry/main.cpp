@@ -1,7 +1,7 @@
 // The hueprint executable: reads the build settings and the command line, opens the settings store in
 // the data directory, opens the window on the desktop services and runs the start scene, then the main
-// scene with the game, until the window closes, the game quits, a signal arrives or --frames frames are
-// drawn.
+// scene with the game, until the window closes, the game quits, a signal arrives or --frames frames have
+// run (a screen at rest runs few frames a second, so N frames can take a while).
 //
 //   hueprint [--config FILE] [--data-dir DIR] [--window WIDTHxHEIGHT] [--safe-area AREA] [--frames N]
 //            [--headless] [--server URL] [--ca-bundle FILE] [--automation SCRIPT]
