@@ -24,12 +24,14 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/BuildSettings.h"
 #include "main/AutomationScript.h"
 #include "main/AutomationSession.h"
 #include "main/GameScenes.h"
 #include "main/LanguageSetting.h"
+#include "platform/Result.h"
 #include "platform/app/Application.h"
 #include "platform/async/Clock.h"
 #include "platform/async/MainLoop.h"
@@ -122,6 +124,37 @@ std::filesystem::path DataDir(const Options& options, const hp::app::BuildSettin
     return std::filesystem::current_path() / "hueprint-data";
 }
 
+// The commands of the script, checked before the game starts, or why there are none.
+hp::Result<std::vector<hp::main::AutomationCommand>> ReadAutomationScript(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream script;
+    script << file.rdbuf();
+    if (!file) return hp::Error{"cannot read the automation script " + path};
+    auto parse = hp::main::ParseAutomationScript(script.str());
+    if (!parse.error.empty()) return hp::Error{path + ": " + parse.error};
+    return std::move(parse.commands);
+}
+
+// The data directory, made if missing, as an absolute path without a trailing slash.
+std::string DataRoot(const std::filesystem::path& dataDir) {
+    std::error_code ignored;  // the settings store reports a directory it cannot use
+    std::filesystem::create_directories(dataDir, ignored);
+    auto rootPath = std::filesystem::absolute(dataDir).lexically_normal().string();
+    while (rootPath.size() > 1 && rootPath.back() == '/') rootPath.pop_back();
+    return rootPath;
+}
+
+hp::application::ApplicationOptions WindowOptions(const Options& options, const hp::app::BuildSettings& build) {
+    hp::application::ApplicationOptions window;
+    window.title = build.ProductName;
+    window.width = options.screenWidth;
+    window.height = options.screenHeight;
+    window.headless = options.headless;
+    window.safeArea = options.safeArea.value_or("");
+    window.clearColor = {1, 1, 1, 1};  // the background, #FFFFFF
+    return window;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,26 +178,15 @@ int main(int argc, char** argv) {
     if (options->caBundle) build->ExtraCaBundle = std::filesystem::absolute(*options->caBundle).string();
     std::optional<hp::main::AutomationSession> automation;
     if (options->automation) {
-        std::ifstream file(*options->automation);
-        std::stringstream script;
-        script << file.rdbuf();
-        if (!file) {
-            std::fprintf(stderr, "hueprint: cannot read the automation script %s\n", options->automation->c_str());
+        auto commands = ReadAutomationScript(*options->automation);
+        if (!commands) {
+            std::fprintf(stderr, "hueprint: %s\n", commands.ErrorText().c_str());
             return 2;
         }
-        auto parse = hp::main::ParseAutomationScript(script.str());
-        if (!parse.error.empty()) {
-            std::fprintf(stderr, "hueprint: %s: %s\n", options->automation->c_str(), parse.error.c_str());
-            return 2;
-        }
-        automation.emplace(std::move(parse.commands));
+        automation.emplace(std::move(commands).Value());
     }
 
-    auto dataDir = DataDir(*options, *build);
-    std::error_code ignored;  // the settings store reports a directory it cannot use
-    std::filesystem::create_directories(dataDir, ignored);
-    auto rootPath = std::filesystem::absolute(dataDir).lexically_normal().string();
-    while (rootPath.size() > 1 && rootPath.back() == '/') rootPath.pop_back();
+    const std::string rootPath = DataRoot(DataDir(*options, *build));
     hp::log::Info("{} {}: data in {}", build->ProductName, build->Version, rootPath);
 
     hp::async::SystemClock clock;
@@ -189,15 +211,8 @@ int main(int argc, char** argv) {
 
     // SDL turns SIGINT and SIGTERM into a quit event, so a signal ends the run like closing the window, with
     // the open level saved and on disk before the process exits.
-    hp::application::ApplicationOptions window;
-    window.title = build->ProductName;
-    window.width = options->screenWidth;
-    window.height = options->screenHeight;
-    window.headless = options->headless;
-    window.safeArea = options->safeArea.value_or("");
-    window.clearColor = {1, 1, 1, 1};  // the background, #FFFFFF
     std::string error;
-    auto app = hp::application::Application::Create(window, loop, &error);
+    auto app = hp::application::Application::Create(WindowOptions(*options, *build), loop, &error);
     if (!app) {
         std::fprintf(stderr, "hueprint: %s\n", error.c_str());
         return 1;
