@@ -26,7 +26,8 @@ Rect Union(const Rect& a, const Rect& b) {
 bool DrawList::Draws(const DrawnFrame& frame) const {
     // UiVertex is floats and bytes without padding, so equal bytes are equal vertices.
     return _batches == frame.Batches && _meshes == frame.Meshes && _vertices.size() == frame.Vertices.size() &&
-           std::memcmp(_vertices.data(), frame.Vertices.data(), _vertices.size() * sizeof(UiVertex)) == 0;
+           (_vertices.empty() ||
+            std::memcmp(_vertices.data(), frame.Vertices.data(), _vertices.size() * sizeof(UiVertex)) == 0);
 }
 
 void DrawList::Keep(DrawnFrame& frame) const {
