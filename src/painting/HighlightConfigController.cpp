@@ -6,6 +6,7 @@
 namespace hp::painting {
 
 async::Task<void> HighlightConfigController::Start() {
+    co_await async::OwnedBy(_lifetime);
     co_await _bus.FrameworkReady();
     _bus.GetModel<app::ConfigModel>().TextureHighlights = _highlight;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/async/Lifetime.h"
 #include "platform/async/Task.h"
 #include "platform/gfx/Texture.h"
 
@@ -26,6 +27,7 @@ public:
 private:
     app::MainBus& _bus;
     std::vector<std::shared_ptr<gfx::Texture>> _highlight;
+    async::LifetimeToken _lifetime;  // a run that ends before the launch frees this before the launch's wait ends
 };
 
 }  // namespace hp::painting

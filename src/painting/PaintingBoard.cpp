@@ -11,6 +11,7 @@
 #include "painting/GameViewAreaRendererException.h"
 #include "painting/RegionMaterials.h"
 #include "platform/async/MainLoop.h"
+#include "platform/async/Lifetime.h"
 #include "platform/async/Spawn.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -195,6 +196,7 @@ void PaintingBoard::BuildBottomBar() {
 }
 
 async::Task<void> PaintingBoard::StartPaintingCore() {
+    co_await async::OwnedBy(Lifetime());
     auto normal = MakeRegionMaterial(false);
     auto textured = MakeRegionMaterial(true);
     auto outlineMaterial = MakeOutlineMaterial();
@@ -231,6 +233,7 @@ async::Task<void> PaintingBoard::StartPaintingCore() {
 }
 
 async::Task<void> PaintingBoard::ApplyPreviousOperation() {
+    co_await async::OwnedBy(Lifetime());
     // A gallery file may hold a level without a save record; it starts with an empty one.
     auto& record = _model.CurrentLevelData->LevelSave;
     if (!record) record = std::make_shared<level::LevelSaveData>();
@@ -266,6 +269,7 @@ void PaintingBoard::InitPalette() {
 }
 
 async::Task<void> PaintingBoard::DelayInit() {
+    co_await async::OwnedBy(Lifetime());
     _palette->DelayInit(_model.LevelGroups);
     co_await async::NextFrame();
     _numbers->SetNumberScale(_bus.GetModel<app::ConfigModel>().NumberScale());
