@@ -10,6 +10,7 @@
 #include "platform/ui/Theme.h"
 #include "screens/shell/Layout.h"
 #include "screens/shell/Motion.h"
+#include "screens/tile/LevelThumbnail.h"
 #include "screens/tile/TilePlaceholder.h"
 
 namespace hp::screens {
@@ -108,18 +109,7 @@ async::Task<void> ContinueController::LoadThumbnail() {
     const std::shared_ptr<level::LevelData> level = gamingModel.CurrentLevelData;
     if (!level) co_return;
     co_await async::OwnedBy(Lifetime());
-    _thumbnail = transfer::ThumbnailItem::Lease(level->Thumbnail());
-    if (!_thumbnail) co_return;
-    // The task is made in its own statement: its default arguments must not be built inside the co_await.
-    auto load = _thumbnail->GetTexture2D();
-    std::shared_ptr<gfx::RenderTarget> picture = co_await std::move(load);
-    if (!picture) co_return;
-    _picture = std::move(picture);
-    if (ui::Image* image = imageLevelThumb.Get()) {
-        // The texture keeps its render target alive for as long as the image shows it.
-        image->SetTexture(std::shared_ptr<const gfx::Texture>(_picture, &_picture->ColorTexture()));
-        image->SetColor({1, 1, 1, 1});
-    }
+    ShowLevelThumbnail(imageLevelThumb, co_await LeaseLevelThumbnail(*level, _thumbnail));
 }
 
 async::Task<void> ContinueController::Show(Callbacks callback) {

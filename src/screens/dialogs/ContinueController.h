@@ -13,7 +13,6 @@
 #include "level/GamingModel.h"
 #include "level/GamingSystem.h"
 #include "platform/async/Task.h"
-#include "platform/gfx/RenderTarget.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Handle.h"
@@ -86,7 +85,6 @@ private:
 
     ScreenContext& _context;
     transfer::ThumbnailLease _thumbnail;
-    std::shared_ptr<gfx::RenderTarget> _picture;
 };
 
 }  // namespace hp::screens

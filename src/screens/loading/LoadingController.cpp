@@ -17,6 +17,7 @@
 #include "screens/shell/Layout.h"
 #include "screens/shell/Motion.h"
 #include "screens/shell/SafeAreaController.h"
+#include "screens/tile/LevelThumbnail.h"
 #include "screens/tile/TilePlaceholder.h"
 
 namespace hp::screens {
@@ -288,18 +289,7 @@ async::Task<void> LoadingController::ShowThumb() {
     const std::shared_ptr<level::LevelData> level = _gamingModel.CurrentLevelData;
     if (!level) co_return;
     co_await async::OwnedBy(Lifetime());
-    _thumbnail = transfer::ThumbnailItem::Lease(level->Thumbnail());
-    if (!_thumbnail) co_return;
-    // The task is made in its own statement: its default arguments must not be built inside the co_await.
-    auto load = _thumbnail->GetTexture2D();
-    std::shared_ptr<gfx::RenderTarget> picture = co_await std::move(load);
-    if (!picture) co_return;
-    _thumbnailPicture = std::move(picture);
-    if (ui::Image* image = imageLevelThumb.Get()) {
-        // The texture keeps its render target alive for as long as the image shows it.
-        image->SetTexture(std::shared_ptr<const gfx::Texture>(_thumbnailPicture, &_thumbnailPicture->ColorTexture()));
-        image->SetColor({1, 1, 1, 1});
-    }
+    ShowLevelThumbnail(imageLevelThumb, co_await LeaseLevelThumbnail(*level, _thumbnail));
 }
 
 async::Task<void> LoadingController::Show(Callbacks callback) {

@@ -17,7 +17,6 @@
 #include "level/GamingSystem.h"
 #include "platform/async/Stopwatch.h"
 #include "platform/async/Task.h"
-#include "platform/gfx/RenderTarget.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -127,7 +126,6 @@ private:
     float _loadingTimer = 0;
     async::Stopwatch _stopwatchShowed;
     transfer::ThumbnailLease _thumbnail;  // taken once its picture has been asked for
-    std::shared_ptr<gfx::RenderTarget> _thumbnailPicture;
     // One fade at a time for each of the two blocks.
     tween::Tween<float> _loadingFade;
     tween::Tween<float> _failedFade;
