@@ -2,25 +2,16 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string_view>
 #include <system_error>
 
+#include "platform/AsciiLower.h"
+
 namespace hp::fs {
-
-namespace {
-
-std::string Lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-}  // namespace
 
 bool IsPictureName(const std::filesystem::path& name) {
     constexpr std::array<std::string_view, 5> kEndings{".png", ".jpg", ".jpeg", ".webp", ".svg"};
-    const std::string ending = Lowered(name.extension().string());
+    const std::string ending = AsciiLower(name.extension().string());
     return std::find(kEndings.begin(), kEndings.end(), ending) != kEndings.end();
 }
 
@@ -55,7 +46,7 @@ PictureListing ListPictureFolder(const std::filesystem::path& folder, std::size_
         (isFolder ? listing.Folders : listing.Pictures).push_back(std::move(entry));
     }
     std::sort(listing.Folders.begin(), listing.Folders.end(),
-              [](const PictureEntry& a, const PictureEntry& b) { return Lowered(a.Name) < Lowered(b.Name); });
+              [](const PictureEntry& a, const PictureEntry& b) { return AsciiLower(a.Name) < AsciiLower(b.Name); });
     std::sort(listing.Pictures.begin(), listing.Pictures.end(), [](const PictureEntry& a, const PictureEntry& b) {
         return a.Modified != b.Modified ? a.Modified > b.Modified : a.Name < b.Name;
     });

@@ -8,17 +8,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/AsciiLower.h"
 #include "platform/log/Log.h"
 
 namespace hp::i18n {
 
 namespace {
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 // The table in one file, or nullopt with the reason in `error`.
 std::optional<Localization::Table> ReadTable(const std::filesystem::path& file, std::string& error) {
@@ -68,7 +63,7 @@ int Localization::LoadTables(const std::filesystem::path& directory) {
 }
 
 void Localization::AddTable(const std::string& languageCode, Table terms) {
-    _tables[Lower(languageCode)] = std::move(terms);
+    _tables[AsciiLower(languageCode)] = std::move(terms);
 }
 
 std::optional<native::Locale> Localization::ParseLanguageCode(std::string_view code) {
@@ -86,11 +81,11 @@ std::optional<native::Locale> Localization::ParseLanguageCode(std::string_view c
         start = end + 1;
     }
     if (parts.size() > 3 || !letters(parts[0]) || parts[0].size() < 2 || parts[0].size() > 3) return std::nullopt;
-    native::Locale locale{Lower(std::string(parts[0])), ""};
+    native::Locale locale{AsciiLower(std::string(parts[0])), ""};
     std::size_t next = 1;
     if (next < parts.size() && parts[next].size() == 4 && letters(parts[next])) {
         // A script is written with a capital first letter: "zh-Hans".
-        std::string script = Lower(std::string(parts[next++]));
+        std::string script = AsciiLower(std::string(parts[next++]));
         script[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(script[0])));
         locale.language += "-" + script;
     }
@@ -128,7 +123,7 @@ std::string Localization::CurrentLanguageCode() const {
 std::string Localization::CurrentRegionCode() const { return Current().region; }
 
 const Localization::Table* Localization::CurrentTable() const {
-    auto code = Lower(CurrentLanguageCode());
+    auto code = AsciiLower(CurrentLanguageCode());
     auto primary = code.substr(0, code.find('-'));
     for (const auto& candidate : {code, primary, std::string(kFallbackLanguage)})
         if (auto found = _tables.find(candidate); found != _tables.end()) return &found->second;

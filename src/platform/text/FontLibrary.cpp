@@ -4,9 +4,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <algorithm>
-#include <cctype>
-
+#include "platform/AsciiLower.h"
 #include "platform/log/Log.h"
 
 namespace hp::text {
@@ -15,9 +13,7 @@ namespace {
 
 // Web font containers come last: FreeType reads WOFF2 only when it was built with Brotli.
 int FileRank(const std::filesystem::path& file) {
-    std::string extension = file.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string extension = AsciiLower(file.extension().string());
     return extension == ".ttf" || extension == ".otf" ? 0 : 1;
 }
 
