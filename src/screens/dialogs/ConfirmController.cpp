@@ -10,6 +10,7 @@
 #include "platform/tween/Ease.h"
 #include "platform/ui/Node.h"
 #include "platform/ui/Theme.h"
+#include "screens/dialogs/DialogFrame.h"
 #include "screens/shell/Layout.h"
 #include "screens/shell/Motion.h"
 
@@ -39,13 +40,11 @@ ConfirmTexts TextsFor(app::PageType type) {
 }
 
 constexpr float kPadding = theme::Spacing(5);
-constexpr float kBadgeSize = 80;
 constexpr float kTitleHeight = 48;
 constexpr float kMessageHeight = 80;
 constexpr float kButtonGap = theme::Spacing(2);
-constexpr float kWindowHeight = kPadding + kBadgeSize + theme::Spacing(3) + kTitleHeight + theme::Spacing(2) +
+constexpr float kWindowHeight = kPadding + kDialogBadgeSize + theme::Spacing(3) + kTitleHeight + theme::Spacing(2) +
                                 kMessageHeight + theme::Spacing(5) + kTextButtonHeight + kPadding;
-constexpr gfx::Color kBadgeColor = theme::Hex(0xFF9B7E, 0.16f);
 constexpr float kHiddenScale = 0.7f;
 
 }  // namespace
@@ -59,23 +58,14 @@ ConfirmController::ConfirmController(ui::Node& node, ScreenContext& context, ui:
 
 ui::Node& ConfirmController::Build(ui::Node& parent, ScreenContext& context, app::PageType type) {
     const ConfirmTexts texts = TextsFor(type);
-    ui::Node& page = Stretched(parent, std::string(app::PageTypeName(type)));
-    auto& group = page.AddComponent<ui::CanvasGroup>();
-    // The scrim takes every touch that misses the window, so nothing below reacts while the dialog is up.
-    Fill(Stretched(page, "Scrim"), theme::kScrim);
-
-    ui::Node& window = page.AddChild("Window");
-    window.SizeDelta = {kWindowWidth, kWindowHeight};
-    Shadow(window, theme::kRadiusCard);
-    Fill(Stretched(window, "Background"), theme::kBackground, theme::kRadiusCard);
+    const DialogFrame frame = BuildDialogFrame(parent, std::string(app::PageTypeName(type)), {kWindowWidth, kWindowHeight});
+    ui::Node& page = frame.Page;
+    auto& group = frame.Group;
+    ui::Node& window = frame.Window;
 
     float top = kPadding;
-    ui::Node& badge = Band(window, "Badge", top, kBadgeSize);
-    badge.SetAnchors({0.5f, 1}, {0.5f, 1});
-    badge.SizeDelta = {kBadgeSize, kBadgeSize};
-    Fill(badge, kBadgeColor).SetShape(ui::ImageShape::Circle());
-    Icon(Stretched(badge, "Icon"), texts.glyph, theme::kIconDialog, theme::kAccentPressed);
-    top += kBadgeSize + theme::Spacing(3);
+    BuildDialogBadge(window, top, texts.glyph, theme::kIconDialog);
+    top += kDialogBadgeSize + theme::Spacing(3);
     Label(Band(window, "Title", top, kTitleHeight, kPadding), context.Text(texts.title), theme::kTextTitle,
           theme::kText, true, ui::TextAnchor::MiddleCenter);
     top += kTitleHeight + theme::Spacing(2);

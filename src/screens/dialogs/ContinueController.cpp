@@ -8,6 +8,7 @@
 #include "platform/async/Spawn.h"
 #include "platform/tween/Ease.h"
 #include "platform/ui/Theme.h"
+#include "screens/dialogs/DialogFrame.h"
 #include "screens/shell/Layout.h"
 #include "screens/shell/Motion.h"
 #include "screens/tile/LevelThumbnail.h"
@@ -64,18 +65,14 @@ ContinueController::ContinueController(ui::Node& node, ScreenContext& context, P
 }
 
 ui::Node& ContinueController::Build(ui::Node& parent, ScreenContext& context) {
-    ui::Node& page = Stretched(parent, "Continue");
-    auto& group = page.AddComponent<ui::CanvasGroup>();
-    // The scrim takes every touch that misses the window, so nothing below reacts while the dialog is up.
-    Fill(Stretched(page, "Scrim"), theme::kScrim);
-
-    ui::Node& window = page.AddChild("Window");
+    const DialogFrame frame = BuildDialogFrame(parent, "Continue", {kWindowWidth, kWindowHeight});
+    ui::Node& page = frame.Page;
+    auto& group = frame.Group;
+    ui::Node& window = frame.Window;
+    // The window rises from the bottom edge, so it is placed from there.
     window.SetAnchors({0.5f, 0}, {0.5f, 0});
     window.Pivot = {0.5f, 0.5f};
-    window.SizeDelta = {kWindowWidth, kWindowHeight};
     window.AnchoredPosition = {0, kShownY};
-    Shadow(window, theme::kRadiusCard);
-    Fill(Stretched(window, "Background"), theme::kBackground, theme::kRadiusCard);
 
     ui::Image& thumb = BuildThumb(window);
     float top = kThumbTop + kThumbSize + theme::Spacing(5);

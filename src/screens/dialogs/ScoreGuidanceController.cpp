@@ -12,6 +12,7 @@
 #include "platform/async/Spawn.h"
 #include "platform/tween/Ease.h"
 #include "platform/ui/Theme.h"
+#include "screens/dialogs/DialogFrame.h"
 #include "screens/shell/Layout.h"
 #include "screens/shell/Motion.h"
 
@@ -24,14 +25,12 @@ namespace {
 constexpr const char* kLogName = "ScoreGuidanceController";
 constexpr float kWindowWidth = 600;
 constexpr float kPadding = theme::Spacing(5);
-constexpr float kBadgeSize = 80;
 constexpr float kTitleHeight = 48;
 constexpr float kMessageHeight = 72;
 constexpr float kStarSize = 88;
 constexpr float kStarGlyph = 72;
-constexpr float kWindowHeight = kPadding + kBadgeSize + theme::Spacing(3) + kTitleHeight + theme::Spacing(1) +
+constexpr float kWindowHeight = kPadding + kDialogBadgeSize + theme::Spacing(3) + kTitleHeight + theme::Spacing(1) +
                                 kMessageHeight + theme::Spacing(3) + kStarSize + kPadding;
-constexpr gfx::Color kBadgeColor = theme::Hex(0xFF9B7E, 0.16f);
 // A star not chosen is a faint secondary grey; the lit star over it is the accent, faded in.
 constexpr gfx::Color kStarEmpty{theme::kTextSecondary.r, theme::kTextSecondary.g, theme::kTextSecondary.b, 0.3f};
 constexpr gfx::Color kStarLit{theme::kAccent.r, theme::kAccent.g, theme::kAccent.b, 0};
@@ -49,23 +48,14 @@ ScoreGuidanceController::ScoreGuidanceController(ui::Node& node, ScreenContext& 
 }
 
 ui::Node& ScoreGuidanceController::Build(ui::Node& parent, ScreenContext& context) {
-    ui::Node& page = Stretched(parent, "ScoreGuidance");
-    auto& group = page.AddComponent<ui::CanvasGroup>();
-    // The scrim takes every touch that misses the window, so nothing below reacts while the prompt is up.
-    Fill(Stretched(page, "Scrim"), theme::kScrim);
-
-    ui::Node& window = page.AddChild("Window");
-    window.SizeDelta = {kWindowWidth, kWindowHeight};
-    Shadow(window, theme::kRadiusCard);
-    Fill(Stretched(window, "Background"), theme::kBackground, theme::kRadiusCard);
+    const DialogFrame frame = BuildDialogFrame(parent, "ScoreGuidance", {kWindowWidth, kWindowHeight});
+    ui::Node& page = frame.Page;
+    auto& group = frame.Group;
+    ui::Node& window = frame.Window;
 
     float top = kPadding;
-    ui::Node& badge = Band(window, "Badge", top, kBadgeSize);
-    badge.SetAnchors({0.5f, 1}, {0.5f, 1});
-    badge.SizeDelta = {kBadgeSize, kBadgeSize};
-    Fill(badge, kBadgeColor).SetShape(ui::ImageShape::Circle());
-    Icon(Stretched(badge, "Icon"), theme::icon::kStar, theme::kIconDialog + 8, theme::kAccentPressed);
-    top += kBadgeSize + theme::Spacing(3);
+    BuildDialogBadge(window, top, theme::icon::kStar, theme::kIconDialog + 8);
+    top += kDialogBadgeSize + theme::Spacing(3);
     Label(Band(window, "Title", top, kTitleHeight, kPadding), context.Text("rating/title"), theme::kTextTitle,
           theme::kText, true, ui::TextAnchor::MiddleCenter);
     top += kTitleHeight + theme::Spacing(1);
