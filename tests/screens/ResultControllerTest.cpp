@@ -293,6 +293,8 @@ TEST_F(ResultControllerTest, WithReducedMotionThePageFadesInAndKeepsTheFinishedP
     Step(100ms);
     ASSERT_NE(Page(), nullptr);
     EXPECT_EQ(Page()->GetNode().AnchoredPosition.x, 0) << "no slide";
+    // The finished picture comes from a worker, in real time; the replay button plays only once it is there.
+    ASSERT_TRUE(platform->RunUntil([&] { return Page()->ResultLoadCompleted(); })) << "the page got ready";
     Step(1500ms);
     EXPECT_EQ(Filled(), 0) << "no replay by itself";
     EXPECT_FALSE(Page()->PlaybackIsPlaying());
