@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "LevelgenFixtures.h"
+#include "RunLevelgen.h"
 #include "levelgen/CommandLine.h"
 #include "levelgen/Package.h"
 #include "levelgen/PackageNames.h"

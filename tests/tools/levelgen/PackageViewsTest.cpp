@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "LevelgenFixtures.h"
+#include "RunLevelgen.h"
 #include "levelgen/PackageViews.h"
 #include "platform/codec/Image.h"
 #include "support/TempDir.h"

@@ -50,14 +50,6 @@ std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path);
 // A PNG of a CV_8UC4 RGBA picture, written with libpng.
 void WritePng(const std::filesystem::path& path, const cv::Mat& rgba);
 
-struct CommandResult {
-    int exitCode = 0;
-    std::string out;
-    std::string err;
-};
-// Runs hueprint-levelgen in-process with the game's build settings added (--config).
-CommandResult RunLevelgen(std::vector<std::string> args);
-
 // True when a program of that name is on the PATH.
 bool HaveProgram(const std::string& name);
 

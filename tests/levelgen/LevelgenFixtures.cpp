@@ -10,14 +10,12 @@
 #include <functional>
 #include <iterator>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 
 #include <opencv2/imgproc.hpp>
 
 #include "app/BuildSettings.h"
 #include "app/ConfigModel.h"
-#include "levelgen/CommandLine.h"
 
 namespace hp::levelgen::test {
 
@@ -123,17 +121,6 @@ void WritePng(const std::filesystem::path& path, const cv::Mat& rgba) {
     png.format = PNG_FORMAT_RGBA;
     if (!png_image_write_to_file(&png, path.c_str(), 0, packed.data, 0, nullptr))
         ADD_FAILURE() << "cannot write " << path << ": " << png.message;
-}
-
-CommandResult RunLevelgen(std::vector<std::string> args) {
-    args.push_back("--config");
-    args.push_back(ConfigPath().string());
-    std::ostringstream out, err;
-    CommandResult result;
-    result.exitCode = RunCommandLine(args, out, err);
-    result.out = out.str();
-    result.err = err.str();
-    return result;
 }
 
 bool HaveProgram(const std::string& name) {
