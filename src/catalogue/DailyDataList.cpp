@@ -10,16 +10,10 @@
 #include "app/AppModel.h"
 #include "app/LevelUuid.h"
 #include "app/MainBus.h"
-#include "catalogue/LevelDataPool.h"
 #include "catalogue/LevelRecordReader.h"
-#include "catalogue/PagingRule.h"
 #include "content/ApiModel.h"
 #include "content/ApiPayloads.h"
-#include "content/CacheSystem.h"
-#include "content/NetworkSystem.h"
-#include "level/GallerySystem.h"
 #include "platform/async/MainLoop.h"
-#include "platform/async/Spawn.h"
 
 namespace hp::catalogue {
 
@@ -63,15 +57,16 @@ struct DailyDataList::BuiltPage {
 };
 
 DailyDataList::DailyDataList(app::MainBus& bus, LevelDataPool& pool, std::int32_t fetchCount)
-    : _bus(bus),
-      _pool(pool),
-      _apiModel(&bus.GetModel<transfer::ApiModel>()),
-      _networkSystem(&bus.GetSystem<transfer::NetworkSystem>()),
-      _cacheSystem(&bus.GetSystem<transfer::CacheSystem>()),
-      _gallerySystem(&bus.GetSystem<level::GallerySystem>()),
-      _appModel(&bus.GetModel<app::AppModel>()),
-      _fetchCount(fetchCount),
-      _fetchStamp(bus, kLastFetchKey, _logger) {}
+    : PagedList(bus, pool,
+                {.logName = "DailyDataList",
+                 .kind = "daily",
+                 .pageName = "daily page",
+                 .fetchKey = kLastFetchKey,
+                 .fetchCount = fetchCount,
+                 .retryTimes = kRetryTimes,
+                 // Ending the list here would leave a first launch's page blank for the rest of the run.
+                 .unreadablePageEnds = false}),
+      _appModel(&bus.GetModel<app::AppModel>()) {}
 
 std::vector<std::shared_ptr<LevelData>> DailyDataList::DataList() const {
     std::lock_guard lock(_lock);
@@ -88,101 +83,28 @@ std::int32_t DailyDataList::TrueLevelCount() const {
     return _dataList.TrueLevelCount();
 }
 
-std::int32_t DailyDataList::RecordsTaken() const {
+std::int32_t DailyDataList::NextOffset() const {
     std::lock_guard lock(_lock);
     return _recordsTaken;
 }
 
-std::shared_ptr<LevelData> DailyDataList::GetLevelData(int index) {
-    if (index < 0) return nullptr;
-    // ExpandList would do nothing then; checking here spares a coroutine for every item drawn.
-    if (index >= NextPageThreshold(Count()) && !_isFetching && !_isEnded) StartExpand();
+std::shared_ptr<LevelData> DailyDataList::ItemAt(std::size_t index) const {
     std::lock_guard lock(_lock);
     const auto& items = _dataList.Items();
-    return static_cast<std::size_t>(index) < items.size() ? items[static_cast<std::size_t>(index)] : nullptr;
+    return index < items.size() ? items[index] : nullptr;
 }
 
-void DailyDataList::StartExpand() {
-    auto expand = [](std::shared_ptr<DailyDataList> self, CompletedCallback onCompleted) -> async::Task<void> {
-        co_await self->ExpandList(std::move(onCompleted));
-    };
-    async::Spawn(expand(shared_from_this(), _onCompleted), "DailyDataList.ExpandList");
+std::string DailyDataList::PageUrl(std::int32_t count, std::int32_t offset) const {
+    return Api().GetApiDailyListUrl(count, offset);
 }
 
-void DailyDataList::StartFetch(CompletedCallback onCompleted, bool delayRefresh) {
-    auto fetch = [](std::shared_ptr<DailyDataList> self, CompletedCallback onCompleted,
-                    bool delayRefresh) -> async::Task<void> {
-        co_await self->FetchData(std::move(onCompleted), delayRefresh);
-    };
-    async::Spawn(fetch(shared_from_this(), std::move(onCompleted), delayRefresh), "DailyDataList.FetchData");
-}
-
-async::Task<void> DailyDataList::ExpandList(CompletedCallback onCompleted) {
-    if (_isFetching || _isEnded) co_return;
-    _isFetching = true;
-    if (RecordsTaken() > 0) {
-        co_await FetchData(std::move(onCompleted), false);
-        co_return;
-    }
-    auto cached = co_await _cacheSystem->GetAPICache(_apiModel->GetApiDailyListKey());
-    if (cached) {
-        int records = co_await LoadLevelDataFromJson(std::move(*cached), false);
-        // A cached page that cannot be read, or holds no day, is no page: the server is asked instead, which
-        // ends the list when it has no day either, rather than the page reading the cache again at every
-        // refresh of the grid.
-        if (records > 0) {
-            if (onCompleted) onCompleted(false);
-            if (NeedFetch()) {
-                StartFetch(std::move(onCompleted), true);
-            } else {
-                _isFetching = false;
-            }
-            co_return;
-        }
-        _logger.LogWarning("the cached daily page is unreadable; asking the server");
-    }
-    co_await FetchData(std::move(onCompleted), false);
-}
-
-async::Task<void> DailyDataList::FetchData(CompletedCallback onCompleted, bool delayRefresh) {
-    const std::int32_t offset = delayRefresh ? 0 : RecordsTaken();
-    transfer::GetRequestConfig config;
-    config.SetUrl(_apiModel->GetApiDailyListUrl(_fetchCount, offset));
-    config.RetryTimes = kRetryTimes;
-    config.Timeout = 10;
-    config.Headers = _apiModel->GetPublicHeader();
-    _logger.Log("Get daily:" + config.Url());
-    auto body = co_await _networkSystem->AsyncGet(std::move(config));
-    if (!body) {
-        _logger.LogWarning("Get daily failed: network error");
-        _isFetching = false;
-        co_return;
-    }
-    // Only a page that reads goes into the cache: an answer that is not one (a captive portal's page) must
-    // not replace the calendar the page can start offline from.
-    fs::Bytes received = *body;
-    int records = co_await LoadLevelDataFromJson(std::move(*body), delayRefresh);
-    if (records < 0) {
-        // Like a network failure, the list stays open and the calendar as it was, so that the next item
-        // asked for past the threshold tries again; ending the list here would leave a first launch's page
-        // blank for the rest of the run.
-        _logger.LogError("Get daily failed: server error");
-        _isFetching = false;
-        co_return;
-    }
-    if (offset == 0) co_await _cacheSystem->SetAPICache(_apiModel->GetApiDailyListKey(), received);
-    if (records < _fetchCount) _isEnded = true;
-    if (onCompleted) onCompleted(delayRefresh);
-    if (offset == 0) SetLastFetchTime(_bus.Services().clock->LocalNow());
-    _logger.Log("Get daily success" + std::string(transfer::AsText(received)));
-    _isFetching = false;
-}
+std::string DailyDataList::CacheKey() const { return Api().GetApiDailyListKey(); }
 
 async::Task<int> DailyDataList::LoadLevelDataFromJson(fs::Bytes data, bool delayRefresh) {
-    auto reader =
-        std::make_shared<LevelRecordReader>(LevelSources{_networkSystem, _cacheSystem, _gallerySystem, &_pool}, false);
+    auto reader = std::make_shared<LevelRecordReader>(Sources(), false);
     const int perRow = std::max(1, static_cast<int>(_appModel->LevelsPerRow));
-    auto job = [this, reader, data = std::move(data), delayRefresh, perRow] {
+    const std::int32_t fetchCount = FetchCount();
+    auto job = [this, reader, data = std::move(data), delayRefresh, perRow, fetchCount] {
         BuiltPage page;
         const auto document = nlohmann::json::parse(transfer::AsText(data), nullptr, false);
         if (document.is_discarded() || !document.is_array()) {
@@ -193,9 +115,9 @@ async::Task<int> DailyDataList::LoadLevelDataFromJson(fs::Bytes data, bool delay
         }
         page.records = static_cast<int>(document.size());
         // A page holds what was asked for; more is not taken, so the next page starts where this one ended.
-        const std::size_t taken = std::min(document.size(), static_cast<std::size_t>(_fetchCount));
+        const std::size_t taken = std::min(document.size(), static_cast<std::size_t>(fetchCount));
         if (document.size() > taken)
-            page.errors.push_back(std::to_string(document.size()) + " records where " + std::to_string(_fetchCount) +
+            page.errors.push_back(std::to_string(document.size()) + " records where " + std::to_string(fetchCount) +
                                   " were asked for; the rest is left out");
         std::vector<std::shared_ptr<LevelData>> levels;
         levels.reserve(taken);
@@ -218,7 +140,7 @@ async::Task<int> DailyDataList::LoadLevelDataFromJson(fs::Bytes data, bool delay
         return page;
     };
     BuiltPage page = co_await async::OnWorker(std::move(job));
-    for (const auto& error : page.errors) _logger.LogError("daily page: " + error);
+    for (const auto& error : page.errors) Logger().LogError("daily page: " + error);
     if (page.records < 0) co_return -1;
     reader->AdoptKnown();
     co_return page.records;

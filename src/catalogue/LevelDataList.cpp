@@ -1,26 +1,20 @@
 #include "catalogue/LevelDataList.h"
 
-#include <algorithm>
 #include <iterator>
 #include <utility>
 
-#include "app/MainBus.h"
-#include "catalogue/LevelDataPool.h"
 #include "catalogue/LevelRecordReader.h"
-#include "catalogue/PagingRule.h"
 #include "content/ApiModel.h"
 #include "content/ApiPayloads.h"
-#include "content/CacheSystem.h"
-#include "content/NetworkSystem.h"
-#include "level/GallerySystem.h"
 #include "platform/async/MainLoop.h"
-#include "platform/async/Spawn.h"
 
 namespace hp::catalogue {
 
 namespace {
 
 using level::LevelData;
+
+constexpr std::int32_t kRetryTimes = 3;
 
 struct BuiltPage {
     int records = -1;  // −1: the body is not a page
@@ -32,16 +26,16 @@ struct BuiltPage {
 
 LevelDataList::LevelDataList(app::MainBus& bus, LevelDataPool& pool, std::int32_t id, std::string uuid,
                              std::int32_t fetchCount)
-    : _bus(bus),
-      _pool(pool),
-      _apiModel(&bus.GetModel<transfer::ApiModel>()),
-      _networkSystem(&bus.GetSystem<transfer::NetworkSystem>()),
-      _cacheSystem(&bus.GetSystem<transfer::CacheSystem>()),
-      _gallerySystem(&bus.GetSystem<level::GallerySystem>()),
+    : PagedList(bus, pool,
+                {.logName = "LevelDataList",
+                 .kind = "level",
+                 .pageName = "page of " + uuid,
+                 .fetchKey = "LastFetch" + uuid,
+                 .fetchCount = fetchCount,
+                 .retryTimes = kRetryTimes,
+                 .unreadablePageEnds = true}),
       _id(id),
-      _uuid(std::move(uuid)),
-      _fetchStamp(bus, "LastFetch" + _uuid, _logger),
-      _fetchCount(fetchCount) {}
+      _uuid(std::move(uuid)) {}
 
 std::vector<std::shared_ptr<LevelData>> LevelDataList::DataList() const {
     std::lock_guard lock(_lock);
@@ -53,89 +47,21 @@ std::size_t LevelDataList::Count() const {
     return _dataList.size();
 }
 
-std::shared_ptr<LevelData> LevelDataList::GetLevelData(int index) {
-    if (index < 0) return nullptr;
-    // ExpandList would do nothing then; checking here spares a coroutine for every tile drawn.
-    if (index >= NextPageThreshold(Count()) && !_isFetching && !_isEnded) StartExpand();
+std::int32_t LevelDataList::NextOffset() const { return static_cast<std::int32_t>(Count()); }
+
+std::shared_ptr<LevelData> LevelDataList::ItemAt(std::size_t index) const {
     std::lock_guard lock(_lock);
-    return static_cast<std::size_t>(index) < _dataList.size() ? _dataList[static_cast<std::size_t>(index)] : nullptr;
+    return index < _dataList.size() ? _dataList[index] : nullptr;
 }
 
-void LevelDataList::StartExpand() {
-    auto expand = [](std::shared_ptr<LevelDataList> self, CompletedCallback onCompleted) -> async::Task<void> {
-        co_await self->ExpandList(std::move(onCompleted));
-    };
-    async::Spawn(expand(shared_from_this(), _onCompleted), "LevelDataList.ExpandList");
+std::string LevelDataList::PageUrl(std::int32_t count, std::int32_t offset) const {
+    return Api().GetApiLevelListUrl(_id, count, offset);
 }
 
-void LevelDataList::StartFetch(CompletedCallback onCompleted, bool delayRefresh) {
-    auto fetch = [](std::shared_ptr<LevelDataList> self, CompletedCallback onCompleted,
-                    bool delayRefresh) -> async::Task<void> {
-        co_await self->FetchData(std::move(onCompleted), delayRefresh);
-    };
-    async::Spawn(fetch(shared_from_this(), std::move(onCompleted), delayRefresh), "LevelDataList.FetchData");
-}
-
-async::Task<void> LevelDataList::ExpandList(CompletedCallback onCompleted) {
-    if (_isFetching || _isEnded) co_return;
-    _isFetching = true;
-    if (Count() > 0) {
-        co_await FetchData(std::move(onCompleted), false);
-        co_return;
-    }
-    auto cached = co_await _cacheSystem->GetAPICache(_apiModel->GetApiLevelListKey(_uuid));
-    if (cached) {
-        int records = co_await LoadLevelDataFromJson(std::move(*cached), false);
-        // A cached page that cannot be read is no page: reading it again would fail the same way at every
-        // scroll, so the server is asked instead.
-        if (records >= 0) {
-            if (onCompleted) onCompleted(false);
-            if (NeedFetch()) {
-                StartFetch(std::move(onCompleted), true);
-            } else {
-                _isFetching = false;
-            }
-            co_return;
-        }
-        _logger.LogWarning("cached page of " + _uuid + " is unreadable; asking the server");
-    }
-    co_await FetchData(std::move(onCompleted), false);
-}
-
-async::Task<void> LevelDataList::FetchData(CompletedCallback onCompleted, bool delayRefresh) {
-    const auto offset = delayRefresh ? 0 : static_cast<std::int32_t>(Count());
-    transfer::GetRequestConfig config;
-    config.SetUrl(_apiModel->GetApiLevelListUrl(_id, _fetchCount, offset));
-    config.RetryTimes = 3;
-    config.Timeout = 10;
-    config.Headers = _apiModel->GetPublicHeader();
-    _logger.Log("Get level:" + config.Url());
-    auto body = co_await _networkSystem->AsyncGet(std::move(config));
-    if (!body) {
-        _logger.LogWarning("Get level failed: network error");
-        _isFetching = false;
-        co_return;
-    }
-    // Only a page that reads goes into the cache: an answer that is not one (a captive portal's page) must
-    // not replace the page the category can start offline from.
-    fs::Bytes received = offset == 0 ? *body : fs::Bytes{};
-    int records = co_await LoadLevelDataFromJson(std::move(body).Value(), delayRefresh);
-    if (records < 0) {
-        _isEnded = true;
-        if (onCompleted) onCompleted(delayRefresh);
-        _logger.LogWarning("Get level failed: server error");
-    } else {
-        if (offset == 0) co_await _cacheSystem->SetAPICache(_apiModel->GetApiLevelListKey(_uuid), std::move(received));
-        if (records < _fetchCount) _isEnded = true;
-        if (onCompleted) onCompleted(delayRefresh);
-        if (offset == 0) SetLastFetchTime(_bus.Services().clock->LocalNow());
-    }
-    _isFetching = false;
-}
+std::string LevelDataList::CacheKey() const { return Api().GetApiLevelListKey(_uuid); }
 
 async::Task<int> LevelDataList::LoadLevelDataFromJson(fs::Bytes data, bool delayRefresh) {
-    auto reader = std::make_shared<LevelRecordReader>(
-        LevelSources{_networkSystem, _cacheSystem, _gallerySystem, &_pool}, UseOfflineCache);
+    auto reader = std::make_shared<LevelRecordReader>(Sources(), UseOfflineCache);
     auto job = [this, reader, data = std::move(data), delayRefresh] {
         BuiltPage page;
         auto parsed = transfer::ParseLevelList(transfer::AsText(data));
@@ -162,11 +88,11 @@ async::Task<int> LevelDataList::LoadLevelDataFromJson(fs::Bytes data, bool delay
     };
     BuiltPage page = co_await async::OnWorker(std::move(job));
     if (page.records < 0) {
-        _logger.LogError("page of " + _uuid + " does not read: " + page.error);
+        Logger().LogError("page of " + _uuid + " does not read: " + page.error);
         co_return -1;
     }
     if (page.skipped > 0)
-        _logger.LogWarning("page of " + _uuid + ": " + std::to_string(page.skipped) + " records without a level");
+        Logger().LogWarning("page of " + _uuid + ": " + std::to_string(page.skipped) + " records without a level");
     reader->AdoptKnown();
     co_return page.records;
 }

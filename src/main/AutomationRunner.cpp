@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "platform/Assert.h"
 #include "platform/async/MainLoop.h"
 #include "platform/codec/Image.h"
 #include "platform/fs/OpenDescriptors.h"
@@ -22,6 +23,21 @@ using Clock = std::chrono::steady_clock;
 
 constexpr float kPinchHalfSpan = 120;  // canvas units from the centre to each finger at the start
 constexpr std::chrono::milliseconds kStillBeforeRelease{150};
+constexpr double kExpectToastTimeout = 5;  // seconds
+
+std::chrono::milliseconds Milliseconds(double value) {
+    return std::chrono::milliseconds(static_cast<long long>(value));
+}
+
+// An optional number of the command, or the fallback when the script left it out.
+double NumberOr(const AutomationCommand& command, std::size_t at, double fallback) {
+    return at < command.numbers.size() ? command.numbers[at] : fallback;
+}
+
+// The two numbers from `at` on as a position in canvas units.
+gfx::Vector2 PointAt(const AutomationCommand& command, std::size_t at) {
+    return {static_cast<float>(command.numbers[at]), static_cast<float>(command.numbers[at + 1])};
+}
 
 float Progress(Clock::time_point start, std::chrono::milliseconds duration) {
     if (duration.count() <= 0) return 1;
@@ -242,83 +258,127 @@ std::string AutomationRunner::CountResources(const std::string& file) {
     return out ? std::string() : "count-resources " + file + ": cannot write the file";
 }
 
-async::Task<std::string> AutomationRunner::RunOne(const AutomationCommand& command) {
-    const auto& n = command.numbers;
-    auto number = [&](std::size_t at, double fallback) { return at < n.size() ? n[at] : fallback; };
-    auto ms = [](double value) { return std::chrono::milliseconds(static_cast<long long>(value)); };
-    switch (command.verb) {
-        case AutomationVerb::WaitPage: {
-            if (!_hooks.pageShown) co_return "wait-page: the game shows no pages yet";
-            const std::string page = command.text;
-            std::function<bool()> shown = [&] { return _hooks.pageShown(page); };
-            const bool ok = co_await WaitFor(std::move(shown), number(0, kAutomationDefaultTimeout));
-            co_return ok ? std::string() : "page " + page + " did not show";
-        }
-        case AutomationVerb::Tap:
-            co_await Tap({static_cast<float>(n[0]), static_cast<float>(n[1])});
-            co_return std::string();
-        case AutomationVerb::Drag:
-            co_await Drag({static_cast<float>(n[0]), static_cast<float>(n[1])},
-                          {static_cast<float>(n[2]), static_cast<float>(n[3])}, ms(n[4]));
-            co_return std::string();
-        case AutomationVerb::Pinch:
-            co_await Pinch({static_cast<float>(n[0]), static_cast<float>(n[1])}, static_cast<float>(n[2]), ms(n[3]));
-            co_return std::string();
-        case AutomationVerb::Key:
-            _input.PressKey(SDLK_ESCAPE);
-            co_await async::Frames(2);
-            co_return std::string();
-        case AutomationVerb::WaitMs: co_await async::Delay(ms(n[0])); co_return std::string();
-        case AutomationVerb::PaintAll: {
-            if (!_hooks.paintAll) co_return "paint-all: no level is open";
-            auto painting = _hooks.paintAll(*this, static_cast<int>(number(0, 0)));
-            co_return co_await std::move(painting);
-        }
-        case AutomationVerb::Screenshot: co_return co_await Screenshot(command.text);
-        case AutomationVerb::ExpectToast: {
-            if (!_hooks.toastsShown) co_return "expect-toast: the game shows no toasts yet";
-            const std::string text = command.text;
-            std::function<bool()> seen = [&] {
-                const auto toasts = _hooks.toastsShown();
-                for (std::size_t i = _toastsChecked; i < toasts.size(); ++i) {
-                    if (toasts[i] != text) continue;
-                    _toastsChecked = i + 1;
-                    return true;
-                }
-                return false;
-            };
-            const bool ok = co_await WaitFor(std::move(seen), 5);
-            co_return ok ? std::string() : "no toast \"" + text + "\"";
-        }
-        case AutomationVerb::DumpUi: co_return DumpUi(command.text);
-        case AutomationVerb::TapNode: {
-            const std::string name = command.text;
-            const int index = static_cast<int>(number(0, 0));
-            const std::string described = name + " " + std::to_string(index);
-            if (!FindVisibleNode(name, index)) co_return "no visible node " + described;
-            // A button that shows before it is enabled (a page still sliding in) would swallow the tap.
-            std::function<bool()> ready = [&] {
-                const ui::Node* node = FindVisibleNode(name, index);
-                return node && TakesTaps(*node);
-            };
-            if (!co_await WaitFor(std::move(ready), kAutomationDefaultTimeout))
-                co_return "node " + described + " did not take taps";
-            ui::Node* node = FindVisibleNode(name, index);
-            if (!node) co_return "no visible node " + described;
-            co_await Tap(CenterOf(*node));
-            co_return std::string();
-        }
-        case AutomationVerb::WaitNode: {
-            const std::string name = command.text;
-            std::function<bool()> found = [&] { return FindVisibleNode(name) != nullptr; };
-            const bool ok = co_await WaitFor(std::move(found), number(0, kAutomationDefaultTimeout));
-            co_return ok ? std::string() : "node " + name + " did not show";
-        }
-        case AutomationVerb::AutoTap: _autoTap.push_back(command.text); co_return std::string();
-        case AutomationVerb::CountResources: co_return CountResources(command.text);
-        case AutomationVerb::Quit: co_return std::string();
-    }
+async::Task<std::string> AutomationRunner::RunWaitPage(const AutomationCommand& command) {
+    if (!_hooks.pageShown) co_return "wait-page: the game shows no pages yet";
+    std::function<bool()> shown = [&] { return _hooks.pageShown(command.text); };
+    const bool ok = co_await WaitFor(std::move(shown), NumberOr(command, 0, kAutomationDefaultTimeout));
+    co_return ok ? std::string() : "page " + command.text + " did not show";
+}
+
+async::Task<std::string> AutomationRunner::RunTap(const AutomationCommand& command) {
+    co_await Tap(PointAt(command, 0));
     co_return std::string();
+}
+
+async::Task<std::string> AutomationRunner::RunDrag(const AutomationCommand& command) {
+    co_await Drag(PointAt(command, 0), PointAt(command, 2), Milliseconds(command.numbers[4]));
+    co_return std::string();
+}
+
+async::Task<std::string> AutomationRunner::RunPinch(const AutomationCommand& command) {
+    co_await Pinch(PointAt(command, 0), static_cast<float>(command.numbers[2]), Milliseconds(command.numbers[3]));
+    co_return std::string();
+}
+
+async::Task<std::string> AutomationRunner::RunKey(const AutomationCommand&) {
+    _input.PressKey(SDLK_ESCAPE);
+    co_await async::Frames(2);
+    co_return std::string();
+}
+
+async::Task<std::string> AutomationRunner::RunWaitMs(const AutomationCommand& command) {
+    co_await async::Delay(Milliseconds(command.numbers[0]));
+    co_return std::string();
+}
+
+async::Task<std::string> AutomationRunner::RunPaintAll(const AutomationCommand& command) {
+    if (!_hooks.paintAll) co_return "paint-all: no level is open";
+    auto painting = _hooks.paintAll(*this, static_cast<int>(NumberOr(command, 0, 0)));
+    co_return co_await std::move(painting);
+}
+
+async::Task<std::string> AutomationRunner::RunScreenshot(const AutomationCommand& command) {
+    co_return co_await Screenshot(command.text);
+}
+
+async::Task<std::string> AutomationRunner::RunExpectToast(const AutomationCommand& command) {
+    if (!_hooks.toastsShown) co_return "expect-toast: the game shows no toasts yet";
+    std::function<bool()> seen = [&] {
+        const auto toasts = _hooks.toastsShown();
+        for (std::size_t i = _toastsChecked; i < toasts.size(); ++i) {
+            if (toasts[i] != command.text) continue;
+            _toastsChecked = i + 1;
+            return true;
+        }
+        return false;
+    };
+    const bool ok = co_await WaitFor(std::move(seen), kExpectToastTimeout);
+    co_return ok ? std::string() : "no toast \"" + command.text + "\"";
+}
+
+async::Task<std::string> AutomationRunner::RunDumpUi(const AutomationCommand& command) {
+    co_return DumpUi(command.text);
+}
+
+async::Task<std::string> AutomationRunner::RunTapNode(const AutomationCommand& command) {
+    const std::string& name = command.text;
+    const int index = static_cast<int>(NumberOr(command, 0, 0));
+    const std::string described = name + " " + std::to_string(index);
+    if (!FindVisibleNode(name, index)) co_return "no visible node " + described;
+    // A button that shows before it is enabled (a page still sliding in) would swallow the tap.
+    std::function<bool()> ready = [&] {
+        const ui::Node* node = FindVisibleNode(name, index);
+        return node && TakesTaps(*node);
+    };
+    if (!co_await WaitFor(std::move(ready), kAutomationDefaultTimeout))
+        co_return "node " + described + " did not take taps";
+    ui::Node* node = FindVisibleNode(name, index);
+    if (!node) co_return "no visible node " + described;
+    co_await Tap(CenterOf(*node));
+    co_return std::string();
+}
+
+async::Task<std::string> AutomationRunner::RunWaitNode(const AutomationCommand& command) {
+    std::function<bool()> found = [&] { return FindVisibleNode(command.text) != nullptr; };
+    const bool ok = co_await WaitFor(std::move(found), NumberOr(command, 0, kAutomationDefaultTimeout));
+    co_return ok ? std::string() : "node " + command.text + " did not show";
+}
+
+async::Task<std::string> AutomationRunner::RunAutoTap(const AutomationCommand& command) {
+    _autoTap.push_back(command.text);
+    co_return std::string();
+}
+
+async::Task<std::string> AutomationRunner::RunCountResources(const AutomationCommand& command) {
+    co_return CountResources(command.text);
+}
+
+async::Task<std::string> AutomationRunner::RunOne(const AutomationCommand& command) {
+    using Handler = async::Task<std::string> (AutomationRunner::*)(const AutomationCommand&);
+    struct VerbHandler {
+        AutomationVerb verb;
+        Handler handler;
+    };
+    // Quit has no row: Run stops before it.
+    static constexpr VerbHandler kHandlers[] = {
+        {AutomationVerb::WaitPage, &AutomationRunner::RunWaitPage},
+        {AutomationVerb::Tap, &AutomationRunner::RunTap},
+        {AutomationVerb::Drag, &AutomationRunner::RunDrag},
+        {AutomationVerb::Pinch, &AutomationRunner::RunPinch},
+        {AutomationVerb::Key, &AutomationRunner::RunKey},
+        {AutomationVerb::WaitMs, &AutomationRunner::RunWaitMs},
+        {AutomationVerb::PaintAll, &AutomationRunner::RunPaintAll},
+        {AutomationVerb::Screenshot, &AutomationRunner::RunScreenshot},
+        {AutomationVerb::ExpectToast, &AutomationRunner::RunExpectToast},
+        {AutomationVerb::DumpUi, &AutomationRunner::RunDumpUi},
+        {AutomationVerb::TapNode, &AutomationRunner::RunTapNode},
+        {AutomationVerb::WaitNode, &AutomationRunner::RunWaitNode},
+        {AutomationVerb::AutoTap, &AutomationRunner::RunAutoTap},
+        {AutomationVerb::CountResources, &AutomationRunner::RunCountResources},
+    };
+    const auto row = std::ranges::find(kHandlers, command.verb, &VerbHandler::verb);
+    HP_ASSERT(row != std::end(kHandlers), "every automation verb but quit needs a row in RunOne's handlers");
+    co_return co_await (this->*row->handler)(command);
 }
 
 async::Task<std::string> AutomationRunner::Run(std::vector<AutomationCommand> commands) {

@@ -69,7 +69,22 @@ public:
     ui::UiHost& Ui() { return _ui; }
 
 private:
+    // Finds the command's handler in a table of one row per verb; a new verb is a handler and a row.
     async::Task<std::string> RunOne(const AutomationCommand& command);
+    async::Task<std::string> RunWaitPage(const AutomationCommand& command);
+    async::Task<std::string> RunTap(const AutomationCommand& command);
+    async::Task<std::string> RunDrag(const AutomationCommand& command);
+    async::Task<std::string> RunPinch(const AutomationCommand& command);
+    async::Task<std::string> RunKey(const AutomationCommand& command);
+    async::Task<std::string> RunWaitMs(const AutomationCommand& command);
+    async::Task<std::string> RunPaintAll(const AutomationCommand& command);
+    async::Task<std::string> RunScreenshot(const AutomationCommand& command);
+    async::Task<std::string> RunExpectToast(const AutomationCommand& command);
+    async::Task<std::string> RunDumpUi(const AutomationCommand& command);
+    async::Task<std::string> RunTapNode(const AutomationCommand& command);
+    async::Task<std::string> RunWaitNode(const AutomationCommand& command);
+    async::Task<std::string> RunAutoTap(const AutomationCommand& command);
+    async::Task<std::string> RunCountResources(const AutomationCommand& command);
     // Frame by frame until the condition holds, tapping the auto-tap buttons that take taps meanwhile.
     async::Task<bool> WaitFor(std::function<bool()> condition, double timeoutSeconds);
     // The first auto-tap button that is visible and takes taps now, or null.

@@ -196,6 +196,20 @@ TEST_F(LevelDataListTest, AnUnreadableCachedPageIsPassedOverForTheServers) {
     EXPECT_EQ(server.PageOffsets(), std::vector<int>{0});
 }
 
+// A cached page without a level would be read again at every refresh of the grid; the server's answer ends
+// the list instead.
+TEST_F(LevelDataListTest, AnEmptyCachedPageIsPassedOverForTheServersWhichEndsTheList) {
+    run->Run(run->cache->SetAPICache(run->api->GetApiLevelListKey("cat"), Bytes("[]")));
+    server.SetCategory(1, 0);
+    auto list = run->MakeList(1, "cat");
+    list->SetLastFetchTime(app.driver.clock.LocalNow());
+    Get(*list, 0);
+    EXPECT_EQ(server.PageOffsets(), std::vector<int>{0});
+    EXPECT_TRUE(list->GetEnding());
+    Get(*list, 0);
+    EXPECT_EQ(server.PageOffsets(), std::vector<int>{0}) << "an ended list asks for nothing more";
+}
+
 struct NeedFetchCase {
     const char* name;
     std::optional<std::chrono::minutes> sinceFetch;  // none: never fetched
