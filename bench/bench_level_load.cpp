@@ -192,8 +192,8 @@ Fixture MakeFixture(const std::string& uuid, int cells, const std::string& passw
     std::ifstream in(fixture.package, std::ios::binary);
     fixture.packageBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     auto parsed = hp::level::ParseLevelDetail(images.detail);
-    if (!parsed.Detail) Die("the fixture's metadata does not parse: " + parsed.Error);
-    fixture.regions = parsed.Detail->Regions.size();
+    if (!parsed) Die("the fixture's metadata does not parse: " + parsed.ErrorText());
+    fixture.regions = parsed->Regions.size();
     return fixture;
 }
 
