@@ -206,9 +206,10 @@ public:
         window.width = window.height = 64;
         window.hidden = true;
         window.swapInterval = 0;
+        auto gl = hp::gfx::GlContext::Create(window);
+        if (!gl) Die("no OpenGL ES 3 context: " + gl.ErrorText());
+        _gl.emplace(std::move(gl).Value());
         std::string error;
-        _gl = hp::gfx::GlContext::Create(window, &error);
-        if (!_gl) Die("no OpenGL ES 3 context: " + error);
         auto build = hp::bench::InstalledBuildSettings(error);
         if (!build) Die("build settings: " + error);
         _rig.emplace("level-load", std::move(*build));

@@ -194,9 +194,8 @@ int LoadLevelPackage(ToolContext& context, const std::vector<std::string>& argum
     window.height = 64;
     window.hidden = true;
     window.swapInterval = 0;
-    std::string glError;
-    auto gl = gfx::GlContext::Create(window, &glError);
-    if (!gl) return Fail("no OpenGL ES 3 context: " + glError);
+    auto gl = gfx::GlContext::Create(window);
+    if (!gl) return Fail("no OpenGL ES 3 context: " + gl.ErrorText());
 
     async::SystemClock clock;
     async::MainLoop loop(clock);
