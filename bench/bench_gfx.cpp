@@ -36,7 +36,8 @@ std::optional<hp::gfx::GlContext>& Context() {
         options.width = 64;
         options.height = 64;
         options.swapInterval = 0;
-        return hp::gfx::GlContext::Create(options);
+        auto created = hp::gfx::GlContext::Create(options);
+        return created ? std::optional<hp::gfx::GlContext>(std::move(created).Value()) : std::nullopt;
     }();
     return context;
 }

@@ -192,8 +192,8 @@ Fixture MakeFixture(const std::string& uuid, int cells, const std::string& passw
     std::ifstream in(fixture.package, std::ios::binary);
     fixture.packageBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     auto parsed = hp::level::ParseLevelDetail(images.detail);
-    if (!parsed.Detail) Die("the fixture's metadata does not parse: " + parsed.Error);
-    fixture.regions = parsed.Detail->Regions.size();
+    if (!parsed) Die("the fixture's metadata does not parse: " + parsed.ErrorText());
+    fixture.regions = parsed->Regions.size();
     return fixture;
 }
 
@@ -206,9 +206,10 @@ public:
         window.width = window.height = 64;
         window.hidden = true;
         window.swapInterval = 0;
+        auto gl = hp::gfx::GlContext::Create(window);
+        if (!gl) Die("no OpenGL ES 3 context: " + gl.ErrorText());
+        _gl.emplace(std::move(gl).Value());
         std::string error;
-        _gl = hp::gfx::GlContext::Create(window, &error);
-        if (!_gl) Die("no OpenGL ES 3 context: " + error);
         auto build = hp::bench::InstalledBuildSettings(error);
         if (!build) Die("build settings: " + error);
         _rig.emplace("level-load", std::move(*build));

@@ -116,11 +116,11 @@ ContentRig::ContentRig() {
     options.Certificate = dir / "tls" / "server.pem";
     options.Key = dir / "tls" / "server.key";
     auto started = cs::ContentServer::Start(*loaded, *settings, options, {});
-    if (!started.server) {
-        error = started.error;
+    if (!started) {
+        error = started.ErrorText();
         return;
     }
-    server = std::move(started.server);
+    server = std::move(started).Value();
     serverOrigin = server->Origin();
 
     auto nginxProgram = FindNginx();

@@ -29,9 +29,10 @@ inline HeadlessUi& SharedHeadlessUi() {
         options.width = 64;
         options.height = 64;
         options.swapInterval = 0;
-        made.context = gfx::GlContext::Create(options);
-        if (!made.context) return made;
-        made.resources = ui::UiResources::Create();
+        auto context = gfx::GlContext::Create(options);
+        if (!context) return made;
+        made.context.emplace(std::move(context).Value());
+        if (auto resources = ui::UiResources::Create()) made.resources = std::move(resources).Value();
         made.thumbnail = std::make_shared<gfx::Texture>(1, 1);
         const std::uint8_t grey[4] = {200, 200, 200, 255};
         made.thumbnail->SetPixels(grey);

@@ -5,9 +5,9 @@
 
 HP_FUZZ_TARGET(level_detail) {
     using namespace hp::level;
-    const ParsedLevelDetail parsed = ParseLevelDetail(hp::fuzz::AsText(input));
-    if (!parsed.Detail) return;
-    const BuiltLevelRegions built = BuildLevelRegions(*parsed.Detail);
-    if (!built.Regions) return;
-    FindBoxOffStencil(built.Regions->Areas, 2048, 2048);
+    const hp::Result<LevelDetail> parsed = ParseLevelDetail(hp::fuzz::AsText(input));
+    if (!parsed) return;
+    const hp::Result<LevelRegions> built = BuildLevelRegions(*parsed);
+    if (!built) return;
+    (void)CheckBoxesOnStencil(built->Areas, 2048, 2048);
 }

@@ -34,11 +34,10 @@ struct EventDelivery::State {
     bool stopped = false;
     Figures figures;
 
-    void Stored(const std::vector<OutgoingRecord>& records, const EventQueue::AppendResult& result) {
-        if (result.Dropped > 0) {
-            figures.Dropped += result.Dropped;
-            log::Warn("analytics queue full: the {} oldest events were dropped ({} in all)", result.Dropped,
-                      figures.Dropped);
+    void Stored(const std::vector<OutgoingRecord>& records, std::int64_t dropped) {
+        if (dropped > 0) {
+            figures.Dropped += dropped;
+            log::Warn("analytics queue full: the {} oldest events were dropped ({} in all)", dropped, figures.Dropped);
         }
         for (std::size_t i = 0; i < targets.size(); ++i) {
             for (const auto& record : records) {
@@ -58,12 +57,13 @@ async::Task<void> EventDelivery::WriteLoop(std::shared_ptr<State> state) {
             state->appendsInFlight -= 1;
             return result;
         };
-        EventQueue::AppendResult result = co_await async::OnWorker(std::move(job));
-        if (result.Stored) {
-            state->Stored(*batch, result);
+        Result<std::int64_t> result = co_await async::OnWorker(std::move(job));
+        if (result) {
+            state->Stored(*batch, *result);
             continue;
         }
-        log::Error("analytics queue: {} events could not be stored ({}); trying again", batch->size(), result.Error);
+        log::Error("analytics queue: {} events could not be stored ({}); trying again", batch->size(),
+                   result.ErrorText());
         state->pending.insert(state->pending.begin(), batch->begin(), batch->end());
         co_await async::Delay(kWriteRetry);
     }
@@ -146,11 +146,11 @@ void EventDelivery::FinishWrites() {
         auto records = std::move(_state->pending);
         _state->pending.clear();
         auto result = _state->queue->Append(records);
-        if (result.Stored) {
-            _state->Stored(records, result);
+        if (result) {
+            _state->Stored(records, *result);
         } else {
             log::Error("analytics queue: {} events could not be stored at the end of the run ({})", records.size(),
-                       result.Error);
+                       result.ErrorText());
         }
     }
     while (_state->appendsInFlight > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));

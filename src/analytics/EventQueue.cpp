@@ -62,14 +62,13 @@ EventQueue::EventQueue(sqlite3* db, std::int64_t capacityPerService)
 
 EventQueue::~EventQueue() { sqlite3_close(_db); }
 
-EventQueue::AppendResult EventQueue::Append(const std::vector<OutgoingRecord>& records) {
+Result<std::int64_t> EventQueue::Append(const std::vector<OutgoingRecord>& records) {
     std::lock_guard lock(_mutex);
-    AppendResult result;
+    std::int64_t dropped = 0;
     auto fail = [&] {
-        result.Error = sqlite3_errmsg(_db);
+        Error error{sqlite3_errmsg(_db)};
         sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        result.Dropped = 0;
-        return result;
+        return error;
     };
     if (sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
     {
@@ -92,13 +91,12 @@ EventQueue::AppendResult EventQueue::Append(const std::vector<OutgoingRecord>& r
             sqlite3_bind_int(trim.Get(), 1, static_cast<int>(service));
             sqlite3_bind_int64(trim.Get(), 2, _capacityPerService);
             if (sqlite3_step(trim.Get()) != SQLITE_DONE) return fail();
-            result.Dropped += sqlite3_changes(_db);
+            dropped += sqlite3_changes(_db);
             sqlite3_reset(trim.Get());
         }
     }
     if (sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
-    result.Stored = true;
-    return result;
+    return dropped;
 }
 
 std::vector<QueuedRecord> EventQueue::Oldest(AnalyticsService service, std::size_t limit) {

@@ -35,12 +35,9 @@ public:
     EventQueue(const EventQueue&) = delete;
     EventQueue& operator=(const EventQueue&) = delete;
 
-    struct AppendResult {
-        bool Stored = false;
-        std::int64_t Dropped = 0;  // older records dropped to stay within the capacity
-        std::string Error;
-    };
-    AppendResult Append(const std::vector<OutgoingRecord>& records);
+    // Stores the records in one transaction; answers how many older records were dropped to stay within the
+    // capacity. A failure stores none of them.
+    Result<std::int64_t> Append(const std::vector<OutgoingRecord>& records);
 
     // The oldest records of `service`, oldest first.
     std::vector<QueuedRecord> Oldest(AnalyticsService service, std::size_t limit);

@@ -18,29 +18,23 @@ namespace {
 
 constexpr const char* kLogTag = "FileUtil";
 
-struct ReadResult {
-    std::optional<fs::Bytes> bytes;
-    std::string error;
-};
-
 }  // namespace
 
 async::Task<void> TrySaveFile(std::string filePath, std::optional<fs::Bytes> data) {
     if (filePath.empty() || !data) co_return;
     if (auto directory = GetFileDirectory(filePath); !directory.empty()) stdfs::create_directories(directory);
-    auto error = co_await async::OnWorker([&filePath, &data] { return fs::WriteFileAtomically(filePath, *data); });
-    if (!error.empty()) DebugLogger::LogError("save " + filePath + " failed: " + error, kLogTag);
+    auto written = co_await async::OnWorker([&filePath, &data] { return fs::WriteFileAtomically(filePath, *data); });
+    if (!written) DebugLogger::LogError("save " + filePath + " failed: " + written.ErrorText(), kLogTag);
 }
 
 async::Task<std::optional<fs::Bytes>> TryLoadFile(std::string filePath) {
     if (filePath.empty()) co_return std::nullopt;
-    auto result = co_await async::OnWorker([&filePath] {
-        ReadResult read;
-        read.bytes = fs::ReadWholeFile(filePath, &read.error);
-        return read;
-    });
-    if (!result.error.empty()) DebugLogger::LogError("load " + filePath + " failed: " + result.error, kLogTag);
-    co_return std::move(result.bytes);
+    auto read = co_await async::OnWorker([&filePath] { return fs::ReadWholeFile(filePath); });
+    if (!read) {
+        DebugLogger::LogError("load " + filePath + " failed: " + read.ErrorText(), kLogTag);
+        co_return std::nullopt;
+    }
+    co_return std::move(read).Value();
 }
 
 async::Task<void> TryDeleteFile(std::string filePath) {

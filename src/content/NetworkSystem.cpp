@@ -67,10 +67,10 @@ std::int64_t PreparePart(const std::filesystem::path& part) {
 void EmptyPart(const std::filesystem::path& part) { std::filesystem::resize_file(part, 0); }
 
 fs::Bytes ReadPackage(const std::filesystem::path& path) {
-    std::string error;
-    std::optional<fs::Bytes> bytes = fs::ReadWholeFile(path, &error);
-    if (!bytes) throw std::runtime_error("cannot read the downloaded package " + path.string() + ": " + error);
-    return std::move(*bytes);
+    auto read = fs::ReadWholeFile(path);
+    if (!read || !*read)
+        throw std::runtime_error("cannot read the downloaded package " + path.string() + ": " + read.ErrorText());
+    return std::move(**read);
 }
 
 // A download that did not resume removes its part file, which would otherwise stay behind empty; a resumed

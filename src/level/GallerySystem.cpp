@@ -158,8 +158,8 @@ void GallerySystem::WriteGalleryFile(const std::string& path, const fs::Bytes& b
             return;
         }
     }
-    if (auto error = fs::WriteFileKeepingPrevious(path, PreviousGenerationPath(path), bytes); !error.empty())
-        app::DebugLogger::LogError("save " + path + " failed: " + error, kLogTag);
+    if (auto written = fs::WriteFileKeepingPrevious(path, PreviousGenerationPath(path), bytes); !written)
+        app::DebugLogger::LogError("save " + path + " failed: " + written.ErrorText(), kLogTag);
 }
 
 std::string GallerySystem::PreviousGenerationPath(const std::string& path) { return path + ".prev"; }

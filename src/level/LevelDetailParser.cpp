@@ -160,28 +160,28 @@ std::string ParseRegions(std::string_view text, std::vector<LevelAreaSource>& re
 
 }  // namespace
 
-ParsedLevelDetail ParseLevelDetailTexts(std::string_view indices, std::string_view regions) {
+Result<LevelDetail> ParseLevelDetailTexts(std::string_view indices, std::string_view regions) {
     LevelDetail detail;
-    if (std::string error = ParseGroups(indices, detail.Groups); !error.empty()) return {std::nullopt, error};
-    if (std::string error = ParseRegions(regions, detail.Regions); !error.empty()) return {std::nullopt, error};
-    return {std::move(detail), {}};
+    if (std::string error = ParseGroups(indices, detail.Groups); !error.empty()) return Error{error};
+    if (std::string error = ParseRegions(regions, detail.Regions); !error.empty()) return Error{error};
+    return detail;
 }
 
-ParsedLevelDetail ParseLevelDetail(std::string_view json) {
+Result<LevelDetail> ParseLevelDetail(std::string_view json) {
     const nlohmann::json document = nlohmann::json::parse(json, nullptr, false);
-    if (document.is_discarded() || !document.is_object()) return {std::nullopt, "the metadata is not a JSON object"};
+    if (document.is_discarded() || !document.is_object()) return Error{"the metadata is not a JSON object"};
     const auto text = [&](const char* key) -> const std::string* {
         auto member = document.find(key);
         return member != document.end() && member->is_string() ? &member->get_ref<const std::string&>() : nullptr;
     };
     const std::string* indices = text("indices");
     const std::string* regions = text("regions");
-    if (indices == nullptr) return {std::nullopt, "the metadata has no text \"indices\""};
-    if (regions == nullptr) return {std::nullopt, "the metadata has no text \"regions\""};
+    if (indices == nullptr) return Error{"the metadata has no text \"indices\""};
+    if (regions == nullptr) return Error{"the metadata has no text \"regions\""};
     return ParseLevelDetailTexts(*indices, *regions);
 }
 
-BuiltLevelRegions BuildLevelRegions(const LevelDetail& detail) {
+Result<LevelRegions> BuildLevelRegions(const LevelDetail& detail) {
     LevelRegions built;
     for (const LevelAreaSource& source : detail.Regions) {
         auto area = std::make_unique<LevelAreaData>();
@@ -195,24 +195,24 @@ BuiltLevelRegions BuildLevelRegions(const LevelDetail& detail) {
         group->Index = source.Index;
         auto color = app::AppUtil::GetFillColorFromHex(source.Color.value_or(""));
         if (!color)
-            return {std::nullopt, "group " + std::to_string(source.Index) + " has the colour " +
-                                      Quoted(source.Color.value_or("")) + ", which is not hexadecimal"};
+            return Error{"group " + std::to_string(source.Index) + " has the colour " +
+                         Quoted(source.Color.value_or("")) + ", which is not hexadecimal"};
         group->Color = *color;
         static const std::vector<std::int32_t> none;
         for (std::int32_t index : source.Indices ? *source.Indices : none) {
             auto* area = built.Areas.Find(index);
             if (area == nullptr)
-                return {std::nullopt, "group " + std::to_string(source.Index) + " names region " +
-                                          std::to_string(index) + ", which the regions lack"};
+                return Error{"group " + std::to_string(source.Index) + " names region " + std::to_string(index) +
+                             ", which the regions lack"};
             (*area)->MyGroup = group.get();
             group->Regions.Set(index, area->get());
         }
         built.Groups.push_back(std::move(group));
     }
-    return {std::move(built), {}};
+    return built;
 }
 
-std::string FindBoxOffStencil(const OrderedMap<std::int32_t, std::unique_ptr<LevelAreaData>>& areas, std::int32_t width,
+Result<void> CheckBoxesOnStencil(const OrderedMap<std::int32_t, std::unique_ptr<LevelAreaData>>& areas, std::int32_t width,
                               std::int32_t height) {
     const auto onPicture = [](std::int32_t value, std::int32_t size) { return value >= 0 && value < size; };
     for (const auto& [index, area] : areas) {
@@ -220,9 +220,9 @@ std::string FindBoxOffStencil(const OrderedMap<std::int32_t, std::unique_ptr<Lev
         if (onPicture(box.XMin, width) && onPicture(box.XMax, width) && onPicture(box.YMin, height) &&
             onPicture(box.YMax, height))
             continue;
-        return "region " + std::to_string(index) + " has the box " + std::to_string(box.XMin) + "," +
-               std::to_string(box.YMax) + "," + std::to_string(box.XMax) + "," + std::to_string(box.YMin) +
-               ", which is not on the " + std::to_string(width) + " x " + std::to_string(height) + " stencil";
+        return Error{"region " + std::to_string(index) + " has the box " + std::to_string(box.XMin) + "," +
+                     std::to_string(box.YMax) + "," + std::to_string(box.XMax) + "," + std::to_string(box.YMin) +
+                     ", which is not on the " + std::to_string(width) + " x " + std::to_string(height) + " stencil"};
     }
     return {};
 }

@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "level/LevelGroupData.h"
 #include "level/LevelGroupSource.h"
 #include "level/OrderedMap.h"
+#include "platform/Result.h"
 
 namespace hp::level {
 
@@ -32,34 +32,24 @@ struct LevelDetail {
     std::vector<LevelAreaSource> Regions;  // in the metadata's order
 };
 
-struct ParsedLevelDetail {
-    std::optional<LevelDetail> Detail;
-    std::string Error;  // why there is no detail
-};
-
 // The JSON object's "indices" and "regions" texts (other members are ignored).
-ParsedLevelDetail ParseLevelDetail(std::string_view json);
+Result<LevelDetail> ParseLevelDetail(std::string_view json);
 // The two texts themselves; an empty text has no entries.
-ParsedLevelDetail ParseLevelDetailTexts(std::string_view indices, std::string_view regions);
+Result<LevelDetail> ParseLevelDetailTexts(std::string_view indices, std::string_view regions);
 
 struct LevelRegions {
     OrderedMap<std::int32_t, std::unique_ptr<LevelAreaData>> Areas;  // a repeated index keeps the last region
     std::vector<std::unique_ptr<LevelGroupData>> Groups;             // group n at position n − 1
 };
 
-struct BuiltLevelRegions {
-    std::optional<LevelRegions> Regions;
-    std::string Error;
-};
-
 // Every region with its stencil colour, every group with its colour and its regions, each region pointing
 // at its group. Refuses a group whose colour is not hexadecimal or that names a region the list lacks.
-BuiltLevelRegions BuildLevelRegions(const LevelDetail& detail);
+Result<LevelRegions> BuildLevelRegions(const LevelDetail& detail);
 
-// Why the regions do not fit a stencil of `width` × `height` pixels: the first region whose box has a side
-// off the picture. Empty when every box lies on it. The region renderer turns, pads and measures the boxes
-// in 32-bit integers, which holds only for boxes on the picture.
-std::string FindBoxOffStencil(const OrderedMap<std::int32_t, std::unique_ptr<LevelAreaData>>& areas, std::int32_t width,
+// Whether the regions fit a stencil of `width` × `height` pixels; when not, the error names the first region
+// whose box has a side off the picture. The region renderer turns, pads and measures the boxes in 32-bit
+// integers, which holds only for boxes on the picture.
+Result<void> CheckBoxesOnStencil(const OrderedMap<std::int32_t, std::unique_ptr<LevelAreaData>>& areas, std::int32_t width,
                               std::int32_t height);
 
 }  // namespace hp::level

@@ -46,19 +46,15 @@ std::span<const std::uint8_t> BytesOf(const std::vector<Color32>& pixels) {
 // picture's upload, so it is built only where it changes the copy.
 bool MipmapsSampled(const app::RTConfig& config) { return config.SizeScale < 0.70710678f; }
 
-// The job's result, or a result carrying its exception's message.
+// The job's result, or an error carrying its exception's message.
 template <typename T>
-async::Task<T> Outcome(detail::BackgroundJob<T>& job) {
+async::Task<Result<T>> Outcome(detail::BackgroundJob<Result<T>>& job) {
     try {
         co_return co_await job.Take();
     } catch (const std::exception& error) {
-        T failed;
-        failed.Error = error.what();
-        co_return failed;
+        co_return Error{error.what()};
     } catch (...) {
-        T failed;
-        failed.Error = "an unknown failure";
-        co_return failed;
+        co_return Error{"an unknown failure"};
     }
 }
 
@@ -66,30 +62,31 @@ async::Task<T> Outcome(detail::BackgroundJob<T>& job) {
 
 async::Task<bool> LevelLoader::ApplyRegions(Prefetch& prefetch, Run* run) {
     if (!prefetch.regions) co_return true;
-    ReadLevelRegions read = co_await Outcome(*prefetch.regions);
+    Result<LevelRegions> read = co_await Outcome(*prefetch.regions);
     if (!IsCurrent(run)) co_return false;
-    if (!read.Regions) co_return FailFile("level detail failed: " + read.Error, run);
-    _gamingModel.LevelAreas = std::move(read.Regions->Areas);
-    _gamingModel.LevelGroups = std::move(read.Regions->Groups);
+    if (!read) co_return FailFile("level detail failed: " + read.ErrorText(), run);
+    _gamingModel.LevelAreas = std::move(read->Areas);
+    _gamingModel.LevelGroups = std::move(read->Groups);
     co_return true;
 }
 
 async::Task<bool> LevelLoader::ApplyOutline(Prefetch& prefetch, Run* run) {
     if (!prefetch.outline) co_return true;
-    DecodedLevelPicture picture = co_await Outcome(*prefetch.outline);
+    Result<DecodedLevelPicture> decoded = co_await Outcome(*prefetch.outline);
     if (!IsCurrent(run)) co_return false;
-    if (!picture.Error.empty()) co_return FailFile("level image failed: " + picture.Error, run);
+    if (!decoded) co_return FailFile("level image failed: " + decoded.ErrorText(), run);
     co_await _bus.Services().loop->NextFrame();
     if (!IsCurrent(run)) co_return false;
-    _gamingModel.TextureOutline = TargetHolding(picture, gfx::TextureFormat::RGBA8);
+    _gamingModel.TextureOutline = TargetHolding(*decoded, gfx::TextureFormat::RGBA8);
     co_return true;
 }
 
 async::Task<bool> LevelLoader::ApplyStencil(Prefetch& prefetch, Run* run) {
     if (!prefetch.stencil) co_return true;
-    DecodedLevelStencil stencil = co_await Outcome(*prefetch.stencil);
+    Result<DecodedLevelStencil> decoded = co_await Outcome(*prefetch.stencil);
     if (!IsCurrent(run)) co_return false;
-    if (!stencil.Error.empty()) co_return FailFile("level image failed: " + stencil.Error, run);
+    if (!decoded) co_return FailFile("level image failed: " + decoded.ErrorText(), run);
+    DecodedLevelStencil& stencil = *decoded;
     co_await _bus.Services().loop->NextFrame();
     if (!IsCurrent(run)) co_return false;
     auto texture = MakeTexture(stencil.Width, stencil.Height, BytesOf(stencil.Pixels), false);
@@ -101,9 +98,10 @@ async::Task<bool> LevelLoader::ApplyStencil(Prefetch& prefetch, Run* run) {
 
 async::Task<bool> LevelLoader::ApplyColored(Prefetch& prefetch, Run* run) {
     if (!prefetch.colored) co_return true;
-    DecodedLevelPicture picture = co_await Outcome(*prefetch.colored);
+    Result<DecodedLevelPicture> decoded = co_await Outcome(*prefetch.colored);
     if (!IsCurrent(run)) co_return false;
-    if (!picture.Error.empty()) co_return FailFile("level image failed: " + picture.Error, run);
+    if (!decoded) co_return FailFile("level image failed: " + decoded.ErrorText(), run);
+    DecodedLevelPicture& picture = *decoded;
     co_await _bus.Services().loop->NextFrame();
     if (!IsCurrent(run)) co_return false;
     const app::RTConfig& config = _configModel.ColorRTConfig;
@@ -135,8 +133,8 @@ bool LevelLoader::PackColored() const {
 
 bool LevelLoader::CheckBoxes(Run* run) {
     const gfx::Texture& stencil = *_gamingModel.TextureStencil;
-    const std::string off = FindBoxOffStencil(_gamingModel.LevelAreas, stencil.Width(), stencil.Height());
-    return off.empty() || FailFile("level detail failed: " + off, run);
+    const Result<void> onStencil = CheckBoxesOnStencil(_gamingModel.LevelAreas, stencil.Width(), stencil.Height());
+    return onStencil || FailFile("level detail failed: " + onStencil.ErrorText(), run);
 }
 
 async::Task<bool> LevelLoader::RunLoaders(Prefetch& prefetch, Run* run) {
@@ -181,13 +179,13 @@ async::Task<bool> LevelLoader::LoadColored(std::string filePath) {
 async::Task<std::unique_ptr<gfx::Texture>> LevelLoader::AsyncCreateRTWebp(std::string filePath, bool mipmap) {
     if (filePath.empty()) co_return nullptr;
     Prefetch prefetch(*_bus.Services().loop, {}, filePath, {}, {});
-    DecodedLevelPicture picture = co_await Outcome(*prefetch.outline);
-    if (!picture.Error.empty()) {
-        FailFile("level image failed: " + picture.Error, nullptr);
+    Result<DecodedLevelPicture> picture = co_await Outcome(*prefetch.outline);
+    if (!picture) {
+        FailFile("level image failed: " + picture.ErrorText(), nullptr);
         co_return nullptr;
     }
     co_await _bus.Services().loop->NextFrame();
-    co_return MakeTexture(picture.Width, picture.Height, picture.Pixels(), mipmap);
+    co_return MakeTexture(picture->Width, picture->Height, picture->Pixels(), mipmap);
 }
 
 void LevelLoader::ClearLevelMemory(bool leave) {

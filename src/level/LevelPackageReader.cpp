@@ -15,21 +15,19 @@ namespace hp::level {
 
 namespace {
 
-std::optional<fs::Bytes> ReadFile(const std::string& path, std::string& error) {
-    std::string reason;
-    std::optional<fs::Bytes> bytes = fs::ReadWholeFile(path, &reason);
-    if (!bytes) error = reason.empty() ? path + " is missing" : path + ": " + reason;
-    return bytes;
+Result<fs::Bytes> ReadFile(const std::string& path) {
+    auto read = fs::ReadWholeFile(path);
+    if (!read) return Error{path + ": " + read.ErrorText()};
+    if (!*read) return Error{path + " is missing"};
+    return std::move(**read);
 }
 
-// Decodes the file's WebP image into the memory `destination` gives; false, with `error` set, when it fails.
-bool DecodeInto(const std::string& path, const codec::PixelDestination& destination, std::string& error) {
-    std::optional<fs::Bytes> bytes = ReadFile(path, error);
-    if (!bytes) return false;
-    const Result<void> decoded = codec::DecodeWebPInto(*bytes, codec::RowOrder::BottomFirst, destination);
-    if (decoded) return true;
-    error = path + ": " + decoded.ErrorText();
-    return false;
+// Decodes the file's WebP image into the memory `destination` gives.
+Result<void> DecodeInto(const std::string& path, const codec::PixelDestination& destination) {
+    HP_TRY(const fs::Bytes bytes, ReadFile(path));
+    const Result<void> decoded = codec::DecodeWebPInto(bytes, codec::RowOrder::BottomFirst, destination);
+    if (!decoded) return Error{path + ": " + decoded.ErrorText()};
+    return {};
 }
 
 // Each channel keeps its top bits, as the copy into an RGB565 target through the GPU keeps them.
@@ -41,14 +39,6 @@ void PackRgb565(DecodedLevelPicture& picture) {
         picture.Rgb565[i] = static_cast<std::uint16_t>((pixel[0] >> 3) << 11 | (pixel[1] >> 2) << 5 | pixel[2] >> 3);
     }
     picture.Rgba = PixelBuffer();
-}
-
-// A failed decode keeps no pixels, whatever the decoder had been given to write into.
-template <typename Decoded>
-Decoded Failed(std::string error) {
-    Decoded failed;
-    failed.Error = std::move(error);
-    return failed;
 }
 
 }  // namespace
@@ -76,32 +66,21 @@ PixelBuffer::~PixelBuffer() {
     if (_data != nullptr) ::munmap(_data, _size);
 }
 
-ReadLevelRegions ReadLevelRegionsFile(const std::string& path) {
-    ReadLevelRegions read;
-    std::optional<fs::Bytes> bytes = ReadFile(path, read.Error);
-    if (!bytes) return read;
-    ParsedLevelDetail parsed =
-        ParseLevelDetail(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-    if (!parsed.Detail) {
-        read.Error = path + ": " + parsed.Error;
-        return read;
-    }
-    BuiltLevelRegions built = BuildLevelRegions(*parsed.Detail);
-    if (!built.Regions) {
-        read.Error = path + ": " + built.Error;
-        return read;
-    }
+Result<LevelRegions> ReadLevelRegionsFile(const std::string& path) {
+    HP_TRY(const fs::Bytes bytes, ReadFile(path));
+    Result<LevelDetail> parsed =
+        ParseLevelDetail(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (!parsed) return Error{path + ": " + parsed.ErrorText()};
+    Result<LevelRegions> built = BuildLevelRegions(*parsed);
+    if (!built) return Error{path + ": " + built.ErrorText()};
     // A level without a region to paint would open finished; it is a broken file, not a picture.
-    const auto& areas = built.Regions->Areas;
-    if (std::none_of(areas.begin(), areas.end(), [](const auto& entry) { return entry.second->MyGroup != nullptr; })) {
-        read.Error = path + ": the metadata gives no region to paint";
-        return read;
-    }
-    read.Regions = std::move(built.Regions);
-    return read;
+    const auto& areas = built->Areas;
+    if (std::none_of(areas.begin(), areas.end(), [](const auto& entry) { return entry.second->MyGroup != nullptr; }))
+        return Error{path + ": the metadata gives no region to paint"};
+    return built;
 }
 
-DecodedLevelPicture DecodeLevelPicture(const std::string& path, bool packRgb565) {
+Result<DecodedLevelPicture> DecodeLevelPicture(const std::string& path, bool packRgb565) {
     DecodedLevelPicture picture;
     auto destination = [&picture](int width, int height) -> std::span<std::uint8_t> {
         const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
@@ -111,13 +90,14 @@ DecodedLevelPicture DecodeLevelPicture(const std::string& path, bool packRgb565)
         picture.Height = height;
         return {picture.Rgba.Data(), size};
     };
-    if (!DecodeInto(path, destination, picture.Error)) return Failed<DecodedLevelPicture>(std::move(picture.Error));
+    // A failed decode keeps no pixels: the picture it wrote into goes with the failure.
+    HP_TRY(DecodeInto(path, destination));
     if (packRgb565) PackRgb565(picture);
     return picture;
 }
 
 // The decoder already writes the rows bottom first, so it writes the colour array itself.
-DecodedLevelStencil DecodeLevelStencil(const std::string& path) {
+Result<DecodedLevelStencil> DecodeLevelStencil(const std::string& path) {
     DecodedLevelStencil stencil;
     auto destination = [&stencil](int width, int height) -> std::span<std::uint8_t> {
         stencil.Pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
@@ -125,7 +105,7 @@ DecodedLevelStencil DecodeLevelStencil(const std::string& path) {
         stencil.Height = height;
         return {reinterpret_cast<std::uint8_t*>(stencil.Pixels.data()), stencil.Pixels.size() * sizeof(Color32)};
     };
-    if (!DecodeInto(path, destination, stencil.Error)) return Failed<DecodedLevelStencil>(std::move(stencil.Error));
+    HP_TRY(DecodeInto(path, destination));
     return stencil;
 }
 

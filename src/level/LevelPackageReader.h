@@ -1,26 +1,21 @@
 // LevelPackageReader: the blocking halves of the level loader — an extracted package's metadata read and made
 // into regions and groups, and its images read and decoded to RGBA rows bottom first, the order textures and
-// the stencil colour array (CanvasSpace.h) keep. Failures come back as a reason, never as a crash. Any
-// thread; the loader calls them on workers.
+// the stencil colour array (CanvasSpace.h) keep. A failure is an error that says why (the file's path first),
+// never a crash. Any thread; the loader calls them on workers.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "level/Color32.h"
 #include "level/LevelDetailParser.h"
+#include "platform/Result.h"
 
 namespace hp::level {
-
-struct ReadLevelRegions {
-    std::optional<LevelRegions> Regions;
-    std::string Error;  // why there are none: no file, not JSON, not the metadata's form
-};
 
 // Pixel memory mapped whole and populated in one call, instead of a page fault per page as the decoder
 // first writes it (faults that decoders running side by side also contend on); given back to the system
@@ -45,7 +40,6 @@ private:
 
 // The decoder writes every byte, so the pixels live in memory that is never zero-filled by us first.
 struct DecodedLevelPicture {
-    std::string Error;  // empty when decoded
     int Width = 0;
     int Height = 0;
     PixelBuffer Rgba;                   // Width * Height * 4 bytes, bottom row first
@@ -55,16 +49,16 @@ struct DecodedLevelPicture {
 };
 
 struct DecodedLevelStencil {
-    std::string Error;  // empty when decoded
     int Width = 0;
     int Height = 0;
     std::vector<Color32> Pixels;  // bottom row first
 };
 
-ReadLevelRegions ReadLevelRegionsFile(const std::string& path);
+// Fails when the file is missing, is not JSON, is not the metadata's form or gives no region to paint.
+Result<LevelRegions> ReadLevelRegionsFile(const std::string& path);
 // With `packRgb565` the pixels come as an RGB565 target stores them, so the main thread uploads half the
 // bytes and converts nothing.
-DecodedLevelPicture DecodeLevelPicture(const std::string& path, bool packRgb565 = false);
-DecodedLevelStencil DecodeLevelStencil(const std::string& path);
+Result<DecodedLevelPicture> DecodeLevelPicture(const std::string& path, bool packRgb565 = false);
+Result<DecodedLevelStencil> DecodeLevelStencil(const std::string& path);
 
 }  // namespace hp::level

@@ -66,16 +66,12 @@ std::string Trim(std::string_view text) {
 
 }  // namespace
 
-AutomationParse ParseAutomationScript(const std::string& script) {
-    AutomationParse result;
+Result<std::vector<AutomationCommand>> ParseAutomationScript(const std::string& script) {
+    std::vector<AutomationCommand> commands;
     std::istringstream lines(script);
     std::string raw;
     int lineNumber = 0;
-    auto fail = [&](const std::string& message) {
-        result.commands.clear();
-        result.error = "line " + std::to_string(lineNumber) + ": " + message;
-        return result;
-    };
+    auto fail = [&](const std::string& message) { return Error{"line " + std::to_string(lineNumber) + ": " + message}; };
     while (std::getline(lines, raw)) {
         ++lineNumber;
         std::string line = Trim(std::string_view(raw).substr(0, raw.find('#')));
@@ -92,7 +88,7 @@ AutomationParse ParseAutomationScript(const std::string& script) {
         if (shape->verb == AutomationVerb::ExpectToast) {
             command.text = Trim(std::string_view(line).substr(verbWord.size()));
             if (command.text.empty()) return fail("expect-toast needs the toast's text");
-            result.commands.push_back(std::move(command));
+            commands.push_back(std::move(command));
             continue;
         }
         std::vector<std::string> arguments;
@@ -121,9 +117,9 @@ AutomationParse ParseAutomationScript(const std::string& script) {
             if (number < 0 && shape->verb != AutomationVerb::Tap && shape->verb != AutomationVerb::Drag &&
                 shape->verb != AutomationVerb::Pinch)
                 return fail("negative numbers are not allowed here");
-        result.commands.push_back(std::move(command));
+        commands.push_back(std::move(command));
     }
-    return result;
+    return commands;
 }
 
 }  // namespace hp::main

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Result.h"
+
 namespace hp::main {
 
 enum class AutomationVerb {
@@ -40,12 +42,8 @@ struct AutomationCommand {
     std::vector<double> numbers;  // the numeric arguments, in order
 };
 
-struct AutomationParse {
-    std::vector<AutomationCommand> commands;
-    std::string error;  // "line N: ..." when the script is not valid; then commands is empty
-};
-
-AutomationParse ParseAutomationScript(const std::string& script);
+// The script's commands, or "line N: ..." when it is not valid.
+Result<std::vector<AutomationCommand>> ParseAutomationScript(const std::string& script);
 
 // The default wait of wait-page and wait-node, in seconds.
 inline constexpr double kAutomationDefaultTimeout = 30;

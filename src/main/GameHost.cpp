@@ -21,16 +21,15 @@ void GameHost::OnCreate() {
     _highlights =
         std::make_unique<painting::HighlightConfigController>(_game->Bus(), painting::MakeHighlightPatterns());
     async::Spawn(_highlights->Start(), "HighlightConfigController");
-    std::string error;
-    auto resources = ui::UiResources::Create(&error);
+    auto resources = ui::UiResources::Create();
     if (!resources) {
         // Without fonts there is nothing to show, but the launch still needs the screen's classification.
-        log::Error("no user interface: {}", error);
+        log::Error("no user interface: {}", resources.ErrorText());
         _game->ClassifyMainCanvas();
-        if (_automation) _automation->Fail(_application, "no user interface: " + error);
+        if (_automation) _automation->Fail(_application, "no user interface: " + resources.ErrorText());
         return;
     }
-    _screens = &Scenes().Add<screens::ShellHost>(_application, _game->Bus(), std::move(resources));
+    _screens = &Scenes().Add<screens::ShellHost>(_application, _game->Bus(), std::move(resources).Value());
     if (splash) splash->Attach(_screens->Ui(), _screens->MainCanvas().Scaler());
     if (_automation) _automation->Start(_application, *_screens, _game->Bus());
 }

@@ -128,11 +128,10 @@ void SingleMeshNumberRenderer::BuildMesh() {
     SetMesh(std::move(mesh));
 
     if (!GetMaterial()) {
-        std::string error;
-        auto shader =
-            gfx::Shader::Create("number", shaders::Source("Number.vert"), shaders::Source("Number.frag"), &error);
+        auto shader = gfx::Shader::Create("number", shaders::Source("Number.vert"), shaders::Source("Number.frag"));
         if (!shader) {
-            log::Error("number labels: the number shader does not build, no numbers are drawn ({})", error);
+            log::Error("number labels: the number shader does not build, no numbers are drawn ({})",
+                       shader.ErrorText());
             return;
         }
         auto material = std::make_unique<gfx::Material>(std::make_shared<const gfx::Shader>(std::move(*shader)));

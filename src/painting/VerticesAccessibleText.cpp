@@ -51,12 +51,12 @@ const std::vector<text::TextVertex>& VerticesAccessibleText::vertexData() {
 
 const gfx::Texture* VerticesAccessibleText::MainTexture() {
     if (!_renderer) {
-        std::string error;
-        _renderer = text::TextRenderer::Create(_atlas, &error);
-        if (!_renderer) {
-            log::Error("number labels: no atlas texture, the text shader does not build ({})", error);
+        auto made = text::TextRenderer::Create(_atlas);
+        if (!made) {
+            log::Error("number labels: no atlas texture, the text shader does not build ({})", made.ErrorText());
             return nullptr;
         }
+        _renderer = std::move(made).Value();
     }
     _renderer->SyncAtlas();
     return _renderer->PageTexture(0);

@@ -42,8 +42,8 @@ TEST_F(EventQueueTest, RecordsComeBackPerServiceOldestFirstUntilRemoved) {
     auto queue = Open();
     ASSERT_TRUE(queue->Append({Record(AnalyticsService::AppAnalytics, 1), Record(AnalyticsService::Attribution, 1),
                                Record(AnalyticsService::AppAnalytics, 2)})
-                    .Stored);
-    ASSERT_TRUE(queue->Append({Record(AnalyticsService::AppAnalytics, 3)}).Stored);
+                    .Ok());
+    ASSERT_TRUE(queue->Append({Record(AnalyticsService::AppAnalytics, 3)}).Ok());
 
     auto oldest = queue->Oldest(AnalyticsService::AppAnalytics, 2);
     EXPECT_EQ((std::vector<std::string>{"id-0-1", "id-0-2"}), Ids(oldest));
@@ -55,28 +55,29 @@ TEST_F(EventQueueTest, RecordsComeBackPerServiceOldestFirstUntilRemoved) {
 
 TEST_F(EventQueueTest, ARecordQueuedTwiceIsKeptOnce) {
     auto queue = Open();
-    queue->Append({Record(AnalyticsService::ProductAnalytics, 1)});
-    queue->Append({Record(AnalyticsService::ProductAnalytics, 1)});
+    ASSERT_TRUE(queue->Append({Record(AnalyticsService::ProductAnalytics, 1)}).Ok());
+    ASSERT_TRUE(queue->Append({Record(AnalyticsService::ProductAnalytics, 1)}).Ok());
 
     EXPECT_EQ(1, queue->Count(AnalyticsService::ProductAnalytics));
 }
 
 TEST_F(EventQueueTest, AFullServiceDropsItsOldestAndCountsThem) {
     auto queue = Open(3);
-    queue->Append({Record(AnalyticsService::Attribution, 0)});
+    ASSERT_TRUE(queue->Append({Record(AnalyticsService::Attribution, 0)}).Ok());
     std::vector<OutgoingRecord> many;
     for (int n = 1; n <= 5; ++n) many.push_back(Record(AnalyticsService::AppAnalytics, n));
     auto result = queue->Append(many);
 
-    EXPECT_TRUE(result.Stored);
-    EXPECT_EQ(2, result.Dropped);
+    ASSERT_TRUE(result.Ok()) << result.ErrorText();
+    EXPECT_EQ(2, *result);
     EXPECT_EQ((std::vector<std::string>{"id-0-3", "id-0-4", "id-0-5"}),
               Ids(queue->Oldest(AnalyticsService::AppAnalytics, 10)));
     EXPECT_EQ(1, queue->Count(AnalyticsService::Attribution)) << "another service's records are not touched";
 }
 
 TEST_F(EventQueueTest, RecordsSurviveARestart) {
-    Open()->Append({Record(AnalyticsService::AppAnalytics, 1), Record(AnalyticsService::AppAnalytics, 2)});
+    ASSERT_TRUE(
+        Open()->Append({Record(AnalyticsService::AppAnalytics, 1), Record(AnalyticsService::AppAnalytics, 2)}).Ok());
 
     EXPECT_EQ((std::vector<std::string>{"id-0-1", "id-0-2"}), Ids(Open()->Oldest(AnalyticsService::AppAnalytics, 10)));
 }
@@ -94,7 +95,7 @@ TEST_F(EventQueueTest, EveryAppendThatReturnedSurvivesSigkill) {
         if (!opened) ::_exit(1);
         auto queue = std::move(opened).Value();
         for (int n = 0;; ++n) {
-            if (!queue || !queue->Append({Record(AnalyticsService::ProductAnalytics, n)}).Stored) ::_exit(1);
+            if (!queue || !queue->Append({Record(AnalyticsService::ProductAnalytics, n)}).Ok()) ::_exit(1);
             char stored = 1;
             if (::write(report[1], &stored, 1) != 1) ::_exit(1);
         }
@@ -120,7 +121,7 @@ TEST_F(EventQueueTest, AFileThatIsNoQueueIsMovedAsideAndANewOneStarted) {
     std::ofstream(path) << "these bytes are not a database, and there are enough of them to show it";
     auto queue = Open();
     ASSERT_NE(nullptr, queue);
-    EXPECT_TRUE(queue->Append({Record(AnalyticsService::AppAnalytics, 1)}).Stored);
+    EXPECT_TRUE(queue->Append({Record(AnalyticsService::AppAnalytics, 1)}).Ok());
     EXPECT_TRUE(std::filesystem::exists(path.string() + ".corrupt"));
 }
 

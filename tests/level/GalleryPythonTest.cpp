@@ -12,6 +12,7 @@
 
 #include "GalleryBytes.h"
 #include "level/GalleryCodec.h"
+#include "support/FileBytes.h"
 #include "support/TempDir.h"
 
 namespace hp::level {
@@ -50,7 +51,7 @@ protected:
     // What Python reads from our bytes, as JSON.
     std::string DecodedThere(const fs::Bytes& bytes) {
         const auto path = dir / "ours.save";
-        EXPECT_EQ(fs::WriteFileAtomically(path, bytes), "");
+        EXPECT_TRUE(fs::WriteFileAtomically(path, bytes).Ok());
         auto run = Shell(kPython + " " + kScript + " decode " + path);
         EXPECT_EQ(run.status, 0) << run.output;
         return run.output;
@@ -61,7 +62,7 @@ protected:
         const auto path = dir / (name + ".save");
         auto run = Shell(kPython + " " + kScript + " encode " + name + " " + path);
         EXPECT_EQ(run.status, 0) << run.output;
-        return fs::ReadWholeFile(path).value_or(fs::Bytes{});
+        return hp::test::FileBytes(path).value_or(fs::Bytes{});
     }
 
     hp::test::TempDir dir;

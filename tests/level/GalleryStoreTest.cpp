@@ -24,6 +24,7 @@
 #include "level/GalleryModel.h"
 #include "level/GallerySystem.h"
 #include "platform/async/Spawn.h"
+#include "support/FileBytes.h"
 #include "support/LogCapture.h"
 #include "support/TestApp.h"
 
@@ -274,7 +275,7 @@ protected:
     }
 
     Uuids InProgressOnDisk() const {
-        auto bytes = fs::ReadWholeFile(GalleryPath());
+        auto bytes = hp::test::FileBytes(GalleryPath());
         return bytes ? InProgressIn(*bytes) : Uuids{};
     }
 
@@ -416,7 +417,7 @@ TEST_F(GalleryStoreTest, AFailedWriteDoesNotStopTheNextOne) {
     Run(gallery.CheckAndSaveLevel(MakeLevel("a", 10, {{1}})));
     stdfs::remove(app.dir / "UserData");
     Run(gallery.CheckAndSaveLevel(MakeLevel("b", 10, {{1}})));
-    EXPECT_EQ(InProgressIn(fs::ReadWholeFile(GalleryPath()).value_or(fs::Bytes{})), (Uuids{"b", "a"}));
+    EXPECT_EQ(InProgressIn(hp::test::FileBytes(GalleryPath()).value_or(fs::Bytes{})), (Uuids{"b", "a"}));
 }
 
 TEST_F(GalleryStoreTest, AFileThatCannotBeDecodedIsKeptAsideAndTheGalleryStartsEmpty) {
@@ -429,14 +430,14 @@ TEST_F(GalleryStoreTest, AFileThatCannotBeDecodedIsKeptAsideAndTheGalleryStartsE
     auto& gallery = StartRun();
     EXPECT_EQ(gallery.GetGalleryInProgressCount(), 0);
     EXPECT_FALSE(stdfs::exists(GalleryPath())) << log.Joined();
-    EXPECT_EQ(fs::ReadWholeFile(aside + "-2"), garbage);
-    EXPECT_EQ(fs::ReadWholeFile(aside), test::Bytes("01"));
+    EXPECT_EQ(hp::test::FileBytes(aside + "-2"), garbage);
+    EXPECT_EQ(hp::test::FileBytes(aside), test::Bytes("01"));
     EXPECT_TRUE(log.Contains("cannot be decoded")) << log.Joined();
     EXPECT_TRUE(log.Contains("claims more than the 2 bytes left")) << log.Joined();
 
     Run(gallery.CheckAndSaveLevel(MakeLevel("b", 10, {{1}})));
-    EXPECT_EQ(InProgressIn(fs::ReadWholeFile(GalleryPath()).value_or(fs::Bytes{})), Uuids{"b"});
-    EXPECT_EQ(fs::ReadWholeFile(aside + "-2"), garbage) << "the kept copy is never overwritten";
+    EXPECT_EQ(InProgressIn(hp::test::FileBytes(GalleryPath()).value_or(fs::Bytes{})), Uuids{"b"});
+    EXPECT_EQ(hp::test::FileBytes(aside + "-2"), garbage) << "the kept copy is never overwritten";
 }
 
 // Each save keeps the file it replaces as the previous generation, so that one damaged file costs at most
@@ -500,8 +501,8 @@ TEST_F(GalleryStoreTest, TheGalleryFallsBackToThePreviousGenerationAndNeverLoses
             loaded.push_back(level ? level->Uuid() : "(no level)");
         }
         EXPECT_EQ(loaded, c.loads);
-        EXPECT_EQ(fs::ReadWholeFile(newestAside), c.newestAside ? c.newestFile : std::nullopt);
-        EXPECT_EQ(fs::ReadWholeFile(previousAside), c.previousAside ? c.previousFile : std::nullopt);
+        EXPECT_EQ(hp::test::FileBytes(newestAside), c.newestAside ? c.newestFile : std::nullopt);
+        EXPECT_EQ(hp::test::FileBytes(previousAside), c.previousAside ? c.previousFile : std::nullopt);
 
         Run(gallery.CheckAndSaveLevel(MakeLevel("d", 10, {{1}})));
         Uuids saved{"d"};
@@ -510,10 +511,10 @@ TEST_F(GalleryStoreTest, TheGalleryFallsBackToThePreviousGenerationAndNeverLoses
         const std::optional<fs::Bytes> kept = c.keptAfterSave == Kept::Newest     ? c.newestFile
                                               : c.keptAfterSave == Kept::Previous ? c.previousFile
                                                                                   : std::nullopt;
-        EXPECT_EQ(fs::ReadWholeFile(PreviousPath()), kept);
-        EXPECT_EQ(fs::ReadWholeFile(newestAside), c.newestAside ? c.newestFile : std::nullopt)
+        EXPECT_EQ(hp::test::FileBytes(PreviousPath()), kept);
+        EXPECT_EQ(hp::test::FileBytes(newestAside), c.newestAside ? c.newestFile : std::nullopt)
             << "a damaged generation is kept aside, never overwritten";
-        EXPECT_EQ(fs::ReadWholeFile(previousAside), c.previousAside ? c.previousFile : std::nullopt);
+        EXPECT_EQ(hp::test::FileBytes(previousAside), c.previousAside ? c.previousFile : std::nullopt);
     }
 }
 

@@ -12,36 +12,36 @@ namespace hp::level {
 namespace {
 
 TEST(LevelDetailParserTest, AGroupEntryGoesToThePositionOfItsNumber) {
-    ParsedLevelDetail parsed = ParseLevelDetailTexts("3:ff8800:7,9;1:000000:1;2:ABCDEF:2", "");
-    ASSERT_TRUE(parsed.Detail) << parsed.Error;
-    ASSERT_EQ(parsed.Detail->Groups.size(), 3u);
-    const LevelGroupSource& third = parsed.Detail->Groups[2];
+    Result<LevelDetail> parsed = ParseLevelDetailTexts("3:ff8800:7,9;1:000000:1;2:ABCDEF:2", "");
+    ASSERT_TRUE(parsed.Ok()) << parsed.ErrorText();
+    ASSERT_EQ(parsed->Groups.size(), 3u);
+    const LevelGroupSource& third = parsed->Groups[2];
     EXPECT_EQ(third.Index, 3);
     EXPECT_EQ(third.Color, "#ff8800");
     EXPECT_EQ(third.Indices, (std::vector<std::int32_t>{7, 9}));
-    EXPECT_EQ(parsed.Detail->Groups[0].Index, 1);
-    EXPECT_EQ(parsed.Detail->Groups[1].Color, "#ABCDEF");
+    EXPECT_EQ(parsed->Groups[0].Index, 1);
+    EXPECT_EQ(parsed->Groups[1].Color, "#ABCDEF");
 }
 
 TEST(LevelDetailParserTest, ARegionEntryReadsItsBoxInTheFilesOrderAndTruncatesTheFontSize) {
-    ParsedLevelDetail parsed = ParseLevelDetailTexts("", "x:12:100,900,300,700:24.7:150.5,800;g:-3:0,0,0,0:-3.9:0,1e2");
-    ASSERT_TRUE(parsed.Detail) << parsed.Error;
-    ASSERT_EQ(parsed.Detail->Regions.size(), 2u);
+    Result<LevelDetail> parsed = ParseLevelDetailTexts("", "x:12:100,900,300,700:24.7:150.5,800;g:-3:0,0,0,0:-3.9:0,1e2");
+    ASSERT_TRUE(parsed.Ok()) << parsed.ErrorText();
+    ASSERT_EQ(parsed->Regions.size(), 2u);
     const LevelAreaSource expected{12, 24.0f, 150.5f, 800.0f, 100, 300, 700, 900};
-    EXPECT_EQ(parsed.Detail->Regions[0], expected);
-    EXPECT_EQ(parsed.Detail->Regions[1].FontSize, -3.0f) << "truncated toward zero";
-    EXPECT_EQ(parsed.Detail->Regions[1].NumberY, 100.0f);
+    EXPECT_EQ(parsed->Regions[0], expected);
+    EXPECT_EQ(parsed->Regions[1].FontSize, -3.0f) << "truncated toward zero";
+    EXPECT_EQ(parsed->Regions[1].NumberY, 100.0f);
 }
 
 TEST(LevelDetailParserTest, TheJsonObjectGivesItsTwoTextsAndIgnoresTheRest) {
-    ParsedLevelDetail parsed =
+    Result<LevelDetail> parsed =
         ParseLevelDetail(R"({"size":"2048,2048","extra":[1,2],"indices":"1:ff0000:5","regions":"a:5:1,2,3,4:10:1,2"})");
-    ASSERT_TRUE(parsed.Detail) << parsed.Error;
-    EXPECT_EQ(parsed.Detail->Groups.size(), 1u);
-    EXPECT_EQ(parsed.Detail->Regions.size(), 1u);
-    ParsedLevelDetail empty = ParseLevelDetail(R"({"indices":"","regions":""})");
-    ASSERT_TRUE(empty.Detail) << empty.Error;
-    EXPECT_TRUE(empty.Detail->Regions.empty());
+    ASSERT_TRUE(parsed.Ok()) << parsed.ErrorText();
+    EXPECT_EQ(parsed->Groups.size(), 1u);
+    EXPECT_EQ(parsed->Regions.size(), 1u);
+    Result<LevelDetail> empty = ParseLevelDetail(R"({"indices":"","regions":""})");
+    ASSERT_TRUE(empty.Ok()) << empty.ErrorText();
+    EXPECT_TRUE(empty->Regions.empty());
 }
 
 TEST(LevelDetailParserTest, MetadataThatDoesNotFitIsRefusedWithItsReason) {
@@ -77,9 +77,9 @@ TEST(LevelDetailParserTest, MetadataThatDoesNotFitIsRefusedWithItsReason) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ParsedLevelDetail parsed = ParseLevelDetail(c.json);
-        EXPECT_FALSE(parsed.Detail.has_value());
-        EXPECT_NE(parsed.Error.find(c.reason), std::string::npos) << parsed.Error;
+        Result<LevelDetail> parsed = ParseLevelDetail(c.json);
+        EXPECT_FALSE(parsed.Ok());
+        EXPECT_NE(parsed.ErrorText().find(c.reason), std::string::npos) << parsed.ErrorText();
     }
 }
 
@@ -87,15 +87,15 @@ TEST(LevelDetailParserTest, TwoMillionEntriesAreRefusedWithoutBeingRead) {
     std::string regions;
     regions.reserve(2'000'000 * 4);
     for (int i = 0; i < 2'000'000; ++i) regions += "a:;";
-    ParsedLevelDetail parsed = ParseLevelDetailTexts("", regions);
-    EXPECT_FALSE(parsed.Detail.has_value());
-    EXPECT_NE(parsed.Error.find("2000001 entries, more than 65536"), std::string::npos) << parsed.Error;
+    Result<LevelDetail> parsed = ParseLevelDetailTexts("", regions);
+    EXPECT_FALSE(parsed.Ok());
+    EXPECT_NE(parsed.ErrorText().find("2000001 entries, more than 65536"), std::string::npos) << parsed.ErrorText();
 
     std::string indices = "1:ff0000:";
     for (int i = 0; i < 70000; ++i) indices += std::to_string(i % 10) + ",";
     indices += "1";
-    ParsedLevelDetail listed = ParseLevelDetailTexts(indices, "");
-    EXPECT_NE(listed.Error.find("the regions of the groups: 70001 entries"), std::string::npos) << listed.Error;
+    Result<LevelDetail> listed = ParseLevelDetailTexts(indices, "");
+    EXPECT_NE(listed.ErrorText().find("the regions of the groups: 70001 entries"), std::string::npos) << listed.ErrorText();
 }
 
 TEST(LevelDetailParserTest, FieldsWithMillionsOfSeparatorsAreReadWithinBoundedMemory) {
@@ -116,33 +116,33 @@ TEST(LevelDetailParserTest, FieldsWithMillionsOfSeparatorsAreReadWithinBoundedMe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ParsedLevelDetail parsed;
         std::size_t largest = 0;
-        {
+        const Result<LevelDetail> parsed = [&] {
             test::LargestAllocation probe;
-            parsed = ParseLevelDetailTexts(c.indices, c.regions);
+            Result<LevelDetail> answer = ParseLevelDetailTexts(c.indices, c.regions);
             largest = probe.Bytes();
-        }
+            return answer;
+        }();
         EXPECT_LT(largest, std::size_t{64} << 10) << "bytes in one allocation";
         if (c.reason.empty()) {
-            ASSERT_TRUE(parsed.Detail) << parsed.Error;
-            EXPECT_EQ(parsed.Detail->Regions.size(), 1u);
-            EXPECT_EQ(parsed.Detail->Groups.size(), 1u);
+            ASSERT_TRUE(parsed.Ok()) << parsed.ErrorText();
+            EXPECT_EQ(parsed->Regions.size(), 1u);
+            EXPECT_EQ(parsed->Groups.size(), 1u);
         } else {
-            EXPECT_FALSE(parsed.Detail.has_value());
-            EXPECT_NE(parsed.Error.find(c.reason), std::string::npos) << parsed.Error;
+            EXPECT_FALSE(parsed.Ok());
+            EXPECT_NE(parsed.ErrorText().find(c.reason), std::string::npos) << parsed.ErrorText();
         }
     }
 }
 
 TEST(LevelDetailParserTest, BuildingLinksRegionsAndGroupsAndRefusesLooseEnds) {
-    ParsedLevelDetail parsed = ParseLevelDetailTexts("2:00ff00:256;1:ff8800:12,65535",
+    Result<LevelDetail> parsed = ParseLevelDetailTexts("2:00ff00:256;1:ff8800:12,65535",
                                                      "a:12:0,0,0,0:1:0,0;a:256:0,0,0,0:1:0,0;"
                                                      "a:65535:0,0,0,0:1:0,0;a:12:5,5,5,5:2:0,0");
-    ASSERT_TRUE(parsed.Detail) << parsed.Error;
-    BuiltLevelRegions built = BuildLevelRegions(*parsed.Detail);
-    ASSERT_TRUE(built.Regions) << built.Error;
-    LevelRegions& regions = *built.Regions;
+    ASSERT_TRUE(parsed.Ok()) << parsed.ErrorText();
+    Result<LevelRegions> built = BuildLevelRegions(*parsed);
+    ASSERT_TRUE(built.Ok()) << built.ErrorText();
+    LevelRegions& regions = *built;
     ASSERT_EQ(regions.Areas.Size(), 3u) << "a repeated index replaces the earlier region";
     const LevelAreaData& twelve = **regions.Areas.Find(12);
     EXPECT_EQ(twelve.Source.XMin, 5);
@@ -160,11 +160,11 @@ TEST(LevelDetailParserTest, BuildingLinksRegionsAndGroupsAndRefusesLooseEnds) {
     };
     for (const Case& c : {Case{"1:ff0000:12,13", "names region 13, which the regions lack"},
                           Case{"1:ff00zz:12", "which is not hexadecimal"}}) {
-        ParsedLevelDetail loose = ParseLevelDetailTexts(c.indices, "a:12:0,0,0,0:1:0,0");
-        ASSERT_TRUE(loose.Detail) << loose.Error;
-        BuiltLevelRegions refused = BuildLevelRegions(*loose.Detail);
-        EXPECT_FALSE(refused.Regions.has_value());
-        EXPECT_NE(refused.Error.find(c.reason), std::string::npos) << refused.Error;
+        Result<LevelDetail> loose = ParseLevelDetailTexts(c.indices, "a:12:0,0,0,0:1:0,0");
+        ASSERT_TRUE(loose.Ok()) << loose.ErrorText();
+        Result<LevelRegions> refused = BuildLevelRegions(*loose);
+        EXPECT_FALSE(refused.Ok());
+        EXPECT_NE(refused.ErrorText().find(c.reason), std::string::npos) << refused.ErrorText();
     }
 }
 

@@ -20,9 +20,9 @@ namespace {
 class AutomationRunnerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        resources = ui::UiResources::Create(&error);
-        ASSERT_NE(resources, nullptr) << error;
+        auto made = ui::UiResources::Create();
+        ASSERT_TRUE(made.Ok()) << made.ErrorText();
+        resources = std::move(made).Value();
         host = &platform.App().Scenes().Add<ui::UiHost>(platform.App(), *resources);
         canvas = &host->AddCanvas("Main");
         canvas->Scaler().ReferenceResolution = {270, 585};
@@ -52,13 +52,13 @@ TEST_F(AutomationRunnerTest, TapNodeWaitsUntilAVisibleButtonTakesTaps) {
 
     AutomationRunner runner(platform.App(), *host, {});
     const auto parse = ParseAutomationScript("tap-node ButtonGo\n");
-    ASSERT_TRUE(parse.error.empty()) << parse.error;
+    ASSERT_TRUE(parse.Ok()) << parse.ErrorText();
     std::optional<std::string> result;
     auto run = [](AutomationRunner& r, std::vector<AutomationCommand> commands,
                   std::optional<std::string>& into) -> async::Task<void> {
         into = co_await r.Run(std::move(commands));
     };
-    async::Spawn(run(runner, parse.commands, result));
+    async::Spawn(run(runner, *parse, result));
     platform.StepFrames(10);
     EXPECT_EQ(clicks, 0);
     EXPECT_FALSE(result.has_value()) << "still waiting";

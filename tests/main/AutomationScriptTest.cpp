@@ -26,8 +26,8 @@ TEST(AutomationScriptTest, ReadsEveryCommandWithItsArgumentsAndLine) {
         "auto-tap ButtonRetry\n"
         "count-resources counts.json\n"
         "quit\n");
-    ASSERT_EQ(parse.error, "");
-    ASSERT_EQ(parse.commands.size(), 17u);
+    ASSERT_TRUE(parse.Ok()) << parse.ErrorText();
+    ASSERT_EQ(parse->size(), 17u);
     struct Expected {
         AutomationVerb verb;
         int line;
@@ -55,10 +55,10 @@ TEST(AutomationScriptTest, ReadsEveryCommandWithItsArgumentsAndLine) {
     };
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE("command " + std::to_string(i));
-        EXPECT_EQ(parse.commands[i].verb, expected[i].verb);
-        EXPECT_EQ(parse.commands[i].line, expected[i].line);
-        EXPECT_EQ(parse.commands[i].text, expected[i].text);
-        EXPECT_EQ(parse.commands[i].numbers, expected[i].numbers);
+        EXPECT_EQ((*parse)[i].verb, expected[i].verb);
+        EXPECT_EQ((*parse)[i].line, expected[i].line);
+        EXPECT_EQ((*parse)[i].text, expected[i].text);
+        EXPECT_EQ((*parse)[i].numbers, expected[i].numbers);
     }
 }
 
@@ -84,8 +84,8 @@ TEST(AutomationScriptTest, RefusesAScriptWithAnyBadLineAndSaysWhichLine) {
     for (const auto& [script, error] : cases) {
         SCOPED_TRACE(script);
         const auto parse = ParseAutomationScript(script);
-        EXPECT_EQ(parse.error, error);
-        EXPECT_TRUE(parse.commands.empty());
+        ASSERT_FALSE(parse.Ok());
+        EXPECT_EQ(parse.ErrorText(), error);
     }
 }
 

@@ -351,9 +351,9 @@ TEST(GamingScrollControllerAppTest, AWheelTurnAndATapReachTheViewportThroughTheA
     options.width = 800;
     options.height = 800;
     test::HeadlessPlatform platform(options);
-    std::string error;
-    auto resources = ui::UiResources::Create(&error);
-    ASSERT_NE(resources, nullptr) << error;
+    auto made = ui::UiResources::Create();
+    ASSERT_TRUE(made.Ok()) << made.ErrorText();
+    auto resources = std::move(made).Value();
     auto& host = platform.App().Scenes().Add<ui::UiHost>(platform.App(), *resources);
     ui::Canvas& canvas = host.AddCanvas("Main");
     canvas.Scaler().ScaleMode = ui::CanvasScaler::Mode::ConstantPixelSize;

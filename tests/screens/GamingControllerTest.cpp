@@ -30,9 +30,9 @@
 #include "painting/support/PaintingLevel.h"
 #include "platform/app/SceneObject.h"
 #include "platform/async/Spawn.h"
-#include "platform/fs/AtomicFile.h"
 #include "platform/gfx/RenderTarget.h"
 #include "screens/debug/DebugPanelController.h"
+#include "support/FileBytes.h"
 
 namespace hp::screens {
 namespace {
@@ -391,7 +391,7 @@ TEST_F(GamingControllerTest, QuittingSavesTheFillsSinceTheLastSave) {
     EXPECT_FALSE(platform->App().RunFrame());
     EXPECT_EQ(gallerySaves, 1);
     gallery->WaitForWrites();
-    const auto bytes = fs::ReadWholeFile(gallery->GalleryDataPath());
+    const auto bytes = hp::test::FileBytes(gallery->GalleryDataPath());
     ASSERT_TRUE(bytes.has_value()) << "no gallery file";
     const auto decoded = level::GalleryCodec::Deserialize(*bytes);
     ASSERT_TRUE(decoded.Ok() && decoded.Value() && decoded.Value()->LevelDataDict) << decoded.ErrorText();

@@ -87,9 +87,9 @@ protected:
             [this](const app::ComEventShowUI& event) { shownPages.push_back(event.PageType); }));
         _subscriptions.push_back(bus->RegisterEvent<app::ComEventHideMainPage>(
             [this](const app::ComEventHideMainPage&) { ++mainPageHidden; }));
-        std::string error;
-        auto resources = ui::UiResources::Create(&error);
-        ASSERT_NE(resources, nullptr) << error;
+        auto made = ui::UiResources::Create();
+        ASSERT_TRUE(made.Ok()) << made.ErrorText();
+        auto resources = std::move(made).Value();
         host = &platform->App().Scenes().Add<ShellHost>(platform->App(), *bus, std::move(resources));
         bus->FrameworkReadyCompletion().Complete(true);
         ASSERT_TRUE(platform->RunUntil([&] { return host->Shell().Started(); })) << "the shell did not start";

@@ -84,9 +84,9 @@ protected:
             [this](const app::ComEventShowMainPage&) { ++mainPageShown; }));
         _subscriptions.push_back(bus->RegisterEvent<app::ComEventHideMainPage>(
             [this](const app::ComEventHideMainPage&) { ++mainPageHidden; }));
-        std::string error;
-        auto resources = ui::UiResources::Create(&error);
-        ASSERT_NE(resources, nullptr) << error;
+        auto made = ui::UiResources::Create();
+        ASSERT_TRUE(made.Ok()) << made.ErrorText();
+        auto resources = std::move(made).Value();
         AddHost(std::move(resources));
     }
 

@@ -31,9 +31,9 @@ public:
     explicit MainSceneStandIn(application::Application& app) : SceneObject("MainSceneStandIn"), _app(app) {}
 
     void OnCreate() override {
-        std::string error;
-        resources = ui::UiResources::Create(&error);
-        if (!resources) return;
+        auto made = ui::UiResources::Create();
+        if (!made) return;
+        resources = std::move(made).Value();
         ui = &Scenes().Add<ui::UiHost>(_app, *resources);
         ui::Canvas& canvas = ui->AddCanvas("MainCanvas");
         // The game's main canvas classifies the screen; the splash takes its units from it.

@@ -25,7 +25,11 @@ Shared& Get() {
         options.height = 64;
         options.hidden = true;
         options.swapInterval = 0;
-        made.context = gfx::GlContext::Create(options, &made.error);
+        auto created = gfx::GlContext::Create(options);
+        if (created)
+            made.context.emplace(std::move(created).Value());
+        else
+            made.error = created.ErrorText();
         return made;
     }();
     return shared;

@@ -23,15 +23,15 @@ application::ApplicationOptions Headless(const HeadlessOptions& options) {
 
 HeadlessPlatform::HeadlessPlatform(HeadlessOptions options)
     : _ownDriver(std::make_unique<LoopDriver>()), _driver(_ownDriver.get()) {
-    std::string error;
-    _app = application::Application::Create(Headless(options), _driver->loop, &error);
-    if (!_app) throw std::runtime_error("no headless application: " + error);
+    auto made = application::Application::Create(Headless(options), _driver->loop);
+    if (!made) throw std::runtime_error("no headless application: " + made.ErrorText());
+    _app = std::move(made).Value();
 }
 
 HeadlessPlatform::HeadlessPlatform(LoopDriver& driver, HeadlessOptions options) : _driver(&driver) {
-    std::string error;
-    _app = application::Application::Create(Headless(options), _driver->loop, &error);
-    if (!_app) throw std::runtime_error("no headless application: " + error);
+    auto made = application::Application::Create(Headless(options), _driver->loop);
+    if (!made) throw std::runtime_error("no headless application: " + made.ErrorText());
+    _app = std::move(made).Value();
 }
 
 HeadlessPlatform::~HeadlessPlatform() = default;

@@ -4,12 +4,12 @@
 
 #include <string>
 
+#include "platform/Result.h"
 #include "platform/app/Application.h"
 
 namespace hp::common {
 
-// Runs one frame, writes its picture to `path` and prints "PATH: W x H" on standard output. On failure it
-// answers false with the reason in `error`.
-bool WriteScreenshot(application::Application& app, const std::string& path, std::string* error);
+// Runs one frame, writes its picture to `path` and prints "PATH: W x H" on standard output, or says why not.
+Result<void> WriteScreenshot(application::Application& app, const std::string& path);
 
 }  // namespace hp::common

@@ -32,7 +32,7 @@ void Bind(sqlite3_stmt* statement, int index, const std::string& text) {
 
 }  // namespace
 
-std::unique_ptr<CollectedEventStore> CollectedEventStore::Open(const std::filesystem::path& path, std::string& error) {
+Result<std::unique_ptr<CollectedEventStore>> CollectedEventStore::Open(const std::filesystem::path& path) {
     sqlite3* db = nullptr;
     int code = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (code == SQLITE_OK) {
@@ -40,9 +40,9 @@ std::unique_ptr<CollectedEventStore> CollectedEventStore::Open(const std::filesy
         code = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
     }
     if (code != SQLITE_OK) {
-        error = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+        Error error{db ? sqlite3_errmsg(db) : sqlite3_errstr(code)};
         sqlite3_close(db);
-        return nullptr;
+        return error;
     }
     return std::unique_ptr<CollectedEventStore>(new CollectedEventStore(db));
 }
@@ -110,13 +110,13 @@ bool CollectedEventStore::StoreAll(const std::vector<Batch>& batches) {
     return ok;
 }
 
-bool CollectedEventStore::List(const std::filesystem::path& path, const Filter& filter,
-                               const std::function<void(const CollectedEvent&)>& each, std::string& error) {
+Result<void> CollectedEventStore::List(const std::filesystem::path& path, const Filter& filter,
+                                       const std::function<void(const CollectedEvent&)>& each) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        error = db ? sqlite3_errmsg(db) : "cannot open " + path.string();
+        Error error{db ? sqlite3_errmsg(db) : "cannot open " + path.string()};
         sqlite3_close(db);
-        return false;
+        return error;
     }
     sqlite3_stmt* select = nullptr;
     bool ok = sqlite3_prepare_v2(db,
@@ -133,10 +133,11 @@ bool CollectedEventStore::List(const std::filesystem::path& path, const Filter& 
         }
         ok = code == SQLITE_DONE;
     }
-    if (!ok) error = sqlite3_errmsg(db);
+    Result<void> listed;
+    if (!ok) listed = Error{sqlite3_errmsg(db)};
     sqlite3_finalize(select);
     sqlite3_close(db);
-    return ok;
+    return listed;
 }
 
 }  // namespace hp::contentserver

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Result.h"
+
 struct sqlite3;
 
 namespace hp::contentserver {
@@ -43,7 +45,7 @@ class CollectedEventStore {
 public:
     static constexpr const char* kFileName = "events.db";
 
-    static std::unique_ptr<CollectedEventStore> Open(const std::filesystem::path& path, std::string& error);
+    static Result<std::unique_ptr<CollectedEventStore>> Open(const std::filesystem::path& path);
     // Stores what is still queued, then stops the writer.
     ~CollectedEventStore();
     CollectedEventStore(const CollectedEventStore&) = delete;
@@ -55,9 +57,9 @@ public:
         std::optional<std::string> Since;  // events that happened at or after this ISO 8601 time
         std::optional<std::string> Name;
     };
-    // The stored events in the order they arrived.
-    static bool List(const std::filesystem::path& path, const Filter& filter,
-                     const std::function<void(const CollectedEvent&)>& each, std::string& error);
+    // The stored events in the order they arrived; a failure may come after some events were listed.
+    static Result<void> List(const std::filesystem::path& path, const Filter& filter,
+                             const std::function<void(const CollectedEvent&)>& each);
 
 private:
     struct Batch {

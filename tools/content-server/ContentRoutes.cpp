@@ -70,9 +70,11 @@ ContentRoutes::ContentRoutes(ContentCatalog catalog, const app::BuildSettings& s
             std::cerr << "attribution.json is not a JSON object; every device is answered as organic\n";
         }
     }
-    std::string error;
-    _events = CollectedEventStore::Open(_catalog.Directory() / CollectedEventStore::kFileName, error);
-    if (!_events) std::cerr << "the collector cannot open its events (" << error << "); it answers 503\n";
+    auto opened = CollectedEventStore::Open(_catalog.Directory() / CollectedEventStore::kFileName);
+    if (opened)
+        _events = std::move(opened).Value();
+    else
+        std::cerr << "the collector cannot open its events (" << opened.ErrorText() << "); it answers 503\n";
 }
 
 bool ContentRoutes::TakesBody(const RequestHead& request) {
@@ -112,8 +114,9 @@ ContentRoutes::Collecting ContentRoutes::Collect(const RequestHead& request, std
     if (!request.path.starts_with(kCollectPrefix)) return {PublishPush(request, body), nullptr};
     if (!_events) return {HttpAnswer::Text(503, "the collector cannot store events\n", kPlainText), nullptr};
     CollectedBatch batch = ReadCollectedBatch(request.path, request.Field("authorization").value_or(""), body, _collectorKeys);
-    if (batch.Status != 200) return {HttpAnswer::Text(batch.Status, batch.Error + "\n", kPlainText), nullptr};
-    return {HttpAnswer::Text(200, "{}", "application/json"), _events->Submit(std::move(batch.Events))};
+    if (!batch)
+        return {HttpAnswer::Text(static_cast<int>(batch.Error().code), batch.ErrorText() + "\n", kPlainText), nullptr};
+    return {HttpAnswer::Text(200, "{}", "application/json"), _events->Submit(std::move(batch).Value())};
 }
 
 HttpAnswer ContentRoutes::Answer(const RequestHead& request) {

@@ -109,9 +109,9 @@ std::string HostForUrl(const std::string& address, int port) {
     return host + ":" + std::to_string(port);
 }
 
-ContentServer::StartResult ContentServer::Start(ContentCatalog catalog, const app::BuildSettings& settings,
-                                                const ServerOptions& options, AccessLog accessLog) {
-    if (options.FailRate < 0 || options.FailRate > 1) return {nullptr, "the fail rate must lie between 0 and 1"};
+Result<std::unique_ptr<ContentServer>> ContentServer::Start(ContentCatalog catalog, const app::BuildSettings& settings,
+                                                            const ServerOptions& options, AccessLog accessLog) {
+    if (options.FailRate < 0 || options.FailRate > 1) return Error{"the fail rate must lie between 0 and 1"};
     // Writes to a connection the client has closed raise SIGPIPE, which would end the whole process; TLS
     // writes cannot pass MSG_NOSIGNAL.
     ::signal(SIGPIPE, SIG_IGN);
@@ -126,19 +126,18 @@ ContentServer::StartResult ContentServer::Start(ContentCatalog catalog, const ap
         auto key = options.Key.empty() ? options.ContentDir / "tls" / "server.key" : options.Key;
         for (const auto& path : {certificate, key}) {
             if (::access(path.c_str(), R_OK) != 0)
-                return {nullptr, "cannot read " + path.string() +
-                                     " (make a local authority and certificate with `hueprint-content tls DIR/tls`, "
-                                     "choose others with --cert and --key, or debug with --insecure-http)"};
+                return Error{"cannot read " + path.string() +
+                             " (make a local authority and certificate with `hueprint-content tls DIR/tls`, "
+                             "choose others with --cert and --key, or debug with --insecure-http)"};
         }
         state->tls = MakeTlsContext(certificate, key);
         if (!state->tls)
-            return {nullptr, "cannot use the certificate " + certificate.string() + " with the key " + key.string()};
+            return Error{"cannot use the certificate " + certificate.string() + " with the key " + key.string()};
     }
 
     state->listening = Listen(options.Bind, options.Port);
     if (state->listening < 0)
-        return {nullptr,
-                "cannot listen on " + (options.Port == 0 ? options.Bind : HostForUrl(options.Bind, options.Port))};
+        return Error{"cannot listen on " + (options.Port == 0 ? options.Bind : HostForUrl(options.Bind, options.Port))};
     const int port = BoundPort(state->listening);
 
     State* raw = state.get();
@@ -158,14 +157,14 @@ ContentServer::StartResult ContentServer::Start(ContentCatalog catalog, const ap
     const unsigned loops = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxLoops);
     for (unsigned i = 0; i < loops; ++i) {
         auto loop = std::make_unique<EventLoop>(listening, *state->services);
-        if (!loop->Valid()) return {nullptr, "cannot make an event loop"};
+        if (!loop->Valid()) return Error{"cannot make an event loop"};
         state->loops.push_back(std::move(loop));
     }
     for (auto& loop : state->loops) state->threads.emplace_back([loop = loop.get()] { loop->Run(); });
 
     std::unique_ptr<ContentServer> server(new ContentServer(std::move(state)));
     server->_port = port;
-    return {std::move(server), ""};
+    return server;
 }
 
 }  // namespace hp::contentserver

@@ -6,8 +6,8 @@
 // threads, one call at a time, each with the lines of the answers a loop gave in one wake.
 //
 //   auto started = ContentServer::Start(std::move(catalog), settings, options, [](std::string_view lines) {...});
-//   if (!started.server) fail(started.error);
-//   std::printf("listening on %s\n", started.server->Origin().c_str());
+//   if (!started) fail(started.ErrorText());
+//   std::printf("listening on %s\n", (*started)->Origin().c_str());
 #pragma once
 
 #include <chrono>
@@ -19,6 +19,7 @@
 
 #include "app/BuildSettings.h"
 #include "content-server/ContentCatalog.h"
+#include "platform/Result.h"
 
 namespace hp::contentserver {
 
@@ -40,12 +41,11 @@ class ContentServer {
 public:
     // Whole lines `ADDR "METHOD TARGET" STATUS BYTES`, each ending in a newline; null: no access log.
     using AccessLog = std::function<void(std::string_view lines)>;
-    struct StartResult;
 
-    // Binds and starts serving; on failure answers no server and says why. Ignores SIGPIPE process-wide,
-    // since a client that hangs up during a TLS write would otherwise end the process.
-    static StartResult Start(ContentCatalog catalog, const app::BuildSettings& settings, const ServerOptions& options,
-                             AccessLog accessLog);
+    // Binds and starts serving; on failure says why. Ignores SIGPIPE process-wide, since a client that hangs
+    // up during a TLS write would otherwise end the process.
+    static Result<std::unique_ptr<ContentServer>> Start(ContentCatalog catalog, const app::BuildSettings& settings,
+                                                        const ServerOptions& options, AccessLog accessLog);
     ~ContentServer();
     ContentServer(const ContentServer&) = delete;
     ContentServer& operator=(const ContentServer&) = delete;
@@ -62,11 +62,6 @@ private:
 
     std::unique_ptr<State> _state;
     int _port = 0;
-};
-
-struct ContentServer::StartResult {
-    std::unique_ptr<ContentServer> server;
-    std::string error;
 };
 
 // The address part of an origin: IPv6 addresses in brackets.

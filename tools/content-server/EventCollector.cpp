@@ -48,7 +48,7 @@ bool NestingWithin(std::string_view body, int limit) {
     return true;
 }
 
-CollectedBatch Refused(int status, std::string error) { return {status, std::move(error), {}}; }
+CodedError<BatchRefusal> Refused(BatchRefusal refusal, std::string error) { return {refusal, std::move(error)}; }
 
 const Json* Member(const Json& object, const char* name, Json::value_t type) {
     if (!object.is_object()) return nullptr;
@@ -81,29 +81,29 @@ std::string IsoFromUnixNano(const std::string& nanos) {
 bool Complete(const CollectedEvent& event) { return !event.Id.empty() && !event.Name.empty(); }
 
 CollectedBatch PostHog(const Json& body, const CollectorKeys& keys) {
-    if (!SameKey(Text(body, "api_key"), keys.ProductAnalytics)) return Refused(401, "wrong project key");
+    if (!SameKey(Text(body, "api_key"), keys.ProductAnalytics)) return Refused(BatchRefusal::WrongKey, "wrong project key");
     const Json* batch = Member(body, "batch", Json::value_t::array);
-    if (!batch) return Refused(400, "no \"batch\" array");
-    CollectedBatch out;
+    if (!batch) return Refused(BatchRefusal::NotABatch, "no \"batch\" array");
+    std::vector<CollectedEvent> out;
     for (const auto& event : *batch) {
         CollectedEvent collected{Text(event, "uuid"), "product-analytics", Text(event, "event"),
                                  Text(event, "timestamp"), event.dump(), {}};
-        if (!Complete(collected)) return Refused(400, "an event without \"uuid\" or \"event\"");
-        out.Events.push_back(std::move(collected));
+        if (!Complete(collected)) return Refused(BatchRefusal::NotABatch, "an event without \"uuid\" or \"event\"");
+        out.push_back(std::move(collected));
     }
     return out;
 }
 
 CollectedBatch Otlp(const Json& body) {
     const Json* resourceLogs = Member(body, "resourceLogs", Json::value_t::array);
-    if (!resourceLogs) return Refused(400, "no \"resourceLogs\" array");
-    CollectedBatch out;
+    if (!resourceLogs) return Refused(BatchRefusal::NotABatch, "no \"resourceLogs\" array");
+    std::vector<CollectedEvent> out;
     for (const auto& resource : *resourceLogs) {
         const Json* scopes = Member(resource, "scopeLogs", Json::value_t::array);
-        if (!scopes) return Refused(400, "a resource without \"scopeLogs\"");
+        if (!scopes) return Refused(BatchRefusal::NotABatch, "a resource without \"scopeLogs\"");
         for (const auto& scope : *scopes) {
             const Json* records = Member(scope, "logRecords", Json::value_t::array);
-            if (!records) return Refused(400, "a scope without \"logRecords\"");
+            if (!records) return Refused(BatchRefusal::NotABatch, "a scope without \"logRecords\"");
             for (const auto& record : *records) {
                 std::string id;
                 if (const Json* attributes = Member(record, "attributes", Json::value_t::array)) {
@@ -114,8 +114,8 @@ CollectedBatch Otlp(const Json& body) {
                 }
                 CollectedEvent collected{id, "app-analytics", Text(record, "eventName"),
                                          IsoFromUnixNano(Text(record, "timeUnixNano")), record.dump(), {}};
-                if (!Complete(collected)) return Refused(400, "a log record without \"log.record.uid\" or \"eventName\"");
-                out.Events.push_back(std::move(collected));
+                if (!Complete(collected)) return Refused(BatchRefusal::NotABatch, "a log record without \"log.record.uid\" or \"eventName\"");
+                out.push_back(std::move(collected));
             }
         }
     }
@@ -124,13 +124,13 @@ CollectedBatch Otlp(const Json& body) {
 
 CollectedBatch Postbacks(const Json& body) {
     const Json* postbacks = Member(body, "postbacks", Json::value_t::array);
-    if (!postbacks) return Refused(400, "no \"postbacks\" array");
-    CollectedBatch out;
+    if (!postbacks) return Refused(BatchRefusal::NotABatch, "no \"postbacks\" array");
+    std::vector<CollectedEvent> out;
     for (const auto& postback : *postbacks) {
         CollectedEvent collected{Text(postback, "event_id"), "attribution", Text(postback, "event_name"),
                                  Text(postback, "event_time"), postback.dump(), {}};
-        if (!Complete(collected)) return Refused(400, "a postback without \"event_id\" or \"event_name\"");
-        out.Events.push_back(std::move(collected));
+        if (!Complete(collected)) return Refused(BatchRefusal::NotABatch, "a postback without \"event_id\" or \"event_name\"");
+        out.push_back(std::move(collected));
     }
     return out;
 }
@@ -146,12 +146,12 @@ bool BearerMatches(std::string_view authorization, std::string_view key) {
 CollectedBatch ReadCollectedBatch(std::string_view path, std::string_view authorization, std::string_view body,
                                   const CollectorKeys& keys) {
     const bool postHog = path == kPostHogPath || path == kPostHogPath.substr(0, kPostHogPath.size() - 1);
-    if (!postHog && path != kOtlpPath && path != kPostbackPath) return Refused(404, "no collector at this address");
-    if (path == kOtlpPath && !BearerMatches(authorization, keys.AppAnalytics)) return Refused(401, "wrong key");
-    if (path == kPostbackPath && !BearerMatches(authorization, keys.Attribution)) return Refused(401, "wrong key");
-    if (!NestingWithin(body, kMaxNesting)) return Refused(400, "the body nests too deep");
+    if (!postHog && path != kOtlpPath && path != kPostbackPath) return Refused(BatchRefusal::NoCollector, "no collector at this address");
+    if (path == kOtlpPath && !BearerMatches(authorization, keys.AppAnalytics)) return Refused(BatchRefusal::WrongKey, "wrong key");
+    if (path == kPostbackPath && !BearerMatches(authorization, keys.Attribution)) return Refused(BatchRefusal::WrongKey, "wrong key");
+    if (!NestingWithin(body, kMaxNesting)) return Refused(BatchRefusal::NotABatch, "the body nests too deep");
     Json json = Json::parse(body, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) return Refused(400, "the body is not a JSON object");
+    if (json.is_discarded() || !json.is_object()) return Refused(BatchRefusal::NotABatch, "the body is not a JSON object");
     if (postHog) return PostHog(json, keys);
     return path == kOtlpPath ? Otlp(json) : Postbacks(json);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content-server/CollectedEventStore.h"
+#include "platform/Result.h"
 
 namespace hp::contentserver {
 
@@ -23,11 +24,11 @@ struct CollectorKeys {
     std::string Attribution;       // bearer token of the postbacks
 };
 
-struct CollectedBatch {
-    int Status = 200;   // 200, or 400 (not a batch), 401 (wrong key), 404 (no such collector)
-    std::string Error;  // why, when refused
-    std::vector<CollectedEvent> Events;
-};
+// Why a batch is refused; each is the HTTP status the collector answers with.
+enum class BatchRefusal { NotABatch = 400, WrongKey = 401, NoCollector = 404 };
+
+// A batch's events, or why it is refused whole.
+using CollectedBatch = Result<std::vector<CollectedEvent>, CodedError<BatchRefusal>>;
 
 // Whether an Authorization field carries `key` as its bearer token (compared in constant time); an empty key
 // asks for no field.

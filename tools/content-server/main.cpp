@@ -78,16 +78,17 @@ int main(int argc, char** argv) {
     }
     auto started = contentserver::ContentServer::Start(std::move(*loaded), *settings, line.options,
                                                        std::move(accessLog));
-    if (!started.server) {
-        std::fprintf(stderr, "hueprint-content-server: %s\n", started.error.c_str());
+    if (!started) {
+        std::fprintf(stderr, "hueprint-content-server: %s\n", started.ErrorText().c_str());
         return 1;
     }
-    std::printf("listening on %s\n", started.server->Origin().c_str());
+    contentserver::ContentServer& server = **started;
+    std::printf("listening on %s\n", server.Origin().c_str());
     std::fflush(stdout);
 
     int received = 0;
     sigwait(&stopSignals, &received);
-    started.server->Stop();
+    server.Stop();
     if (logFile >= 0) ::close(logFile);
     return 0;
 }

@@ -19,10 +19,12 @@ namespace hp::tool {
 namespace {
 
 std::optional<fs::Bytes> ReadFile(const std::string& path) {
-    std::string error;
-    auto bytes = fs::ReadWholeFile(path, &error);
-    if (!bytes) Fail(path + ": " + (error.empty() ? "no such file" : error));
-    return bytes;
+    auto read = fs::ReadWholeFile(path);
+    if (!read || !*read) {
+        Fail(path + ": " + (read ? "no such file" : read.ErrorText()));
+        return std::nullopt;
+    }
+    return std::move(read).Value();
 }
 
 int Dump(const std::string& path) {
@@ -53,8 +55,8 @@ int Encode(const std::string& jsonPath, const std::string& outputPath) {
     if (!records.Ok()) return Fail(jsonPath + ": " + records.ErrorText());
     auto encoded = records.Value() ? level::GalleryCodec::Serialize(*records.Value())
                                    : level::GalleryCodec::Serialize(std::nullopt);
-    if (auto error = fs::WriteFileAtomically(outputPath, encoded); !error.empty())
-        return Fail(outputPath + ": " + error);
+    if (auto written = fs::WriteFileAtomically(outputPath, encoded); !written)
+        return Fail(outputPath + ": " + written.ErrorText());
     return kExitOk;
 }
 

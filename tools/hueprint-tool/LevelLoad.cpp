@@ -194,9 +194,8 @@ int LoadLevelPackage(ToolContext& context, const std::vector<std::string>& argum
     window.height = 64;
     window.hidden = true;
     window.swapInterval = 0;
-    std::string glError;
-    auto gl = gfx::GlContext::Create(window, &glError);
-    if (!gl) return Fail("no OpenGL ES 3 context: " + glError);
+    auto gl = gfx::GlContext::Create(window);
+    if (!gl) return Fail("no OpenGL ES 3 context: " + gl.ErrorText());
 
     async::SystemClock clock;
     async::MainLoop loop(clock);
@@ -216,11 +215,11 @@ int LoadLevelPackage(ToolContext& context, const std::vector<std::string>& argum
     nlohmann::ordered_json ratio = nullptr;
     const std::string url = PackageUrl(options->package);
     if (url.starts_with("file://")) {
-        std::string problem;
-        std::optional<fs::Bytes> package = fs::ReadWholeFile(url.substr(7), &problem);
+        const auto package = fs::ReadWholeFile(url.substr(7));
+        std::string problem = package.ErrorText();
         const std::string password = session->Bus().GetModel<app::ConfigModel>().GetLevelPassword(options->uuid);
         std::optional<double> floorMs;
-        if (package) floorMs = SerialLoadFloorMilliseconds(*package, password, options->uuid, problem);
+        if (package && *package) floorMs = SerialLoadFloorMilliseconds(**package, password, options->uuid, problem);
         if (floorMs) {
             floor = *floorMs;
             ratio = total.count() / *floorMs;

@@ -171,9 +171,9 @@ int PaintLevelPackage(ToolContext& context, const std::vector<std::string>& argu
     window.headless = screenshot;
     // The viewport keeps the view's size from the start.
     window.resizable = false;
-    std::string error;
-    auto app = application::Application::Create(window, loop, &error);
-    if (!app) return Fail(error);
+    auto made = application::Application::Create(window, loop);
+    if (!made) return Fail(made.ErrorText());
+    std::unique_ptr<application::Application> app = std::move(made).Value();
     // A screenshot run draws as fast as it can, but its clock should see frames of a normal length.
     auto frame = [&app, screenshot] {
         const bool running = app->RunFrame();
@@ -190,8 +190,9 @@ int PaintLevelPackage(ToolContext& context, const std::vector<std::string>& argu
     const level::LevelLoadStatus status = session->Load(frame);
     if (status != level::LevelLoadStatus::Completed) return Fail(std::string("the level ended ") + StatusName(status));
 
-    auto resources = ui::UiResources::Create(&error);
-    if (!resources) return Fail(error);
+    auto madeResources = ui::UiResources::Create();
+    if (!madeResources) return Fail(madeResources.ErrorText());
+    std::unique_ptr<ui::UiResources> resources = std::move(madeResources).Value();
     app::MainBus& bus = session->Bus();
     painting::HighlightConfigController highlights(bus, painting::MakeHighlightPatterns());
     async::Spawn(highlights.Start(), "HighlightConfigController");
@@ -249,8 +250,10 @@ int PaintLevelPackage(ToolContext& context, const std::vector<std::string>& argu
             while (running && std::chrono::steady_clock::now() < until) running = frame();
         }
         if (screenshot) {
-            std::string problem;
-            if (running && !common::WriteScreenshot(*app, options->screenshot, &problem)) exitCode = Fail(problem);
+            if (running) {
+                if (auto written = common::WriteScreenshot(*app, options->screenshot); !written)
+                    exitCode = Fail(written.ErrorText());
+            }
         } else if (running) {
             std::printf(
                 "painting %s: drag to pan, wheel or ctrl-drag to zoom, tap to fill, hold to pick a colour; "

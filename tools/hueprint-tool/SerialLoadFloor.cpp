@@ -76,13 +76,13 @@ std::optional<double> SerialLoadFloorMilliseconds(std::span<const std::uint8_t> 
     }
     auto parsed = level::ParseLevelDetail(
         std::string_view(reinterpret_cast<const char*>(detail->second.data()), detail->second.size()));
-    if (!parsed.Detail) {
-        error = "detail.json does not parse: " + parsed.Error;
+    if (!parsed) {
+        error = "detail.json does not parse: " + parsed.ErrorText();
         return std::nullopt;
     }
-    auto built = level::BuildLevelRegions(*parsed.Detail);
-    if (!built.Regions) {
-        error = "detail.json does not build: " + built.Error;
+    auto built = level::BuildLevelRegions(*parsed);
+    if (!built) {
+        error = "detail.json does not build: " + built.ErrorText();
         return std::nullopt;
     }
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();

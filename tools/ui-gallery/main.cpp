@@ -77,17 +77,18 @@ int main(int argc, char** argv) {
     window.width = options->width;
     window.height = options->height;
     window.headless = screenshot;
-    std::string error;
-    auto app = application::Application::Create(window, loop, &error);
-    if (!app) {
-        std::fprintf(stderr, "hueprint-ui-gallery: %s\n", error.c_str());
+    auto made = application::Application::Create(window, loop);
+    if (!made) {
+        std::fprintf(stderr, "hueprint-ui-gallery: %s\n", made.ErrorText().c_str());
         return 1;
     }
-    auto resources = ui::UiResources::Create(&error);
-    if (!resources) {
-        std::fprintf(stderr, "hueprint-ui-gallery: %s\n", error.c_str());
+    std::unique_ptr<application::Application> app = std::move(made).Value();
+    auto madeResources = ui::UiResources::Create();
+    if (!madeResources) {
+        std::fprintf(stderr, "hueprint-ui-gallery: %s\n", madeResources.ErrorText().c_str());
         return 1;
     }
+    std::unique_ptr<ui::UiResources> resources = std::move(madeResources).Value();
 
     const auto tables = fs::ExecutableDirectory() / ".." / "assets" / "i18n";
     i18n::Localization main;
@@ -110,8 +111,8 @@ int main(int argc, char** argv) {
     if (screenshot) {
         for (int i = 0; i < kScreenshotFrames && app->RunFrame(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(16));
-        if (!common::WriteScreenshot(*app, options->screenshot, &error)) {
-            std::fprintf(stderr, "hueprint-ui-gallery: %s\n", error.c_str());
+        if (auto written = common::WriteScreenshot(*app, options->screenshot); !written) {
+            std::fprintf(stderr, "hueprint-ui-gallery: %s\n", written.ErrorText().c_str());
             status = 1;
         }
     } else {

@@ -40,23 +40,23 @@ public:
              const std::string& stencilPath, const std::string& coloredPath, bool packColored = false) {
         using detail::BackgroundJob;
         if (!detailsPath.empty())
-            regions = BackgroundJob<ReadLevelRegions>::Start(
+            regions = BackgroundJob<Result<LevelRegions>>::Start(
                 loop, [detailsPath] { return ReadLevelRegionsFile(detailsPath); });
         if (!outlinePath.empty())
-            outline = BackgroundJob<DecodedLevelPicture>::Start(
+            outline = BackgroundJob<Result<DecodedLevelPicture>>::Start(
                 loop, [outlinePath] { return DecodeLevelPicture(outlinePath); });
         if (!stencilPath.empty())
-            stencil = BackgroundJob<DecodedLevelStencil>::Start(
+            stencil = BackgroundJob<Result<DecodedLevelStencil>>::Start(
                 loop, [stencilPath] { return DecodeLevelStencil(stencilPath); });
         if (!coloredPath.empty())
-            colored = BackgroundJob<DecodedLevelPicture>::Start(
+            colored = BackgroundJob<Result<DecodedLevelPicture>>::Start(
                 loop, [coloredPath, packColored] { return DecodeLevelPicture(coloredPath, packColored); });
     }
 
-    std::optional<detail::BackgroundJob<ReadLevelRegions>> regions;
-    std::optional<detail::BackgroundJob<DecodedLevelPicture>> outline;
-    std::optional<detail::BackgroundJob<DecodedLevelStencil>> stencil;
-    std::optional<detail::BackgroundJob<DecodedLevelPicture>> colored;
+    std::optional<detail::BackgroundJob<Result<LevelRegions>>> regions;
+    std::optional<detail::BackgroundJob<Result<DecodedLevelPicture>>> outline;
+    std::optional<detail::BackgroundJob<Result<DecodedLevelStencil>>> stencil;
+    std::optional<detail::BackgroundJob<Result<DecodedLevelPicture>>> colored;
 };
 
 }  // namespace hp::level

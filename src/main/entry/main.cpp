@@ -131,8 +131,8 @@ hp::Result<std::vector<hp::main::AutomationCommand>> ReadAutomationScript(const 
     script << file.rdbuf();
     if (!file) return hp::Error{"cannot read the automation script " + path};
     auto parse = hp::main::ParseAutomationScript(script.str());
-    if (!parse.error.empty()) return hp::Error{path + ": " + parse.error};
-    return std::move(parse.commands);
+    if (!parse) return hp::Error{path + ": " + parse.ErrorText()};
+    return parse;
 }
 
 // The data directory, made if missing, as an absolute path without a trailing slash.
@@ -211,12 +211,12 @@ int main(int argc, char** argv) {
 
     // SDL turns SIGINT and SIGTERM into a quit event, so a signal ends the run like closing the window, with
     // the open level saved and on disk before the process exits.
-    std::string error;
-    auto app = hp::application::Application::Create(WindowOptions(*options, *build), loop, &error);
-    if (!app) {
-        std::fprintf(stderr, "hueprint: %s\n", error.c_str());
+    auto made = hp::application::Application::Create(WindowOptions(*options, *build), loop);
+    if (!made) {
+        std::fprintf(stderr, "hueprint: %s\n", made.ErrorText().c_str());
         return 1;
     }
+    std::unique_ptr<hp::application::Application> app = std::move(made).Value();
 
     hp::app::AppServices services;
     services.loop = &loop;

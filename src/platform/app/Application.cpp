@@ -38,8 +38,7 @@ void Guarded(const char* what, Callback&& callback) {
 
 }  // namespace
 
-std::unique_ptr<Application> Application::Create(const ApplicationOptions& options, async::MainLoop& loop,
-                                                 std::string* error) {
+Result<std::unique_ptr<Application>> Application::Create(const ApplicationOptions& options, async::MainLoop& loop) {
     HP_ASSERT(current == nullptr, "an Application already exists; the game has one window and one event pump");
     // A driver chosen in the environment wins, so a headless test can still be watched under X.
     if (options.headless) setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -54,9 +53,8 @@ std::unique_ptr<Application> Application::Create(const ApplicationOptions& optio
     gl.resizable = options.resizable && !options.headless;
     gl.highDpi = true;
     gl.swapInterval = 0;  // SdlDisplay starts with vsync off
-    auto context = gfx::GlContext::Create(gl, error);
-    if (!context) return nullptr;
-    return std::unique_ptr<Application>(new Application(std::move(*context), loop, options));
+    HP_TRY(gfx::GlContext context, gfx::GlContext::Create(gl));
+    return std::unique_ptr<Application>(new Application(std::move(context), loop, options));
 }
 
 Application::Application(gfx::GlContext context, async::MainLoop& loop, const ApplicationOptions& options)

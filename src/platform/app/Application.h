@@ -35,6 +35,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/Result.h"
 #include "platform/app/KeyDispatcher.h"
 #include "platform/app/PointerDispatcher.h"
 #include "platform/app/PointerTranslator.h"
@@ -59,9 +60,8 @@ struct ApplicationOptions {
 
 class Application {
 public:
-    // The application, or null with the reason in `error` when no window or GL context could be made.
-    static std::unique_ptr<Application> Create(const ApplicationOptions& options, async::MainLoop& loop,
-                                               std::string* error = nullptr);
+    // The application, or why there is none when no window or GL context could be made.
+    static Result<std::unique_ptr<Application>> Create(const ApplicationOptions& options, async::MainLoop& loop);
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;

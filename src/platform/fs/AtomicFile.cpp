@@ -12,8 +12,8 @@ namespace hp::fs {
 
 namespace {
 
-std::string Describe(const std::string& what, const std::filesystem::path& path, int error) {
-    return what + " " + path.string() + ": " + std::strerror(error);
+Error Describe(const std::string& what, const std::filesystem::path& path, int error) {
+    return {what + " " + path.string() + ": " + std::strerror(error)};
 }
 
 // A fresh file beside `target`, opened for writing. O_EXCL with a random name instead of mkstemp so that
@@ -50,23 +50,24 @@ int SyncRetrying(int fd) {
 }
 
 // The rename is only durable once the directory entry is on disk too.
-std::string SyncDirectory(const std::filesystem::path& directory) {
+Result<void> SyncDirectory(const std::filesystem::path& directory) {
     int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return Describe("cannot open the directory", directory, errno);
     // Some file systems cannot sync a directory at all (EINVAL); the rename is then as durable as they allow.
     bool failed = SyncRetrying(fd) != 0 && errno != EINVAL;
     int error = errno;
     ::close(fd);
-    return failed ? Describe("cannot sync the directory", directory, error) : std::string();
+    if (failed) return Describe("cannot sync the directory", directory, error);
+    return {};
 }
 
 // Writes the data to a fresh temporary file beside `path` and makes it durable; on failure nothing is left.
-std::string WriteTemporary(const std::filesystem::path& path, std::span<const std::uint8_t> data,
+Result<void> WriteTemporary(const std::filesystem::path& path, std::span<const std::uint8_t> data,
                            std::filesystem::path& temporary) {
     int fd = CreateTemporary(path, temporary);
     if (fd < 0) return Describe("cannot create a temporary file for", path, errno);
 
-    auto abandon = [&](const char* what, int error) {
+    auto abandon = [&](const char* what, int error) -> Result<void> {
         ::unlink(temporary.c_str());
         return Describe(what, temporary, error);
     };
@@ -84,7 +85,7 @@ std::string WriteTemporary(const std::filesystem::path& path, std::span<const st
     return {};
 }
 
-std::string MoveIntoPlace(const std::filesystem::path& temporary, const std::filesystem::path& path) {
+Result<void> MoveIntoPlace(const std::filesystem::path& temporary, const std::filesystem::path& path) {
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
         int error = errno;
         ::unlink(temporary.c_str());
@@ -96,35 +97,35 @@ std::string MoveIntoPlace(const std::filesystem::path& temporary, const std::fil
 
 }  // namespace
 
-std::string WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> data) {
+Result<void> WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> data) {
     std::filesystem::path temporary;
-    if (auto error = WriteTemporary(path, data, temporary); !error.empty()) return error;
+    HP_TRY(WriteTemporary(path, data, temporary));
     return MoveIntoPlace(temporary, path);
 }
 
-std::string WriteFileKeepingPrevious(const std::filesystem::path& path, const std::filesystem::path& previous,
-                                     std::span<const std::uint8_t> data) {
+Result<void, CodedError<KeepingPreviousFailure>> WriteFileKeepingPrevious(const std::filesystem::path& path,
+                                                                          const std::filesystem::path& previous,
+                                                                          std::span<const std::uint8_t> data) {
+    auto notWritten = [](Error error) {
+        return CodedError<KeepingPreviousFailure>{KeepingPreviousFailure::NotWritten, std::move(error.message)};
+    };
     std::filesystem::path temporary;
-    if (auto error = WriteTemporary(path, data, temporary); !error.empty()) return error;
+    if (auto written = WriteTemporary(path, data, temporary); !written) return notWritten(std::move(written).Error());
     // A save matters more than its backup: when the old content cannot be kept, it is replaced all the same.
     std::string notKept;
     if (::rename(path.c_str(), previous.c_str()) != 0 && errno != ENOENT)
         notKept = "cannot keep " + path.string() + " as " + previous.string() + " (" + std::strerror(errno) +
                   "); replaced it without a copy";
-    auto error = MoveIntoPlace(temporary, path);
-    return error.empty() ? notKept : error;
+    if (auto moved = MoveIntoPlace(temporary, path); !moved) return notWritten(std::move(moved).Error());
+    if (!notKept.empty()) return CodedError<KeepingPreviousFailure>{KeepingPreviousFailure::PreviousNotKept, notKept};
+    return {};
 }
 
-std::optional<Bytes> ReadWholeFile(const std::filesystem::path& path, std::string* error) {
-    if (error) error->clear();
-    auto fail = [&](const char* what, int code) -> std::optional<Bytes> {
-        if (error) *error = Describe(what, path, code);
-        return std::nullopt;
-    };
+Result<std::optional<Bytes>> ReadWholeFile(const std::filesystem::path& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT) return std::nullopt;
-        return fail("cannot open", errno);
+        if (errno == ENOENT) return std::optional<Bytes>();
+        return Describe("cannot open", path, errno);
     }
     Bytes bytes;
     struct stat info {};
@@ -137,12 +138,12 @@ std::optional<Bytes> ReadWholeFile(const std::filesystem::path& path, std::strin
             if (errno == EINTR) continue;
             int code = errno;
             ::close(fd);
-            return fail("cannot read", code);
+            return Describe("cannot read", path, code);
         }
         bytes.insert(bytes.end(), chunk, chunk + got);
     }
     ::close(fd);
-    return bytes;
+    return std::optional<Bytes>(std::move(bytes));
 }
 
 }  // namespace hp::fs

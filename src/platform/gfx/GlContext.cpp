@@ -15,10 +15,9 @@ namespace hp::gfx {
 
 namespace {
 
-std::optional<GlContext> Fail(std::string* error, std::string text) {
+Error Fail(std::string text) {
     log::Error("GL context: {}", text);
-    if (error) *error = std::move(text);
-    return std::nullopt;
+    return {std::move(text)};
 }
 
 }  // namespace
@@ -53,9 +52,9 @@ void GlContext::ReleaseKept() {
     if (previous && previous != _context) SDL_GL_MakeCurrent(previousWindow, previous);
 }
 
-std::optional<GlContext> GlContext::Create(const GlContextOptions& options, std::string* error) {
+Result<GlContext> GlContext::Create(const GlContextOptions& options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return Fail(error, std::string("SDL video could not start: ") + SDL_GetError());
+        return Fail(std::string("SDL video could not start: ") + SDL_GetError());
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -77,24 +76,24 @@ std::optional<GlContext> GlContext::Create(const GlContextOptions& options, std:
     if (!window) {
         std::string text = std::string("window could not be created: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return Fail(error, std::move(text));
+        return Fail(std::move(text));
     }
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) {
         std::string text = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
         SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return Fail(error, std::move(text));
+        return Fail(std::move(text));
     }
     detail::KeepLibrariesLoaded();
     ++g_generation;
     // From here the destructor of `result` releases everything on every path.
     GlContext result(window, context);
-    if (!result.MakeCurrent()) return Fail(error, std::string("context could not be made current: ") + SDL_GetError());
+    if (!result.MakeCurrent()) return Fail(std::string("context could not be made current: ") + SDL_GetError());
 
     GLint major = 0;
     glGetIntegerv(GL_MAJOR_VERSION, &major);
-    if (major < 3) return Fail(error, "the driver gave a context older than OpenGL ES 3.0");
+    if (major < 3) return Fail("the driver gave a context older than OpenGL ES 3.0");
 
     auto text = [](GLenum name) {
         const GLubyte* value = glGetString(name);

@@ -6,8 +6,9 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
+
+#include "platform/Result.h"
 
 struct SDL_Window;
 
@@ -33,9 +34,9 @@ struct DrawableSize {
 
 class GlContext {
 public:
-    // The window and its current context, or nullopt with the reason in `error` (no video driver, no
-    // ES 3 context, ...). Never throws.
-    static std::optional<GlContext> Create(const GlContextOptions& options, std::string* error = nullptr);
+    // The window and its current context, or why there is none (no video driver, no ES 3 context, ...),
+    // which is logged too. Never throws.
+    static Result<GlContext> Create(const GlContextOptions& options);
 
     GlContext(GlContext&& other) noexcept;
     GlContext& operator=(GlContext&& other) noexcept;

@@ -64,13 +64,9 @@ UniformType TypeOf(GLenum type) {
 
 }  // namespace
 
-std::optional<Shader> Shader::Create(std::string name, std::string_view vertexSource, std::string_view fragmentSource,
-                                     std::string* error) {
+Result<Shader> Shader::Create(std::string name, std::string_view vertexSource, std::string_view fragmentSource) {
     std::string reason;
-    auto fail = [&]() -> std::optional<Shader> {
-        if (error) *error = reason;
-        return std::nullopt;
-    };
+    auto fail = [&] { return Error{reason}; };
     GLuint vertex = CompileStage(name, GL_VERTEX_SHADER, vertexSource, reason);
     if (vertex == 0) return fail();
     GLuint fragment = CompileStage(name, GL_FRAGMENT_SHADER, fragmentSource, reason);

@@ -1,5 +1,5 @@
 // Shader: a linked GLSL ES 3.00 program and the table of its active uniforms. Compile and link logs are
-// always written to the engine log (as errors when the step fails), and a failure becomes nullopt with
+// always written to the engine log (as errors when the step fails), and a failure becomes an error with
 // the log's text, never a crash. Shaders are shared by the materials that use them (std::shared_ptr).
 // Main thread only, with the GL context current.
 //
@@ -8,9 +8,10 @@
 #pragma once
 
 #include <map>
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/Result.h"
 
 namespace hp::gfx {
 
@@ -24,8 +25,7 @@ struct UniformInfo {
 class Shader {
 public:
     // `name` only labels the log lines.
-    static std::optional<Shader> Create(std::string name, std::string_view vertexSource,
-                                        std::string_view fragmentSource, std::string* error = nullptr);
+    static Result<Shader> Create(std::string name, std::string_view vertexSource, std::string_view fragmentSource);
 
     Shader(Shader&& other) noexcept;
     Shader& operator=(Shader&& other) noexcept;

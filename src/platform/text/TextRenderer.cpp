@@ -19,11 +19,10 @@ void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(_MainTex, vUv).a);
 
 }  // namespace
 
-std::unique_ptr<TextRenderer> TextRenderer::Create(const GlyphAtlas& atlas, std::string* error) {
-    auto shader = gfx::Shader::Create("text", gfx::kColoredTexturedVertexShader, kTextFragmentShader, error);
-    if (!shader) return nullptr;
+Result<std::unique_ptr<TextRenderer>> TextRenderer::Create(const GlyphAtlas& atlas) {
+    HP_TRY(gfx::Shader shader, gfx::Shader::Create("text", gfx::kColoredTexturedVertexShader, kTextFragmentShader));
     return std::unique_ptr<TextRenderer>(
-        new TextRenderer(atlas, std::make_shared<const gfx::Shader>(std::move(*shader))));
+        new TextRenderer(atlas, std::make_shared<const gfx::Shader>(std::move(shader))));
 }
 
 void TextRenderer::SyncAtlas() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Result.h"
 #include "platform/gfx/Shader.h"
 #include "platform/gfx/Texture.h"
 #include "platform/text/GlyphAtlas.h"
@@ -21,8 +22,8 @@ inline constexpr const char* kAtlasTextureProperty = "_MainTex";
 
 class TextRenderer {
 public:
-    // Null, with the shader log's reason in `error`, when the text shader does not build.
-    static std::unique_ptr<TextRenderer> Create(const GlyphAtlas& atlas, std::string* error = nullptr);
+    // Fails with the shader log's reason when the text shader does not build.
+    static Result<std::unique_ptr<TextRenderer>> Create(const GlyphAtlas& atlas);
 
     // Uploads every page that changed since the last call. Call it before drawing text laid out since.
     void SyncAtlas();

@@ -17,11 +17,10 @@ UiResources::UiResources() : _fonts(std::make_unique<text::FontLibrary>()), _whi
 
 UiResources::~UiResources() = default;
 
-std::unique_ptr<UiResources> UiResources::Create(std::string* error) {
-    auto fail = [&](std::string reason) -> std::unique_ptr<UiResources> {
+Result<std::unique_ptr<UiResources>> UiResources::Create() {
+    auto fail = [](std::string reason) {
         log::Error("UI resources: {}", reason);
-        if (error) *error = std::move(reason);
-        return nullptr;
+        return Error{std::move(reason)};
     };
     std::unique_ptr<UiResources> resources(new UiResources());
     std::string reason;
@@ -31,10 +30,11 @@ std::unique_ptr<UiResources> UiResources::Create(std::string* error) {
     resources->_icons = resources->_fonts->LoadFamily(theme::kIconFamilies, reason);
     if (!resources->_icons) log::Warn("UI resources: no icon font ({}); icons draw as boxes", reason);
 
-    resources->_textRenderer = text::TextRenderer::Create(resources->_atlas, &reason);
-    if (!resources->_textRenderer) return fail("the text shader does not build: " + reason);
-    auto shader = detail::CreateUiShader(&reason);
-    if (!shader) return fail("the UI shader does not build: " + reason);
+    auto textRenderer = text::TextRenderer::Create(resources->_atlas);
+    if (!textRenderer) return fail("the text shader does not build: " + textRenderer.ErrorText());
+    resources->_textRenderer = std::move(textRenderer).Value();
+    auto shader = detail::CreateUiShader();
+    if (!shader) return fail("the UI shader does not build: " + shader.ErrorText());
     resources->_shader = std::make_shared<const gfx::Shader>(std::move(*shader));
     return resources;
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/Result.h"
 #include "platform/gfx/Shader.h"
 #include "platform/gfx/Texture.h"
 #include "platform/text/FontFamily.h"
@@ -21,9 +22,9 @@ enum class FontKind { Sans, Icons };
 
 class UiResources {
 public:
-    // Null, with the reason in `error`, when no sans font is installed or a shader does not build. A
-    // missing icon font is logged; icon texts then draw with the sans family (as boxes).
-    static std::unique_ptr<UiResources> Create(std::string* error = nullptr);
+    // Fails, saying why, when no sans font is installed or a shader does not build. A missing icon font is
+    // logged; icon texts then draw with the sans family (as boxes).
+    static Result<std::unique_ptr<UiResources>> Create();
     ~UiResources();
     UiResources(const UiResources&) = delete;
     UiResources& operator=(const UiResources&) = delete;

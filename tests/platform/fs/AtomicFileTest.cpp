@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/FileBytes.h"
 #include "support/TempDir.h"
 
 namespace hp::fs {
@@ -45,12 +46,12 @@ private:
 TEST(AtomicFileTest, ReplacesTheWholeContentAndLeavesNoTemporary) {
     test::TempDir dir;
     auto path = dir.Path() / "gallery.json";
-    ASSERT_EQ("", WriteFileAtomically(path, BytesOf("{\"levels\":[1,2,3]}")));
-    ASSERT_EQ("", WriteFileAtomically(path, BytesOf("{}")));
-    EXPECT_EQ(BytesOf("{}"), ReadWholeFile(path));
+    ASSERT_TRUE(WriteFileAtomically(path, BytesOf("{\"levels\":[1,2,3]}")).Ok());
+    ASSERT_TRUE(WriteFileAtomically(path, BytesOf("{}")).Ok());
+    EXPECT_EQ(BytesOf("{}"), test::FileBytes(path));
 
-    ASSERT_EQ("", WriteFileAtomically(path, {}));
-    auto empty = ReadWholeFile(path);
+    ASSERT_TRUE(WriteFileAtomically(path, {}).Ok());
+    auto empty = test::FileBytes(path);
     ASSERT_TRUE(empty.has_value());
     EXPECT_TRUE(empty->empty());
     EXPECT_EQ(std::vector<std::string>{"gallery.json"}, FileNames(dir.Path()));
@@ -59,7 +60,7 @@ TEST(AtomicFileTest, ReplacesTheWholeContentAndLeavesNoTemporary) {
 TEST(AtomicFileTest, MissingDirectoryIsAnError) {
     test::TempDir dir;
     auto path = dir.Path() / "missing" / "save.bin";
-    auto error = WriteFileAtomically(path, BytesOf("data"));
+    const std::string error = WriteFileAtomically(path, BytesOf("data")).ErrorText();
     EXPECT_NE(std::string::npos, error.find(path.string())) << error;
     EXPECT_NE(std::string::npos, error.find("No such file or directory")) << error;
     EXPECT_TRUE(FileNames(dir.Path()).empty());
@@ -68,14 +69,14 @@ TEST(AtomicFileTest, MissingDirectoryIsAnError) {
 TEST(AtomicFileTest, FailedWriteKeepsTheOldContent) {
     test::TempDir dir;
     auto path = dir.Path() / "level.save";
-    ASSERT_EQ("", WriteFileAtomically(path, BytesOf("old")));
+    ASSERT_TRUE(WriteFileAtomically(path, BytesOf("old")).Ok());
     std::string error;
     {
         FileSizeLimit limit(4096);
-        error = WriteFileAtomically(path, Bytes(1 << 20, 0x42));
+        error = WriteFileAtomically(path, Bytes(1 << 20, 0x42)).ErrorText();
     }
     EXPECT_NE(std::string::npos, error.find("cannot write")) << error;
-    EXPECT_EQ(BytesOf("old"), ReadWholeFile(path));
+    EXPECT_EQ(BytesOf("old"), test::FileBytes(path));
     EXPECT_EQ(std::vector<std::string>{"level.save"}, FileNames(dir.Path()));
 }
 
@@ -83,7 +84,7 @@ TEST(AtomicFileTest, FailedRenameRemovesTheTemporary) {
     test::TempDir dir;
     auto path = dir.Path() / "taken";
     std::filesystem::create_directories(path / "inside");
-    auto error = WriteFileAtomically(path, BytesOf("data"));
+    const std::string error = WriteFileAtomically(path, BytesOf("data")).ErrorText();
     EXPECT_NE(std::string::npos, error.find("cannot rename")) << error;
     EXPECT_EQ(std::vector<std::string>{"taken"}, FileNames(dir.Path()));
     EXPECT_TRUE(std::filesystem::is_directory(path / "inside"));
@@ -93,14 +94,14 @@ TEST(AtomicFileTest, KeepingThePreviousContentRotatesTwoGenerations) {
     test::TempDir dir;
     auto path = dir.Path() / "Gallery.save";
     auto previous = dir.Path() / "Gallery.save.prev";
-    ASSERT_EQ("", WriteFileKeepingPrevious(path, previous, BytesOf("first")));
-    EXPECT_EQ(BytesOf("first"), ReadWholeFile(path));
-    EXPECT_EQ(std::nullopt, ReadWholeFile(previous)) << "nothing was there to keep";
+    ASSERT_TRUE(WriteFileKeepingPrevious(path, previous, BytesOf("first")).Ok());
+    EXPECT_EQ(BytesOf("first"), test::FileBytes(path));
+    EXPECT_EQ(std::nullopt, test::FileBytes(previous)) << "nothing was there to keep";
 
-    ASSERT_EQ("", WriteFileKeepingPrevious(path, previous, BytesOf("second")));
-    ASSERT_EQ("", WriteFileKeepingPrevious(path, previous, BytesOf("third")));
-    EXPECT_EQ(BytesOf("third"), ReadWholeFile(path));
-    EXPECT_EQ(BytesOf("second"), ReadWholeFile(previous));
+    ASSERT_TRUE(WriteFileKeepingPrevious(path, previous, BytesOf("second")).Ok());
+    ASSERT_TRUE(WriteFileKeepingPrevious(path, previous, BytesOf("third")).Ok());
+    EXPECT_EQ(BytesOf("third"), test::FileBytes(path));
+    EXPECT_EQ(BytesOf("second"), test::FileBytes(previous));
     EXPECT_EQ((std::vector<std::string>{"Gallery.save", "Gallery.save.prev"}), FileNames(dir.Path()));
 }
 
@@ -108,16 +109,20 @@ TEST(AtomicFileTest, AFailedWriteKeepsBothGenerations) {
     test::TempDir dir;
     auto path = dir.Path() / "Gallery.save";
     auto previous = dir.Path() / "Gallery.save.prev";
-    ASSERT_EQ("", WriteFileKeepingPrevious(path, previous, BytesOf("older")));
-    ASSERT_EQ("", WriteFileKeepingPrevious(path, previous, BytesOf("newer")));
+    ASSERT_TRUE(WriteFileKeepingPrevious(path, previous, BytesOf("older")).Ok());
+    ASSERT_TRUE(WriteFileKeepingPrevious(path, previous, BytesOf("newer")).Ok());
+    std::optional<KeepingPreviousFailure> failure;
     std::string error;
     {
         FileSizeLimit limit(4096);
-        error = WriteFileKeepingPrevious(path, previous, Bytes(1 << 20, 0x42));
+        auto written = WriteFileKeepingPrevious(path, previous, Bytes(1 << 20, 0x42));
+        if (!written) failure = written.Error().code;
+        error = written.ErrorText();
     }
+    EXPECT_EQ(failure, KeepingPreviousFailure::NotWritten);
     EXPECT_NE(std::string::npos, error.find("cannot write")) << error;
-    EXPECT_EQ(BytesOf("newer"), ReadWholeFile(path));
-    EXPECT_EQ(BytesOf("older"), ReadWholeFile(previous));
+    EXPECT_EQ(BytesOf("newer"), test::FileBytes(path));
+    EXPECT_EQ(BytesOf("older"), test::FileBytes(previous));
     EXPECT_EQ((std::vector<std::string>{"Gallery.save", "Gallery.save.prev"}), FileNames(dir.Path()));
 }
 
@@ -125,22 +130,25 @@ TEST(AtomicFileTest, ContentThatCannotBeKeptStillGivesWayToTheNewOne) {
     test::TempDir dir;
     auto path = dir.Path() / "Gallery.save";
     auto previous = dir.Path() / "Gallery.save.prev";
-    ASSERT_EQ("", WriteFileAtomically(path, BytesOf("old")));
+    ASSERT_TRUE(WriteFileAtomically(path, BytesOf("old")).Ok());
     std::filesystem::create_directories(previous / "inside");  // a directory where the copy goes
-    auto error = WriteFileKeepingPrevious(path, previous, BytesOf("new"));
-    EXPECT_NE(std::string::npos, error.find("cannot keep")) << error;
-    EXPECT_EQ(BytesOf("new"), ReadWholeFile(path)) << "a save matters more than its backup";
+    auto written = WriteFileKeepingPrevious(path, previous, BytesOf("new"));
+    ASSERT_FALSE(written.Ok());
+    EXPECT_EQ(written.Error().code, KeepingPreviousFailure::PreviousNotKept);
+    EXPECT_NE(std::string::npos, written.ErrorText().find("cannot keep")) << written.ErrorText();
+    EXPECT_EQ(BytesOf("new"), test::FileBytes(path)) << "a save matters more than its backup";
     EXPECT_TRUE(std::filesystem::is_directory(previous / "inside"));
 }
 
 TEST(AtomicFileTest, ReadingAMissingFileIsNoError) {
     test::TempDir dir;
-    std::string error = "left from before";
-    EXPECT_EQ(std::nullopt, ReadWholeFile(dir.Path() / "absent", &error));
-    EXPECT_EQ("", error);
+    auto absent = ReadWholeFile(dir.Path() / "absent");
+    ASSERT_TRUE(absent.Ok()) << absent.ErrorText();
+    EXPECT_EQ(std::nullopt, *absent);
 
-    EXPECT_EQ(std::nullopt, ReadWholeFile(dir.Path(), &error));
-    EXPECT_NE(std::string::npos, error.find(dir.Path().string())) << error;
+    auto directory = ReadWholeFile(dir.Path());
+    ASSERT_FALSE(directory.Ok());
+    EXPECT_NE(std::string::npos, directory.ErrorText().find(dir.Path().string())) << directory.ErrorText();
 }
 
 }  // namespace

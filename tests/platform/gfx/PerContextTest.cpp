@@ -13,7 +13,7 @@
 namespace hp::gfx {
 namespace {
 
-std::optional<GlContext> MakeContext() {
+Result<GlContext> MakeContext() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     GlContextOptions options;
     options.hidden = true;

@@ -22,11 +22,11 @@ out vec4 fragColor;
 void main() { fragColor = undeclaredColour; }
 )";
     test::LogCapture log;
-    std::string error;
 
-    auto shader = Shader::Create("Broken", testkit::kFlatVertex, kBroken, &error);
+    auto shader = Shader::Create("Broken", testkit::kFlatVertex, kBroken);
 
-    EXPECT_FALSE(shader.has_value());
+    ASSERT_FALSE(shader.Ok());
+    const std::string error = shader.ErrorText();
     EXPECT_NE(error.find("shader Broken: fragment stage failed to compile"), std::string::npos) << error;
     EXPECT_NE(error.find("undeclaredColour"), std::string::npos) << "the compiler's own words: " << error;
     EXPECT_TRUE(log.Contains("error|shader Broken: fragment stage failed to compile")) << log.Joined();
@@ -41,11 +41,11 @@ out vec4 fragColor;
 void main() { fragColor = vec4(vMissing, 1.0); }
 )";
     test::LogCapture log;
-    std::string error;
 
-    auto shader = Shader::Create("Unlinked", testkit::kFlatVertex, kWantsAnInputNobodyWrites, &error);
+    auto shader = Shader::Create("Unlinked", testkit::kFlatVertex, kWantsAnInputNobodyWrites);
 
-    EXPECT_FALSE(shader.has_value());
+    ASSERT_FALSE(shader.Ok());
+    const std::string error = shader.ErrorText();
     EXPECT_NE(error.find("shader Unlinked: link failed: "), std::string::npos) << error;
     EXPECT_GT(error.size(), std::string("shader Unlinked: link failed: ").size()) << "the linker log is included";
     EXPECT_TRUE(log.Contains("error|shader Unlinked: link failed")) << log.Joined();
@@ -65,7 +65,7 @@ void main() {
 }
 )";
     auto shader = Shader::Create("Uniforms", testkit::kFlatVertex, kFragment);
-    ASSERT_TRUE(shader.has_value());
+    ASSERT_TRUE(shader.Ok()) << shader.ErrorText();
     struct Case {
         const char* name;
         UniformType type;

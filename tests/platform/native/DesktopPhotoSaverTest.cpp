@@ -7,6 +7,7 @@
 
 #include "platform/fs/AtomicFile.h"
 #include "platform/native/detail/NewFile.h"
+#include "support/FileBytes.h"
 #include "support/LoopDriver.h"
 #include "support/TempDir.h"
 
@@ -87,7 +88,7 @@ TEST_F(DesktopPhotoSaverTest, WritesTheExactBytesIntoTheAlbum) {
     ASSERT_TRUE(answer);
     EXPECT_TRUE(answer->success);
     EXPECT_EQ((pictures / "Hueprint" / "2026-03-01-08-15-00.jpg").string(), answer->path);
-    EXPECT_EQ(jpeg, fs::ReadWholeFile(answer->path));
+    EXPECT_EQ(jpeg, test::FileBytes(answer->path));
     EXPECT_EQ(std::vector<std::string>{"Pictures/Hueprint/2026-03-01-08-15-00.jpg"}, FilesBelow(temp.Path()));
 }
 
@@ -97,8 +98,8 @@ TEST_F(DesktopPhotoSaverTest, ATakenNameGetsASuffixAndTheOldPictureStays) {
     auto two = Save(saver, "Hueprint", "shot.jpg", second);
     ASSERT_TRUE(one && two);
     EXPECT_EQ((pictures / "Hueprint" / "shot (2).jpg").string(), two->path);
-    EXPECT_EQ(first, fs::ReadWholeFile(one->path));
-    EXPECT_EQ(second, fs::ReadWholeFile(two->path));
+    EXPECT_EQ(first, test::FileBytes(one->path));
+    EXPECT_EQ(second, test::FileBytes(two->path));
 }
 
 TEST_F(DesktopPhotoSaverTest, UnsafeNamesAreRefusedAndNothingIsWritten) {

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/fs/AtomicFile.h"
+#include "support/FileBytes.h"
 #include "support/LoopDriver.h"
 #include "support/TempDir.h"
 
@@ -42,7 +43,7 @@ protected:
 
 TEST_F(DesktopShareSheetTest, WritesTheFileOpensItAndReportsShared) {
     EXPECT_EQ("shared", Share("2026-03-01-08-15-00.jpg", jpeg));
-    EXPECT_EQ(jpeg, fs::ReadWholeFile(shareFolder / "2026-03-01-08-15-00.jpg"));
+    EXPECT_EQ(jpeg, test::FileBytes(shareFolder / "2026-03-01-08-15-00.jpg"));
     EXPECT_EQ(std::vector<std::string>{FileUrl(shareFolder / "2026-03-01-08-15-00.jpg")}, opened);
 }
 
@@ -50,8 +51,8 @@ TEST_F(DesktopShareSheetTest, ASecondShareOfTheSameNameKeepsTheFirstFile) {
     const std::vector<std::uint8_t> second{1, 2, 3};
     EXPECT_EQ("shared", Share("shot.jpg", jpeg));
     EXPECT_EQ("shared", Share("shot.jpg", second));
-    EXPECT_EQ(jpeg, fs::ReadWholeFile(shareFolder / "shot.jpg"));
-    EXPECT_EQ(second, fs::ReadWholeFile(shareFolder / "shot (2).jpg"));
+    EXPECT_EQ(jpeg, test::FileBytes(shareFolder / "shot.jpg"));
+    EXPECT_EQ(second, test::FileBytes(shareFolder / "shot (2).jpg"));
     ASSERT_EQ(2u, opened.size());
     EXPECT_EQ(FileUrl(shareFolder / "shot (2).jpg"), opened[1]);
 }

@@ -38,7 +38,7 @@ const fs::Bytes& PictureFor(std::int32_t counter) {
         ++counter;
         store.SetInt("counter", counter);
         store.SetString("note", NoteFor(counter));
-        if (!fs::WriteFileAtomically(dir / "picture.bin", PictureFor(counter)).empty()) _exit(3);
+        if (!fs::WriteFileAtomically(dir / "picture.bin", PictureFor(counter)).Ok()) _exit(3);
         if (write(reportFd, &counter, sizeof counter) != sizeof counter) _exit(2);
     }
 }
@@ -99,9 +99,9 @@ TEST(CrashSafetyTest, KilledWritersLeaveConsistentSettingsAndWholeFiles) {
         EXPECT_TRUE(note == NoteFor(counter) || note == NoteFor(counter - 1))
             << "note \"" << note << "\" beside counter " << counter;
 
-        std::string error;
-        auto picture = fs::ReadWholeFile(dir.Path() / "picture.bin", &error);
-        ASSERT_TRUE(picture.has_value()) << error;
+        auto read = fs::ReadWholeFile(dir.Path() / "picture.bin");
+        ASSERT_TRUE(read.Ok() && read->has_value()) << read.ErrorText();
+        const fs::Bytes* picture = &**read;
         EXPECT_EQ(kPictureSize, picture->size());
         EXPECT_TRUE(*picture == PictureFor(0) || *picture == PictureFor(1)) << "the picture mixes two saves";
     }

@@ -96,9 +96,9 @@ class TextRenderTest : public test::GlTest {
 protected:
     void SetUp() override {
         test::GlTest::SetUp();
-        std::string error;
-        renderer = TextRenderer::Create(atlas, &error);
-        ASSERT_NE(renderer, nullptr) << error;
+        auto made = TextRenderer::Create(atlas);
+        ASSERT_TRUE(made.Ok()) << made.ErrorText();
+        renderer = std::move(made).Value();
     }
 
     std::vector<std::uint8_t> Render(TextMesh& mesh, int x, int y) {

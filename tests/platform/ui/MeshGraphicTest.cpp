@@ -48,9 +48,8 @@ class MeshGraphicTest : public test::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        std::string error;
-        auto shader = gfx::Shader::Create("mesh-test", kVertex, kFragment, &error);
-        ASSERT_TRUE(shader) << error;
+        auto shader = gfx::Shader::Create("mesh-test", kVertex, kFragment);
+        ASSERT_TRUE(shader.Ok()) << shader.ErrorText();
         _shader = std::make_shared<const gfx::Shader>(std::move(*shader));
         target = std::make_unique<gfx::RenderTarget>(kSide, kSide);
     }

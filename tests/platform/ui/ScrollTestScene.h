@@ -23,9 +23,9 @@ protected:
     static constexpr float kFrameSeconds = 0.016f;
 
     void SetUp() override {
-        std::string error;
-        resources = ui::UiResources::Create(&error);
-        ASSERT_NE(resources, nullptr) << error;
+        auto made = ui::UiResources::Create();
+        ASSERT_TRUE(made.Ok()) << made.ErrorText();
+        resources = std::move(made).Value();
         host = &platform.App().Scenes().Add<ui::UiHost>(platform.App(), *resources);
         canvas = &host->AddCanvas("Main");
         canvas->Scaler().ReferenceResolution = {270, 585};

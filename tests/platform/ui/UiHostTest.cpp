@@ -21,9 +21,9 @@ namespace {
 class UiHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        resources = UiResources::Create(&error);
-        ASSERT_NE(resources, nullptr) << error;
+        auto made = UiResources::Create();
+        ASSERT_TRUE(made.Ok()) << made.ErrorText();
+        resources = std::move(made).Value();
         host = &platform.App().Scenes().Add<UiHost>(platform.App(), *resources);
         canvas = &host->AddCanvas("Main");
         canvas->Scaler().ReferenceResolution = {270, 585};  // two pixels per unit on the 540 × 1170 window

@@ -25,9 +25,16 @@ namespace hp::test {
 inline ui::UiResources* SharedUiResources(std::string* error) {
     static std::unique_ptr<ui::UiResources> resources = [&] {
         std::string reason;
-        auto made = SharedGlContext(&reason) ? ui::UiResources::Create(&reason) : nullptr;
-        if (!made && error) *error = reason;
-        return made;
+        if (!SharedGlContext(&reason)) {
+            if (error) *error = reason;
+            return std::unique_ptr<ui::UiResources>();
+        }
+        auto made = ui::UiResources::Create();
+        if (!made) {
+            if (error) *error = made.ErrorText();
+            return std::unique_ptr<ui::UiResources>();
+        }
+        return std::move(made).Value();
     }();
     return resources.get();
 }

@@ -88,17 +88,18 @@ protected:
         auto loaded = ContentCatalog::Load(dir.Path());
         ASSERT_TRUE(loaded.Ok()) << loaded.ErrorText();
         auto started = ContentServer::Start(std::move(*loaded), settings, options, {});
-        ASSERT_TRUE(started.server) << started.error;
-        server = std::move(started.server);
+        ASSERT_TRUE(started.Ok()) << started.ErrorText();
+        server = std::move(started).Value();
     }
 
     int Port() const { return std::stoi(server->Origin().substr(server->Origin().rfind(':') + 1)); }
 
     std::vector<CollectedEvent> Stored(const CollectedEventStore::Filter& filter = {}) {
         std::vector<CollectedEvent> events;
-        std::string error;
-        CollectedEventStore::List(dir.Path() / CollectedEventStore::kFileName, filter,
-                                  [&](const CollectedEvent& event) { events.push_back(event); }, error);
+        const Result<void> listed = CollectedEventStore::List(
+            dir.Path() / CollectedEventStore::kFileName, filter,
+            [&](const CollectedEvent& event) { events.push_back(event); });
+        EXPECT_TRUE(listed.Ok()) << listed.ErrorText();
         return events;
     }
 

@@ -110,8 +110,8 @@ protected:
                                                     lines.remove_prefix(end + 1);
                                                 }
                                             });
-        if (!started.server) throw std::runtime_error(started.error);
-        return std::move(started.server);
+        if (!started) throw std::runtime_error(started.ErrorText());
+        return std::move(started).Value();
     }
 
     // A GET through the game's own HTTP client, trusting the local authority unless told otherwise.
@@ -425,13 +425,14 @@ TEST_F(ContentServerTest, TheServerRefusesToStartWithoutAUsableCertificate) {
     options.Certificate = dir.Path() / "tls" / "missing.pem";
     options.Key = dir.Path() / "tls" / "server.key";
     auto missing = ContentServer::Start(*loaded, settings, options, {});
-    EXPECT_EQ(missing.server, nullptr);
-    EXPECT_NE(missing.error.find("cannot read " + options.Certificate.string()), std::string::npos) << missing.error;
+    ASSERT_FALSE(missing.Ok());
+    EXPECT_NE(missing.ErrorText().find("cannot read " + options.Certificate.string()), std::string::npos)
+        << missing.ErrorText();
 
     options.Certificate = dir.Path() / "tls" / "ca.pem";  // a certificate that does not belong to the key
     auto mismatched = ContentServer::Start(*loaded, settings, options, {});
-    EXPECT_EQ(mismatched.server, nullptr);
-    EXPECT_NE(mismatched.error.find("cannot use the certificate"), std::string::npos) << mismatched.error;
+    ASSERT_FALSE(mismatched.Ok());
+    EXPECT_NE(mismatched.ErrorText().find("cannot use the certificate"), std::string::npos) << mismatched.ErrorText();
 }
 
 class ServerProgramTest : public ContentServerTest {

@@ -40,9 +40,9 @@ TEST(EventCollector, EachFormatGivesItsEventsWithIdNameAndTime) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         CollectedBatch batch = ReadCollectedBatch(c.path, c.authorization, c.body, kKeys);
-        ASSERT_EQ(200, batch.Status) << batch.Error;
-        ASSERT_EQ(1u, batch.Events.size());
-        const auto& event = batch.Events[0];
+        ASSERT_TRUE(batch.Ok()) << batch.ErrorText();
+        ASSERT_EQ(1u, batch->size());
+        const auto& event = (*batch)[0];
         EXPECT_EQ(c.expected.Id, event.Id);
         EXPECT_EQ(c.expected.Service, event.Service);
         EXPECT_EQ(c.expected.Name, event.Name);
@@ -86,8 +86,8 @@ TEST(EventCollector, ABatchIsRefusedWholeWithTheStatusThatSaysWhy) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CollectedBatch batch = ReadCollectedBatch(c.path, c.authorization, c.body, kKeys);
-        EXPECT_EQ(c.status, batch.Status) << batch.Error;
-        EXPECT_TRUE(batch.Events.empty());
+        ASSERT_FALSE(batch.Ok());
+        EXPECT_EQ(c.status, static_cast<int>(batch.Error().code)) << batch.ErrorText();
     }
 }
 
@@ -96,8 +96,8 @@ TEST(EventCollector, BracketsInsideTextsDoNotCountAsNesting) {
     const std::string body = R"({"postbacks":[{"event_id":"x","event_name":")" + text + R"("}]})";
     CollectedBatch batch = ReadCollectedBatch("/collect/attribution/postbacks", "Bearer dev-1", body, kKeys);
 
-    ASSERT_EQ(200, batch.Status) << batch.Error;
-    EXPECT_EQ(std::string(100, '[') + "\"" + std::string(100, '{'), batch.Events.at(0).Name);
+    ASSERT_TRUE(batch.Ok()) << batch.ErrorText();
+    EXPECT_EQ(std::string(100, '[') + "\"" + std::string(100, '{'), batch->at(0).Name);
 }
 
 }  // namespace

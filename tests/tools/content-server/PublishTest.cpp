@@ -203,7 +203,7 @@ TEST_F(PublishTest, NginxServingThePublishedTreeGivesTheGameTheSameAnswersAsTheC
     options.Certificate = out.Path() / "tls" / "server.pem";
     options.Key = out.Path() / "tls" / "server.key";
     auto started = contentserver::ContentServer::Start(*catalog, settings, options, {});
-    ASSERT_TRUE(started.server) << started.error;
+    ASSERT_TRUE(started.Ok()) << started.ErrorText();
 
     const auto paths = contentserver::ApiPaths::From(settings);
     auto signedPath = [&](const std::string& path, const transfer::QueryParams& params) {
@@ -246,7 +246,7 @@ TEST_F(PublishTest, NginxServingThePublishedTreeGivesTheGameTheSameAnswersAsTheC
             driver,
             client.Get({.Url = nginx.Origin() + request.path, .Timeout = 20s, .RangeStart = request.rangeStart}));
         // Reached under nginx's host name, the content server builds the same addresses.
-        auto fromServer = test::AwaitTask(driver, client.Get({.Url = started.server->Origin() + request.path,
+        auto fromServer = test::AwaitTask(driver, client.Get({.Url = (*started)->Origin() + request.path,
                                                               .Headers = {{"Host", nginxHost}},
                                                               .Timeout = 20s,
                                                               .RangeStart = request.rangeStart}));
@@ -279,8 +279,8 @@ TEST_F(TreeCheckTest, TheContentServerAnswersEveryPageAndFileOfItsPublishedTreeI
     options.Certificate = out.Path() / "tls" / "server.pem";
     options.Key = out.Path() / "tls" / "server.key";
     auto started = contentserver::ContentServer::Start(*catalog, settings, options, {});
-    ASSERT_TRUE(started.server) << started.error;
-    const std::string origin = started.server->Origin();
+    ASSERT_TRUE(started.Ok()) << started.ErrorText();
+    const std::string origin = (*started)->Origin();
     ASSERT_EQ(Publish(*catalog, settings, {Tree(), origin, ""}), "");
 
     TreeCheckReport report = Check(origin);

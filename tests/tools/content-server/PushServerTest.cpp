@@ -47,8 +47,8 @@ protected:
         auto loaded = ContentCatalog::Load(dir.Path());
         ASSERT_TRUE(loaded) << loaded.ErrorText();
         auto started = ContentServer::Start(std::move(*loaded), settings, options, {});
-        ASSERT_TRUE(started.server) << started.error;
-        server = std::move(started.server);
+        ASSERT_TRUE(started.Ok()) << started.ErrorText();
+        server = std::move(started).Value();
     }
 
     contentpublish::PushSent Push(std::optional<std::string> token, const std::string& action,

@@ -49,8 +49,8 @@ NewFile WriteNewFile(const std::filesystem::path& folder, const std::string& fil
     auto name = FreeName(folder, fileName);
     if (!name) return {NewFileStatus::Failed, {}, "no free name for " + fileName + " in " + folder.string()};
     auto path = folder / *name;
-    if (auto failure = fs::WriteFileAtomically(path, bytes); !failure.empty())
-        return {NewFileStatus::Failed, {}, failure};
+    if (auto written = fs::WriteFileAtomically(path, bytes); !written)
+        return {NewFileStatus::Failed, {}, written.ErrorText()};
     return {NewFileStatus::Written, path, {}};
 }
 

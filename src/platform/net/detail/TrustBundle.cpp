@@ -10,13 +10,13 @@ namespace hp::net::detail {
 namespace {
 std::string ReadPem(const std::string& path, const char* what) {
     if (path.empty()) return {};
-    std::string error;
-    auto bytes = fs::ReadWholeFile(path, &error);
-    if (!bytes) {
-        log::Error("HTTP client: cannot read the {} CA bundle {}: {}", what, path, error.empty() ? "missing" : error);
+    auto read = fs::ReadWholeFile(path);
+    if (!read || !*read) {
+        log::Error("HTTP client: cannot read the {} CA bundle {}: {}", what, path, read ? "missing" : read.ErrorText());
         return {};
     }
-    std::string text(bytes->begin(), bytes->end());
+    const fs::Bytes& bytes = **read;
+    std::string text(bytes.begin(), bytes.end());
     if (!text.empty() && text.back() != '\n') text.push_back('\n');
     return text;
 }

@@ -83,8 +83,6 @@ void main() {
 
 }  // namespace
 
-std::optional<gfx::Shader> CreateUiShader(std::string* error) {
-    return gfx::Shader::Create("ui", kVertexShader, kFragmentShader, error);
-}
+Result<gfx::Shader> CreateUiShader() { return gfx::Shader::Create("ui", kVertexShader, kFragmentShader); }
 
 }  // namespace hp::ui::detail

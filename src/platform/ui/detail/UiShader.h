@@ -3,16 +3,14 @@
 // distance, radial fills and rectangular clipping. Main thread only, with the GL context current.
 #pragma once
 
-#include <optional>
-#include <string>
-
+#include "platform/Result.h"
 #include "platform/gfx/Shader.h"
 
 namespace hp::ui::detail {
 
 inline constexpr const char* kUiTextureProperty = "_MainTex";
 
-// Null, with the compile log's reason in `error`, when it does not build.
-std::optional<gfx::Shader> CreateUiShader(std::string* error);
+// Fails with the compile log's reason when it does not build.
+Result<gfx::Shader> CreateUiShader();
 
 }  // namespace hp::ui::detail
