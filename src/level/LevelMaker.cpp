@@ -74,12 +74,20 @@ async::Task<MakerResult<std::shared_ptr<LevelData>>> LevelMaker::MakeLevel(level
                                                                            levelgen::Detail detail,
                                                                            std::function<void(float)> onProgress) {
     co_await async::OwnedBy(_lifetime.Watch());
-    auto& loop = *_bus.Services().loop;
     if (_making) _making->stop.request_stop();
     auto making = std::make_shared<Making>();
     making->onProgress = std::move(onProgress);
     _making = making;
+    MakerResult<std::shared_ptr<LevelData>> made = co_await Make(std::move(picture), detail, making);
+    if (_making == making) _making.reset();
+    co_return made;
+}
 
+async::Task<MakerResult<std::shared_ptr<LevelData>>> LevelMaker::Make(levelgen::Picture picture,
+                                                                      levelgen::Detail detail,
+                                                                      std::shared_ptr<Making> making) {
+    co_await async::OwnedBy(_lifetime.Watch());
+    auto& loop = *_bus.Services().loop;
     const MadeLevelPlace place{_configModel.RootPath(), _configModel.CachePath(), NewMadeLevelUuid()};
     levelgen::GenerationControl control;
     control.stop = making->stop.get_token();
@@ -89,17 +97,10 @@ async::Task<MakerResult<std::shared_ptr<LevelData>>> LevelMaker::MakeLevel(level
     auto build = [picture = std::move(picture), detail, place, password = _configModel.GetLevelPassword(place.uuid),
                   control = std::move(control)] { return BuildMadeLevel(picture, detail, place, password, control); };
     Result<void, PictureError> built = co_await loop.OnWorker(std::move(build));
-    if (_making == making) _making.reset();
     if (!built) {
         if (built.Error().code != PictureProblem::Cancelled)
             _debugLogger.LogError("making a level failed: " + built.ErrorText());
         co_return built.Error();
-    }
-    // A cancel that came while the level was being moved in takes it out again before anything records it.
-    if (making->stop.stop_requested()) {
-        auto remove = [place] { RemoveMadeLevelFiles(place); };
-        co_await loop.OnWorker(std::move(remove));
-        co_return Cancelled();
     }
 
     auto level = std::make_shared<LevelData>();
@@ -110,6 +111,7 @@ async::Task<MakerResult<std::shared_ptr<LevelData>>> LevelMaker::MakeLevel(level
     level->NetworkSystem = &_bus.GetSystem<transfer::NetworkSystem>();
     level->CacheSystem = &_bus.GetSystem<transfer::CacheSystem>();
     co_await _gallerySystem.CheckAndSaveLevel(level);
+    // A cancel that came after the worker's last look at it takes the level out again, record and files.
     if (making->stop.stop_requested()) {
         co_await DeleteMadeLevel(level);
         co_return Cancelled();

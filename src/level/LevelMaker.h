@@ -82,6 +82,9 @@ public:
 private:
     struct Making;
 
+    async::Task<MakerResult<std::shared_ptr<LevelData>>> Make(levelgen::Picture picture, levelgen::Detail detail,
+                                                              std::shared_ptr<Making> making);
+
     app::MainBus& _bus;
     app::ConfigModel& _configModel;
     GallerySystem& _gallerySystem;
