@@ -31,6 +31,7 @@ async::Task<void> GamingSystem::AsyncInit() {
     // Before any make can start: the screens wait for the launch, which waits for this.
     auto sweep = [root = config.RootPath()] { LevelMaker::SweepUnfinished(root); };
     co_await bus.Services().loop->OnWorker(std::move(sweep));
+    _maker->RecordCutOffMakesAfterLaunch();
 }
 
 LevelOpenFlow& GamingSystem::OpenFlow() const {

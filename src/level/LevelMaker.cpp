@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <utility>
+#include <vector>
 
 #include "app/ConfigModel.h"
 #include "app/MainBus.h"
@@ -14,6 +15,7 @@
 #include "level/MadeLevelFiles.h"
 #include "platform/Assert.h"
 #include "platform/async/MainLoop.h"
+#include "platform/async/Spawn.h"
 
 namespace hp::level {
 
@@ -103,22 +105,66 @@ async::Task<MakerResult<std::shared_ptr<LevelData>>> LevelMaker::Make(levelgen::
         co_return built.Error();
     }
 
-    auto level = std::make_shared<LevelData>();
-    level->LevelUuid = place.uuid;
-    level->LevelOnlineDate = std::chrono::duration_cast<std::chrono::seconds>(
-                                 _bus.Services().clock->LocalNow().time_since_epoch())
-                                 .count();
-    level->NetworkSystem = &_bus.GetSystem<transfer::NetworkSystem>();
-    level->CacheSystem = &_bus.GetSystem<transfer::CacheSystem>();
+    auto level = NewLevelData(place.uuid);
     co_await _gallerySystem.CheckAndSaveLevel(level);
     // A cancel that came after the worker's last look at it takes the level out again, record and files.
-    if (making->stop.stop_requested()) {
-        co_await DeleteMadeLevel(level);
-        co_return Cancelled();
-    }
+    const bool cancelled = making->stop.stop_requested();
+    if (cancelled) co_await DeleteMadeLevel(level);
+    co_await FinishRecordingOf(place.uuid);
+    if (cancelled) co_return Cancelled();
     making->Report(1.0f);
     _debugLogger.Log("made level " + place.uuid);
     co_return level;
+}
+
+std::shared_ptr<LevelData> LevelMaker::NewLevelData(const std::string& uuid) const {
+    auto level = std::make_shared<LevelData>();
+    level->LevelUuid = uuid;
+    level->LevelOnlineDate =
+        std::chrono::duration_cast<std::chrono::seconds>(_bus.Services().clock->LocalNow().time_since_epoch()).count();
+    level->NetworkSystem = &_bus.GetSystem<transfer::NetworkSystem>();
+    level->CacheSystem = &_bus.GetSystem<transfer::CacheSystem>();
+    return level;
+}
+
+async::Task<void> LevelMaker::FinishRecordingOf(std::string uuid) {
+    auto finish = [place = MadeLevelPlace{_configModel.RootPath(), _configModel.CachePath(), std::move(uuid)}] {
+        FinishRecording(place);
+    };
+    co_await _bus.Services().loop->OnWorker(std::move(finish));
+}
+
+async::Task<void> LevelMaker::RecordCutOffMakes() {
+    co_await async::OwnedBy(_lifetime.Watch());
+    struct Found {
+        std::string uuid;
+        bool whole = false;
+    };
+    auto find = [root = _configModel.RootPath(), cache = _configModel.CachePath()] {
+        std::vector<Found> found;
+        for (std::string& uuid : UnrecordedLevels(root)) {
+            const bool whole = HasWholeMadeLevel({root, cache, uuid});
+            found.push_back({std::move(uuid), whole});
+        }
+        return found;
+    };
+    const std::vector<Found> found = co_await _bus.Services().loop->OnWorker(std::move(find));
+    for (const Found& level : found) {
+        // A directory that is not whole is what a cut-off delete left: it stays out of My works, and on disk.
+        if (level.whole && !_gallerySystem.TryGetLevelData(level.uuid)) {
+            co_await _gallerySystem.CheckAndSaveLevel(NewLevelData(level.uuid));
+            _debugLogger.LogWarning("made level " + level.uuid + " was cut off before My works held it; it does now");
+        }
+        co_await FinishRecordingOf(level.uuid);
+    }
+}
+
+void LevelMaker::RecordCutOffMakesAfterLaunch() {
+    auto afterLaunch = [](LevelMaker& maker) -> async::Task<void> {
+        const bool launched = co_await maker._bus.FrameworkReady();
+        if (launched) co_await maker.RecordCutOffMakes();
+    };
+    async::Spawn(_lifetime.Watch(), afterLaunch(*this), "LevelMaker.RecordCutOffMakes");
 }
 
 void LevelMaker::CancelMaking() {

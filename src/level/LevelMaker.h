@@ -2,7 +2,8 @@
 // the picture, previews it at a detail and makes the level on workers (levelgen/PictureLevel.h); the level is
 // made in a directory of its own under the data directory and moved into the cache directory only when it
 // is whole, with its thumbnail beside the package's files, so a kill at any moment leaves no level or a whole
-// one (what a cut-off make leaves is swept when the game starts). The made level gets a uuid of its own
+// one (what a cut-off make leaves is swept when the game starts, and a level moved in but not yet in the
+// gallery file is filed in My works then). The made level gets a uuid of its own
 // (level/MadeLevel.h), a LevelData with no server record and a place in My works from the moment it is made,
 // and lives there like any other level until it is deleted, which removes its files too. Owned by
 // GamingSystem and reached through it; main thread only.
@@ -79,11 +80,18 @@ public:
     // files and its painted thumbnail. The delete of the result page and the continue dialog comes here.
     async::Task<void> DeleteMadeLevel(std::shared_ptr<LevelData> level);
 
+    // Files in My works the made levels that a kill caught between their move into the cache and the
+    // gallery's write. GamingSystem runs it once the launch has succeeded.
+    async::Task<void> RecordCutOffMakes();
+    void RecordCutOffMakesAfterLaunch();
+
 private:
     struct Making;
 
     async::Task<MakerResult<std::shared_ptr<LevelData>>> Make(levelgen::Picture picture, levelgen::Detail detail,
                                                               std::shared_ptr<Making> making);
+    std::shared_ptr<LevelData> NewLevelData(const std::string& uuid) const;
+    async::Task<void> FinishRecordingOf(std::string uuid);
 
     app::MainBus& _bus;
     app::ConfigModel& _configModel;

@@ -4,9 +4,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
+#include "level/LevelPackagePaths.h"
 #include "level/MadeLevel.h"
+#include "platform/fs/AtomicFile.h"
 #include "platform/codec/ZipArchive.h"
 
 namespace hp::level {
@@ -36,6 +40,19 @@ bool SyncTree(const stdfs::path& directory) {
 stdfs::path WorkDirectory(const MadeLevelPlace& place) { return stdfs::path(MakeTempPath(place.rootPath)) / place.uuid; }
 stdfs::path LevelDirectory(const MadeLevelPlace& place) { return stdfs::path(place.cachePath) / place.uuid; }
 
+constexpr std::string_view kRecordingSuffix = ".recording";
+
+stdfs::path RecordingMark(const MadeLevelPlace& place) {
+    return stdfs::path(MakeTempPath(place.rootPath)) / (place.uuid + std::string(kRecordingSuffix));
+}
+
+// The uuid a recording mark is named after, or the empty text for any other name.
+std::string MarkedUuid(const std::string& name) {
+    if (!name.ends_with(kRecordingSuffix)) return {};
+    std::string uuid = name.substr(0, name.size() - kRecordingSuffix.size());
+    return IsMadeLevelUuid(uuid) ? uuid : std::string();
+}
+
 Result<void, PictureError> Publish(const levelgen::Picture& picture, levelgen::Detail detail,
                                    const MadeLevelPlace& place, const std::string& password,
                                    const levelgen::GenerationControl& control, const stdfs::path& work) {
@@ -54,8 +71,13 @@ Result<void, PictureError> Publish(const levelgen::Picture& picture, levelgen::D
     stdfs::create_directories(place.cachePath, error);
     if (stdfs::exists(target, error))
         return PictureError{PictureProblem::WriteFailed, "a level directory " + target.string() + " exists"};
+    if (const std::string failed = fs::WriteFileAtomically(RecordingMark(place), {}); !failed.empty())
+        return PictureError{PictureProblem::WriteFailed, "the made level cannot be marked: " + failed};
     stdfs::rename(level, target, error);
-    if (error) return PictureError{PictureProblem::WriteFailed, "the made level cannot be moved in: " + error.message()};
+    if (error) {
+        stdfs::remove(RecordingMark(place), error);
+        return PictureError{PictureProblem::WriteFailed, "the made level cannot be moved in: " + error.message()};
+    }
     Sync(place.cachePath);
     return {};
 }
@@ -78,6 +100,28 @@ Result<void, PictureError> BuildMadeLevel(const levelgen::Picture& picture, leve
     return published;
 }
 
+void FinishRecording(const MadeLevelPlace& place) {
+    std::error_code ignored;
+    stdfs::remove(RecordingMark(place), ignored);
+}
+
+std::vector<std::string> UnrecordedLevels(const std::string& rootPath) {
+    std::vector<std::string> uuids;
+    std::error_code error;
+    for (const auto& entry : stdfs::directory_iterator(MakeTempPath(rootPath), error))
+        if (std::string uuid = MarkedUuid(entry.path().filename().string()); !uuid.empty()) uuids.push_back(uuid);
+    return uuids;
+}
+
+bool HasWholeMadeLevel(const MadeLevelPlace& place) {
+    std::vector<std::string> files = LevelPackagePaths::For(place.cachePath, place.uuid, app::LevelColorType::Single).Needed();
+    files.push_back(MadeThumbnailPath(place.cachePath, place.uuid));
+    std::error_code error;
+    for (const std::string& file : files)
+        if (!stdfs::is_regular_file(file, error)) return false;
+    return true;
+}
+
 bool RemoveMadeLevelFiles(const MadeLevelPlace& place) {
     const stdfs::path level = LevelDirectory(place);
     std::error_code error;
@@ -93,8 +137,11 @@ bool RemoveMadeLevelFiles(const MadeLevelPlace& place) {
 }
 
 void SweepMakeTemp(const std::string& rootPath) {
-    std::error_code ignored;
-    stdfs::remove_all(MakeTempPath(rootPath), ignored);
+    std::error_code error;
+    std::vector<stdfs::path> leftovers;
+    for (const auto& entry : stdfs::directory_iterator(MakeTempPath(rootPath), error))
+        if (MarkedUuid(entry.path().filename().string()).empty()) leftovers.push_back(entry.path());
+    for (const stdfs::path& leftover : leftovers) stdfs::remove_all(leftover, error);
 }
 
 }  // namespace hp::level

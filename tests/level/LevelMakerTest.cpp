@@ -144,7 +144,7 @@ TEST_F(LevelMakerTest, AMadeLevelLandsWholeWhereTheLoaderReadsItAndIsInMyWorksAt
     const LevelPackagePaths paths = LevelPackagePaths::For(config->CachePath(), uuid, level->LevelColor);
     for (const std::string& file : paths.Needed()) EXPECT_TRUE(stdfs::exists(file)) << file;
     EXPECT_TRUE(stdfs::exists(MadeThumbnailPath(config->CachePath(), uuid)));
-    EXPECT_EQ(Entries(MakeTemp()), std::set<std::string>{}) << "the work directory is gone";
+    EXPECT_EQ(Entries(MakeTemp()), std::set<std::string>{}) << "the work directory and the mark are gone";
 
     EXPECT_EQ(Works().LevelInProgress(), Uuids{uuid});
     auto onDisk = GalleryOnDisk();
@@ -266,6 +266,36 @@ TEST_F(LevelMakerTest, WhatAKilledMakeLeftIsSweptAtTheNextStartAndNeverShows) {
     EXPECT_EQ(Entries(MakeTemp()), std::set<std::string>{});
     EXPECT_EQ(MadeDirectories(), std::set<std::string>{});
     EXPECT_EQ(Works().LevelInProgressCount(), 0u);
+}
+
+TEST_F(LevelMakerTest, ALevelAKillCaughtBeforeTheGalleryHeldItIsFiledInMyWorksOnceTheNextLaunchSucceeds) {
+    auto made = Made();
+    ASSERT_NE(made, nullptr);
+    const std::string uuid = made->Uuid();
+    made.reset();
+    // What a kill between the move into the cache and the gallery's write leaves: the level whole, its mark,
+    // no record.
+    auto removed = Spawned(gallery->RemoveAndSaveLevel(uuid));
+    ASSERT_TRUE(app.driver.RunUntil([removed] { return *removed; }));
+    WriteBytes(MakeTemp() / (uuid + ".recording"), {});
+    // And a mark whose level is no longer whole, as a delete cut off half-way would leave.
+    const std::string partial = NewMadeLevelUuid();
+    WriteBytes(LevelDirectory(partial) / "detail.json", {'{'});
+    WriteBytes(MakeTemp() / (partial + ".recording"), {});
+
+    Relaunch();
+    app.driver.StepFrames(3);
+    EXPECT_EQ(Works().LevelInProgressCount(), 0u) << "nothing is filed before the launch has succeeded";
+    bus->FrameworkReadyCompletion().Complete(true);
+    ASSERT_TRUE(app.driver.RunUntil([&] { return Works().LevelInProgress() == Uuids{uuid}; }));
+    Settle();
+    EXPECT_EQ(Entries(MakeTemp()), std::set<std::string>{}) << "the marks are done with";
+    EXPECT_TRUE(stdfs::exists(LevelDirectory(partial) / "detail.json")) << "what is left of a level stays on disk";
+    auto onDisk = GalleryOnDisk();
+    ASSERT_TRUE(onDisk && onDisk->LevelInProgress);
+    EXPECT_EQ(*onDisk->LevelInProgress, Uuids{uuid});
+    RunLoad(gallery->TryGetLevelData(uuid));
+    EXPECT_EQ(model->LoadStatus, LevelLoadStatus::Completed);
 }
 
 TEST_F(LevelMakerTest, DeletingAMadeLevelRemovesItsPackageAndThumbnailsButACatalogueLevelKeepsItsSharedFiles) {
