@@ -3,14 +3,14 @@
 // made in a directory of its own under the data directory and moved into the cache directory only when it
 // is whole, with its thumbnail beside the package's files, so a kill at any moment leaves no level or a whole
 // one (what a cut-off make leaves is swept when the game starts, and a level moved in but not yet in the
-// gallery file is filed in My works then). The made level gets a uuid of its own
-// (level/MadeLevel.h), a LevelData with no server record and a place in My works from the moment it is made,
-// and lives there like any other level until it is deleted, which removes its files too. Owned by
-// GamingSystem and reached through it; main thread only.
+// gallery file is filed in My works then). The made level gets a uuid of its own (level/MadeLevel.h), a
+// LevelData with no server record and a place in My works from the moment it is made, and lives there like
+// any other level until it is deleted, which removes its files too. Owned by GamingSystem and reached
+// through it; main thread only.
 //
 //   LevelMaker& maker = bus.GetSystem<GamingSystem>().Maker();
 //   auto picture = co_await maker.LoadPicture(path);                      // Result<Picture, PictureError>
-//   auto shown = co_await maker.PreviewLevel(*picture, Detail::Medium, 512);  // a newer call answers first
+//   auto shown = co_await maker.PreviewLevel(*picture, Detail::Medium, 512);  // Cancelled once a newer one asks
 //   auto made = co_await maker.MakeLevel(*picture, Detail::Medium, [bar](float done) { bar->Set(done); });
 //   if (made) maker.OpenLevel(*made);              // the painting page, through the loading page
 //   maker.CancelMaking();                          // the running make answers Cancelled and leaves nothing
