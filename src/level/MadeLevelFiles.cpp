@@ -71,8 +71,8 @@ Result<void, PictureError> Publish(const levelgen::Picture& picture, levelgen::D
     stdfs::create_directories(place.cachePath, error);
     if (stdfs::exists(target, error))
         return PictureError{PictureProblem::WriteFailed, "a level directory " + target.string() + " exists"};
-    if (const std::string failed = fs::WriteFileAtomically(RecordingMark(place), {}); !failed.empty())
-        return PictureError{PictureProblem::WriteFailed, "the made level cannot be marked: " + failed};
+    if (Result<void> marked = fs::WriteFileAtomically(RecordingMark(place), {}); !marked)
+        return PictureError{PictureProblem::WriteFailed, "the made level cannot be marked: " + marked.ErrorText()};
     stdfs::rename(level, target, error);
     if (error) {
         stdfs::remove(RecordingMark(place), error);

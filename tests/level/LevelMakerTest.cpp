@@ -79,7 +79,7 @@ protected:
         ASSERT_TRUE(png.Ok()) << png.ErrorText();
         picturePath = Scratch("quarters.png");
         stdfs::create_directories(picturePath.parent_path());
-        ASSERT_EQ(fs::WriteFileAtomically(picturePath, png.Value()), "");
+        ASSERT_TRUE(fs::WriteFileAtomically(picturePath, png.Value()).Ok());
     }
 
     LevelMaker& Maker() { return gaming->Maker(); }
