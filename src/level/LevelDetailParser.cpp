@@ -212,8 +212,8 @@ Result<LevelRegions> BuildLevelRegions(const LevelDetail& detail) {
     return built;
 }
 
-Result<void> CheckBoxesOnStencil(const OrderedMap<std::int32_t, std::unique_ptr<LevelAreaData>>& areas, std::int32_t width,
-                              std::int32_t height) {
+Result<void> CheckBoxesOnStencil(const OrderedMap<std::int32_t, std::unique_ptr<LevelAreaData>>& areas,
+                                 std::int32_t width, std::int32_t height) {
     const auto onPicture = [](std::int32_t value, std::int32_t size) { return value >= 0 && value < size; };
     for (const auto& [index, area] : areas) {
         const LevelAreaSource& box = area->Source;

@@ -49,7 +49,7 @@ Result<LevelRegions> BuildLevelRegions(const LevelDetail& detail);
 // Whether the regions fit a stencil of `width` × `height` pixels; when not, the error names the first region
 // whose box has a side off the picture. The region renderer turns, pads and measures the boxes in 32-bit
 // integers, which holds only for boxes on the picture.
-Result<void> CheckBoxesOnStencil(const OrderedMap<std::int32_t, std::unique_ptr<LevelAreaData>>& areas, std::int32_t width,
-                              std::int32_t height);
+Result<void> CheckBoxesOnStencil(const OrderedMap<std::int32_t, std::unique_ptr<LevelAreaData>>& areas,
+                                 std::int32_t width, std::int32_t height);
 
 }  // namespace hp::level

@@ -71,7 +71,9 @@ Result<std::vector<AutomationCommand>> ParseAutomationScript(const std::string& 
     std::istringstream lines(script);
     std::string raw;
     int lineNumber = 0;
-    auto fail = [&](const std::string& message) { return Error{"line " + std::to_string(lineNumber) + ": " + message}; };
+    auto fail = [&](const std::string& message) {
+        return Error{"line " + std::to_string(lineNumber) + ": " + message};
+    };
     while (std::getline(lines, raw)) {
         ++lineNumber;
         std::string line = Trim(std::string_view(raw).substr(0, raw.find('#')));

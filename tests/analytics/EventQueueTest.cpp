@@ -40,9 +40,10 @@ protected:
 
 TEST_F(EventQueueTest, RecordsComeBackPerServiceOldestFirstUntilRemoved) {
     auto queue = Open();
-    ASSERT_TRUE(queue->Append({Record(AnalyticsService::AppAnalytics, 1), Record(AnalyticsService::Attribution, 1),
-                               Record(AnalyticsService::AppAnalytics, 2)})
-                    .Ok());
+    const auto first =
+        queue->Append({Record(AnalyticsService::AppAnalytics, 1), Record(AnalyticsService::Attribution, 1),
+                       Record(AnalyticsService::AppAnalytics, 2)});
+    ASSERT_TRUE(first.Ok()) << first.ErrorText();
     ASSERT_TRUE(queue->Append({Record(AnalyticsService::AppAnalytics, 3)}).Ok());
 
     auto oldest = queue->Oldest(AnalyticsService::AppAnalytics, 2);

@@ -24,7 +24,8 @@ TEST(LevelDetailParserTest, AGroupEntryGoesToThePositionOfItsNumber) {
 }
 
 TEST(LevelDetailParserTest, ARegionEntryReadsItsBoxInTheFilesOrderAndTruncatesTheFontSize) {
-    Result<LevelDetail> parsed = ParseLevelDetailTexts("", "x:12:100,900,300,700:24.7:150.5,800;g:-3:0,0,0,0:-3.9:0,1e2");
+    Result<LevelDetail> parsed =
+        ParseLevelDetailTexts("", "x:12:100,900,300,700:24.7:150.5,800;g:-3:0,0,0,0:-3.9:0,1e2");
     ASSERT_TRUE(parsed.Ok()) << parsed.ErrorText();
     ASSERT_EQ(parsed->Regions.size(), 2u);
     const LevelAreaSource expected{12, 24.0f, 150.5f, 800.0f, 100, 300, 700, 900};
@@ -95,7 +96,8 @@ TEST(LevelDetailParserTest, TwoMillionEntriesAreRefusedWithoutBeingRead) {
     for (int i = 0; i < 70000; ++i) indices += std::to_string(i % 10) + ",";
     indices += "1";
     Result<LevelDetail> listed = ParseLevelDetailTexts(indices, "");
-    EXPECT_NE(listed.ErrorText().find("the regions of the groups: 70001 entries"), std::string::npos) << listed.ErrorText();
+    EXPECT_NE(listed.ErrorText().find("the regions of the groups: 70001 entries"), std::string::npos)
+        << listed.ErrorText();
 }
 
 TEST(LevelDetailParserTest, FieldsWithMillionsOfSeparatorsAreReadWithinBoundedMemory) {
@@ -137,8 +139,8 @@ TEST(LevelDetailParserTest, FieldsWithMillionsOfSeparatorsAreReadWithinBoundedMe
 
 TEST(LevelDetailParserTest, BuildingLinksRegionsAndGroupsAndRefusesLooseEnds) {
     Result<LevelDetail> parsed = ParseLevelDetailTexts("2:00ff00:256;1:ff8800:12,65535",
-                                                     "a:12:0,0,0,0:1:0,0;a:256:0,0,0,0:1:0,0;"
-                                                     "a:65535:0,0,0,0:1:0,0;a:12:5,5,5,5:2:0,0");
+                                                       "a:12:0,0,0,0:1:0,0;a:256:0,0,0,0:1:0,0;"
+                                                       "a:65535:0,0,0,0:1:0,0;a:12:5,5,5,5:2:0,0");
     ASSERT_TRUE(parsed.Ok()) << parsed.ErrorText();
     Result<LevelRegions> built = BuildLevelRegions(*parsed);
     ASSERT_TRUE(built.Ok()) << built.ErrorText();

@@ -90,9 +90,8 @@ int ListEvents(const std::vector<std::string>& arguments) {
     if (!content) return Usage("events needs --content DIR");
     const auto path = std::filesystem::path(*content) / hp::contentserver::CollectedEventStore::kFileName;
     if (!std::filesystem::exists(path)) return 0;  // nothing collected yet
-    const hp::Result<void> listed = hp::contentserver::CollectedEventStore::List(
-        path, filter,
-        [](const hp::contentserver::CollectedEvent& event) {
+    const hp::Result<void> listed =
+        hp::contentserver::CollectedEventStore::List(path, filter, [](const hp::contentserver::CollectedEvent& event) {
             nlohmann::ordered_json line = {{"id", event.Id},          {"service", event.Service},
                                            {"name", event.Name},      {"time", event.Time},
                                            {"received", event.Received}, {"event", nlohmann::json::parse(event.Record, nullptr, false)}};

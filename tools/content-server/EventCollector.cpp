@@ -81,7 +81,8 @@ std::string IsoFromUnixNano(const std::string& nanos) {
 bool Complete(const CollectedEvent& event) { return !event.Id.empty() && !event.Name.empty(); }
 
 CollectedBatch PostHog(const Json& body, const CollectorKeys& keys) {
-    if (!SameKey(Text(body, "api_key"), keys.ProductAnalytics)) return Refused(BatchRefusal::WrongKey, "wrong project key");
+    if (!SameKey(Text(body, "api_key"), keys.ProductAnalytics))
+        return Refused(BatchRefusal::WrongKey, "wrong project key");
     const Json* batch = Member(body, "batch", Json::value_t::array);
     if (!batch) return Refused(BatchRefusal::NotABatch, "no \"batch\" array");
     std::vector<CollectedEvent> out;
@@ -114,7 +115,8 @@ CollectedBatch Otlp(const Json& body) {
                 }
                 CollectedEvent collected{id, "app-analytics", Text(record, "eventName"),
                                          IsoFromUnixNano(Text(record, "timeUnixNano")), record.dump(), {}};
-                if (!Complete(collected)) return Refused(BatchRefusal::NotABatch, "a log record without \"log.record.uid\" or \"eventName\"");
+                if (!Complete(collected))
+                    return Refused(BatchRefusal::NotABatch, "a log record without \"log.record.uid\" or \"eventName\"");
                 out.push_back(std::move(collected));
             }
         }
@@ -129,7 +131,8 @@ CollectedBatch Postbacks(const Json& body) {
     for (const auto& postback : *postbacks) {
         CollectedEvent collected{Text(postback, "event_id"), "attribution", Text(postback, "event_name"),
                                  Text(postback, "event_time"), postback.dump(), {}};
-        if (!Complete(collected)) return Refused(BatchRefusal::NotABatch, "a postback without \"event_id\" or \"event_name\"");
+        if (!Complete(collected))
+            return Refused(BatchRefusal::NotABatch, "a postback without \"event_id\" or \"event_name\"");
         out.push_back(std::move(collected));
     }
     return out;
@@ -146,12 +149,16 @@ bool BearerMatches(std::string_view authorization, std::string_view key) {
 CollectedBatch ReadCollectedBatch(std::string_view path, std::string_view authorization, std::string_view body,
                                   const CollectorKeys& keys) {
     const bool postHog = path == kPostHogPath || path == kPostHogPath.substr(0, kPostHogPath.size() - 1);
-    if (!postHog && path != kOtlpPath && path != kPostbackPath) return Refused(BatchRefusal::NoCollector, "no collector at this address");
-    if (path == kOtlpPath && !BearerMatches(authorization, keys.AppAnalytics)) return Refused(BatchRefusal::WrongKey, "wrong key");
-    if (path == kPostbackPath && !BearerMatches(authorization, keys.Attribution)) return Refused(BatchRefusal::WrongKey, "wrong key");
+    if (!postHog && path != kOtlpPath && path != kPostbackPath)
+        return Refused(BatchRefusal::NoCollector, "no collector at this address");
+    if (path == kOtlpPath && !BearerMatches(authorization, keys.AppAnalytics))
+        return Refused(BatchRefusal::WrongKey, "wrong key");
+    if (path == kPostbackPath && !BearerMatches(authorization, keys.Attribution))
+        return Refused(BatchRefusal::WrongKey, "wrong key");
     if (!NestingWithin(body, kMaxNesting)) return Refused(BatchRefusal::NotABatch, "the body nests too deep");
     Json json = Json::parse(body, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) return Refused(BatchRefusal::NotABatch, "the body is not a JSON object");
+    if (json.is_discarded() || !json.is_object())
+        return Refused(BatchRefusal::NotABatch, "the body is not a JSON object");
     if (postHog) return PostHog(json, keys);
     return path == kOtlpPath ? Otlp(json) : Postbacks(json);
 }

@@ -63,7 +63,7 @@ Result<void> SyncDirectory(const std::filesystem::path& directory) {
 
 // Writes the data to a fresh temporary file beside `path` and makes it durable; on failure nothing is left.
 Result<void> WriteTemporary(const std::filesystem::path& path, std::span<const std::uint8_t> data,
-                           std::filesystem::path& temporary) {
+                            std::filesystem::path& temporary) {
     int fd = CreateTemporary(path, temporary);
     if (fd < 0) return Describe("cannot create a temporary file for", path, errno);
 

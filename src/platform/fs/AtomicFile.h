@@ -16,19 +16,20 @@ namespace hp::fs {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A failure says what failed (for the caller's log); the target then holds what it held before.
+// A failure says what failed (for the caller's log).
 Result<void> WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> data);
 
-// How a two-generation write fell short: the new data is not in place (the files are as they were), or it is
-// but the old content could not be kept as the previous generation.
+// How a two-generation write fell short: the new data could not be put in place durably, or it was but the old
+// content could not be kept as the previous generation.
 enum class KeepingPreviousFailure { NotWritten, PreviousNotKept };
 
 // Two generations: writes the data as WriteFileAtomically does, but renames the current file to `previous`
 // (replacing what that held) before the new one is renamed into place. The new data is complete and on disk
 // before either rename, so a crash at any point leaves one whole generation: the old pair, the old content
 // as `previous` with `path` missing, or the new pair. A missing current file is no error.
-Result<void, CodedError<KeepingPreviousFailure>> WriteFileKeepingPrevious(const std::filesystem::path& path, const std::filesystem::path& previous,
-                                     std::span<const std::uint8_t> data);
+Result<void, CodedError<KeepingPreviousFailure>> WriteFileKeepingPrevious(const std::filesystem::path& path,
+                                                                          const std::filesystem::path& previous,
+                                                                          std::span<const std::uint8_t> data);
 
 // The whole file; nullopt when it does not exist, an error saying why when it exists but cannot be read.
 Result<std::optional<Bytes>> ReadWholeFile(const std::filesystem::path& path);

@@ -96,9 +96,9 @@ protected:
 
     std::vector<CollectedEvent> Stored(const CollectedEventStore::Filter& filter = {}) {
         std::vector<CollectedEvent> events;
-        const Result<void> listed = CollectedEventStore::List(
-            dir.Path() / CollectedEventStore::kFileName, filter,
-            [&](const CollectedEvent& event) { events.push_back(event); });
+        const Result<void> listed =
+            CollectedEventStore::List(dir.Path() / CollectedEventStore::kFileName, filter,
+                                      [&](const CollectedEvent& event) { events.push_back(event); });
         EXPECT_TRUE(listed.Ok()) << listed.ErrorText();
         return events;
     }
