@@ -134,22 +134,15 @@ private:
     std::vector<std::tuple<const FontFace*, int, LineMetrics>> _metrics;
 };
 
-}  // namespace
-
-TextLayout TextLayout::Build(GlyphAtlas& atlas, const FontFamily& family, std::string_view text,
-                             const TextStyle& style) {
-    HP_ASSERT(family.Regular, "a FontFamily needs a regular face: load it with FontLibrary::LoadFamily");
-    HP_ASSERT(style.PixelsPerUnit > 0, "TextStyle::PixelsPerUnit must be positive");
-    TextLayout layout(atlas);
-    const RunStyle base{style.Size, style.Color, style.Bold};
-    const bool tagged = style.RichText && text.find('<') != std::string_view::npos;
-    const std::vector<StyledRun> runs = tagged ? ParseRichText(text, base) : std::vector<StyledRun>{{text, base}};
-
+// The glyphs of the runs in order, each at its run's face, size and colour; a line break is an item without
+// a glyph of its own.
+std::vector<Item> ShapeRuns(GlyphAtlas& atlas, const FontFamily& family, const std::vector<StyledRun>& runs,
+                            std::size_t expected, float pixelsPerUnit) {
     std::vector<Item> items;
-    items.reserve(text.size());
+    items.reserve(expected);
     for (const StyledRun& run : runs) {
         FontFace& face = family.Face(run.Style.Bold);
-        const int pixelSize = PixelSizeOf(run.Style.Size, style.PixelsPerUnit);
+        const int pixelSize = PixelSizeOf(run.Style.Size, pixelsPerUnit);
         for (std::size_t position = 0; position < run.Text.size();) {
             const char32_t codepoint = detail::DecodeNext(run.Text, position);
             // Control characters other than the line break have no glyph of their own.
@@ -162,23 +155,34 @@ TextLayout TextLayout::Build(GlyphAtlas& atlas, const FontFamily& family, std::s
             items.push_back(item);
         }
     }
-    if (items.empty()) return layout;
-    layout._quads.reserve(items.size());
+    return items;
+}
 
-    const float pixelsPerUnit = style.PixelsPerUnit;
-    LineBuilder builder(items, style.WrapWidth * pixelsPerUnit);
-    const std::vector<Line> lines = builder.Break();
-
-    float height = 0;
+// The pixels the lines cover: the widest line, and the lines' heights added up.
+struct Extent {
     float width = 0;
+    float height = 0;
+};
+
+Extent ExtentOf(const std::vector<Line>& lines) {
+    Extent extent;
     for (const Line& line : lines) {
-        height += line.ascender + line.below;
-        width = std::max(width, line.width);
+        extent.height += line.ascender + line.below;
+        extent.width = std::max(extent.width, line.width);
     }
+    return extent;
+}
+
+// The quads of the lines' glyphs in canvas units, each line aligned on its own and the block aligned around
+// the origin as the style says.
+std::vector<GlyphQuad> PlaceGlyphs(const std::vector<Item>& items, const LineBuilder& builder,
+                                   const std::vector<Line>& lines, const TextStyle& style, float height) {
+    const float pixelsPerUnit = style.PixelsPerUnit;
+    std::vector<GlyphQuad> quads;
+    quads.reserve(items.size());
     float top = 0;
     if (style.Vertical == VerticalAlign::Middle) top = std::round(height / 2);
     if (style.Vertical == VerticalAlign::Bottom) top = height;
-
     for (const Line& line : lines) {
         const float baseline = top - line.ascender;
         float pen = 0;
@@ -195,14 +199,34 @@ TextLayout TextLayout::Build(GlyphAtlas& atlas, const FontFamily& family, std::s
                 quad.Bottom = quad.Top - glyph.Height / pixelsPerUnit;
                 quad.Glyph = glyph;
                 quad.Color = items[i].color;
-                layout._quads.push_back(quad);
+                quads.push_back(quad);
             }
             pen += glyph.Advance;
         }
         top = baseline - line.below;
     }
-    layout._preferredWidth = width / pixelsPerUnit;
-    layout._preferredHeight = height / pixelsPerUnit;
+    return quads;
+}
+
+}  // namespace
+
+TextLayout TextLayout::Build(GlyphAtlas& atlas, const FontFamily& family, std::string_view text,
+                             const TextStyle& style) {
+    HP_ASSERT(family.Regular, "a FontFamily needs a regular face: load it with FontLibrary::LoadFamily");
+    HP_ASSERT(style.PixelsPerUnit > 0, "TextStyle::PixelsPerUnit must be positive");
+    TextLayout layout(atlas);
+    const RunStyle base{style.Size, style.Color, style.Bold};
+    const bool tagged = style.RichText && text.find('<') != std::string_view::npos;
+    const std::vector<StyledRun> runs = tagged ? ParseRichText(text, base) : std::vector<StyledRun>{{text, base}};
+    std::vector<Item> items = ShapeRuns(atlas, family, runs, text.size(), style.PixelsPerUnit);
+    if (items.empty()) return layout;
+
+    LineBuilder builder(items, style.WrapWidth * style.PixelsPerUnit);
+    const std::vector<Line> lines = builder.Break();
+    const Extent extent = ExtentOf(lines);
+    layout._quads = PlaceGlyphs(items, builder, lines, style, extent.height);
+    layout._preferredWidth = extent.width / style.PixelsPerUnit;
+    layout._preferredHeight = extent.height / style.PixelsPerUnit;
     layout._lineCount = static_cast<int>(lines.size());
     return layout;
 }

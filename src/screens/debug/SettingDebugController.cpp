@@ -93,6 +93,59 @@ ui::InputField& Field(ui::Node& row, std::string name, std::string placeholder, 
     return field;
 }
 
+// The overlay's three switches, then the rating prompt and the memory cleanup.
+SettingDebugController::Tools BuildTools(ui::Node& page) {
+    SectionTitle(page, "ToolsTitle", "Tools");
+    ui::Node& overlay = Row(page, "RowOverlay", kButtonHeight);
+    ui::Button& events = SurfaceButton(overlay, "ButtonEventDebug", "Events", 0);
+    ui::Button& fps = SurfaceButton(overlay, "ButtonFpsDebug", "Frame rate", 1);
+    ui::Button& ram = SurfaceButton(overlay, "ButtonRamDebug", "Memory", 2);
+    Row(page, "Gap", kGap - theme::Spacing(1));
+    ui::Node& actions = Row(page, "RowActions", kButtonHeight);
+    ui::Button& score = SurfaceButton(actions, "ButtonScoreDebug", "Rating", 0);
+    ui::Button& gc = SurfaceButton(actions, "ButtonGc", "Clean up", 1);
+    return {.buttonEventDebug = events, .buttonFPSDebug = fps, .buttonRamDebug = ram, .buttonScoreDebug = score,
+            .buttonGC = gc};
+}
+
+// The link's field, with the button that follows it at the row's right end.
+SettingDebugController::DeepLink BuildDeepLink(ui::Node& page) {
+    SectionTitle(page, "DeepLinkTitle", "Deep link");
+    ui::Node& row = Row(page, "RowDeepLink", kButtonHeight);
+    ui::InputField& field =
+        Field(row, "InputDeepLink", R"({"action":"page","detail":"daily"})", kDeepLinkButtonWidth + kGap);
+    ui::Node& openNode = row.AddChild("ButtonDeepLinkDebug");
+    openNode.SetAnchors({1, 0}, {1, 1});
+    openNode.Pivot = {1, 0.5f};
+    openNode.SizeDelta = {kDeepLinkButtonWidth, 0};
+    ui::Button& open = TextButton(openNode, "Open", theme::kAccent, theme::kOnAccent);
+    openNode.FindByName("Label")->GetComponent<ui::Text>()->SetFontSize(theme::kTextBody);
+    return {.inputDeepLink = field, .buttonDeepLinkDebug = open};
+}
+
+SettingDebugController::DeviceFacts BuildDeviceFacts(ui::Node& page) {
+    SectionTitle(page, "DeviceTitle", "Device");
+    return {.textResolution = Fact(page, "TextResolution", "Screen"),
+            .textDeviceRam = Fact(page, "TextDeviceRam", "Memory"),
+            .textDeviceGRam = Fact(page, "TextDeviceGRam", "Graphics memory"),
+            .textDeviceModel = Fact(page, "TextDeviceModel", "Model"),
+            .textCPU = Fact(page, "TextCPU", "Processor"),
+            .textGPU = Fact(page, "TextGPU", "Graphics"),
+            .textShaderLevel = Fact(page, "TextShaderLevel", "Shader level"),
+            .textMaxTexSize = Fact(page, "TextMaxTexSize", "Largest texture"),
+            .textOS = Fact(page, "TextOS", "System"),
+            .textFrameRate = Fact(page, "TextFrameRate", "Frame rate"),
+            .textLanguageCode = Fact(page, "TextLanguageCode", "Language"),
+            .textRegionCode = Fact(page, "TextRegionCode", "Region")};
+}
+
+SettingDebugController::MemoryFacts BuildMemoryFacts(ui::Node& page) {
+    SectionTitle(page, "MemoryTitle", "Memory");
+    return {.textRamTextureSize = Fact(page, "TextRamTextureSize", "Textures"),
+            .textRamThumbCount = Fact(page, "TextRamThumbCount", "Thumbnails"),
+            .textLocalCacheSize = Fact(page, "TextLocalCacheSize", "Local cache")};
+}
+
 // Gives back to the system what the game does not use: the thumbnails no view shows, then the heap's free
 // pages.
 void CleanUpMemory(transfer::CacheSystem& cache) {
@@ -106,34 +159,34 @@ void CleanUpMemory(transfer::CacheSystem& cache) {
 
 SettingDebugController::SettingDebugController(ui::Node& node, ScreenContext& context, Parts parts)
     : Component(node),
-      textResolution(parts.textResolution),
-      textDeviceRam(parts.textDeviceRam),
-      textDeviceGRam(parts.textDeviceGRam),
-      textDeviceModel(parts.textDeviceModel),
-      textCPU(parts.textCPU),
-      textGPU(parts.textGPU),
-      textShaderLevel(parts.textShaderLevel),
-      textMaxTexSize(parts.textMaxTexSize),
-      textOS(parts.textOS),
-      textFrameRate(parts.textFrameRate),
-      textLanguageCode(parts.textLanguageCode),
-      textRegionCode(parts.textRegionCode),
-      textRamTextureSize(parts.textRamTextureSize),
-      textRamThumbCount(parts.textRamThumbCount),
-      textLocalCacheSize(parts.textLocalCacheSize),
-      inputDeepLink(parts.inputDeepLink),
+      textResolution(parts.device.textResolution),
+      textDeviceRam(parts.device.textDeviceRam),
+      textDeviceGRam(parts.device.textDeviceGRam),
+      textDeviceModel(parts.device.textDeviceModel),
+      textCPU(parts.device.textCPU),
+      textGPU(parts.device.textGPU),
+      textShaderLevel(parts.device.textShaderLevel),
+      textMaxTexSize(parts.device.textMaxTexSize),
+      textOS(parts.device.textOS),
+      textFrameRate(parts.device.textFrameRate),
+      textLanguageCode(parts.device.textLanguageCode),
+      textRegionCode(parts.device.textRegionCode),
+      textRamTextureSize(parts.memory.textRamTextureSize),
+      textRamThumbCount(parts.memory.textRamThumbCount),
+      textLocalCacheSize(parts.memory.textLocalCacheSize),
+      inputDeepLink(parts.deepLink.inputDeepLink),
       inputFcmToken(parts.inputFcmToken),
-      rectTextShaderLevel(parts.rectTextShaderLevel.Handle()),
+      rectTextShaderLevel(parts.device.textShaderLevel.GetNode().Handle()),
       _context(context),
       _appModel(context.Bus.GetModel<app::AppModel>()),
       _gamingModel(context.Bus.GetModel<level::GamingModel>()),
       _cacheSystem(context.Bus.GetSystem<transfer::CacheSystem>()) {
-    parts.buttonEventDebug.AddOnClick([this] { OnClickEventDebug(); });
-    parts.buttonScoreDebug.AddOnClick([this] { OnClickScoreDebug(); });
-    parts.buttonFPSDebug.AddOnClick([this] { OnClickFPSDebug(); });
-    parts.buttonRamDebug.AddOnClick([this] { OnClickRamDebug(); });
-    parts.buttonDeepLinkDebug.AddOnClick([this] { OnClickDeepLinkDebug(); });
-    parts.buttonGC.AddOnClick([this] { OnClickGC(); });
+    parts.tools.buttonEventDebug.AddOnClick([this] { OnClickEventDebug(); });
+    parts.tools.buttonScoreDebug.AddOnClick([this] { OnClickScoreDebug(); });
+    parts.tools.buttonFPSDebug.AddOnClick([this] { OnClickFPSDebug(); });
+    parts.tools.buttonRamDebug.AddOnClick([this] { OnClickRamDebug(); });
+    parts.deepLink.buttonDeepLinkDebug.AddOnClick([this] { OnClickDeepLinkDebug(); });
+    parts.tools.buttonGC.AddOnClick([this] { OnClickGC(); });
     FillTexts();
     LayOut();
 }
@@ -147,74 +200,14 @@ void SettingDebugController::OnEnable() {
 
 SettingDebugController& SettingDebugController::Build(ui::Node& parent, ScreenContext& context, float top) {
     ui::Node& page = Band(parent, "DebugPage", top, 0);
-
-    SectionTitle(page, "ToolsTitle", "Tools");
-    ui::Node& overlay = Row(page, "RowOverlay", kButtonHeight);
-    ui::Button& events = SurfaceButton(overlay, "ButtonEventDebug", "Events", 0);
-    ui::Button& fps = SurfaceButton(overlay, "ButtonFpsDebug", "Frame rate", 1);
-    ui::Button& ram = SurfaceButton(overlay, "ButtonRamDebug", "Memory", 2);
-    Row(page, "Gap", kGap - theme::Spacing(1));
-    ui::Node& actions = Row(page, "RowActions", kButtonHeight);
-    ui::Button& score = SurfaceButton(actions, "ButtonScoreDebug", "Rating", 0);
-    ui::Button& gc = SurfaceButton(actions, "ButtonGc", "Clean up", 1);
-
-    SectionTitle(page, "DeepLinkTitle", "Deep link");
-    ui::Node& deepLinkRow = Row(page, "RowDeepLink", kButtonHeight);
-    ui::InputField& deepLink =
-        Field(deepLinkRow, "InputDeepLink", R"({"action":"page","detail":"daily"})", kDeepLinkButtonWidth + kGap);
-    ui::Node& openNode = deepLinkRow.AddChild("ButtonDeepLinkDebug");
-    openNode.SetAnchors({1, 0}, {1, 1});
-    openNode.Pivot = {1, 0.5f};
-    openNode.SizeDelta = {kDeepLinkButtonWidth, 0};
-    ui::Button& openDeepLink = TextButton(openNode, "Open", theme::kAccent, theme::kOnAccent);
-    openNode.FindByName("Label")->GetComponent<ui::Text>()->SetFontSize(theme::kTextBody);
-
+    const Tools tools = BuildTools(page);
+    const DeepLink deepLink = BuildDeepLink(page);
     SectionTitle(page, "TokenTitle", "Push token");
     ui::InputField& token = Field(Row(page, "RowToken", kButtonHeight), "InputFcmToken", "none", 0);
-
-    SectionTitle(page, "DeviceTitle", "Device");
-    ui::Text& resolution = Fact(page, "TextResolution", "Screen");
-    ui::Text& deviceRam = Fact(page, "TextDeviceRam", "Memory");
-    ui::Text& deviceGRam = Fact(page, "TextDeviceGRam", "Graphics memory");
-    ui::Text& deviceModel = Fact(page, "TextDeviceModel", "Model");
-    ui::Text& cpu = Fact(page, "TextCPU", "Processor");
-    ui::Text& gpu = Fact(page, "TextGPU", "Graphics");
-    ui::Text& shaderLevel = Fact(page, "TextShaderLevel", "Shader level");
-    ui::Text& maxTexSize = Fact(page, "TextMaxTexSize", "Largest texture");
-    ui::Text& os = Fact(page, "TextOS", "System");
-    ui::Text& frameRate = Fact(page, "TextFrameRate", "Frame rate");
-    ui::Text& language = Fact(page, "TextLanguageCode", "Language");
-    ui::Text& region = Fact(page, "TextRegionCode", "Region");
-    SectionTitle(page, "MemoryTitle", "Memory");
-    ui::Text& ramTextureSize = Fact(page, "TextRamTextureSize", "Textures");
-    ui::Text& ramThumbCount = Fact(page, "TextRamThumbCount", "Thumbnails");
-    ui::Text& localCacheSize = Fact(page, "TextLocalCacheSize", "Local cache");
+    const DeviceFacts device = BuildDeviceFacts(page);
+    const MemoryFacts memory = BuildMemoryFacts(page);
     Row(page, "Bottom", kPadding);
-
-    return page.AddComponent<SettingDebugController>(context, Parts{.buttonEventDebug = events,
-                                                                    .buttonScoreDebug = score,
-                                                                    .buttonFPSDebug = fps,
-                                                                    .buttonRamDebug = ram,
-                                                                    .buttonDeepLinkDebug = openDeepLink,
-                                                                    .buttonGC = gc,
-                                                                    .textResolution = resolution,
-                                                                    .textDeviceRam = deviceRam,
-                                                                    .textDeviceGRam = deviceGRam,
-                                                                    .textDeviceModel = deviceModel,
-                                                                    .textCPU = cpu,
-                                                                    .textGPU = gpu,
-                                                                    .textShaderLevel = shaderLevel,
-                                                                    .textMaxTexSize = maxTexSize,
-                                                                    .textOS = os,
-                                                                    .textFrameRate = frameRate,
-                                                                    .textLanguageCode = language,
-                                                                    .textRegionCode = region,
-                                                                    .textRamTextureSize = ramTextureSize,
-                                                                    .textRamThumbCount = ramThumbCount,
-                                                                    .textLocalCacheSize = localCacheSize,
-                                                                    .inputDeepLink = deepLink,
-                                                                    .inputFcmToken = token,
-                                                                    .rectTextShaderLevel = shaderLevel.GetNode()});
+    return page.AddComponent<SettingDebugController>(context, Parts{tools, deepLink, token, device, memory});
 }
 
 void SettingDebugController::FillTexts() {

@@ -25,13 +25,19 @@ namespace hp::screens {
 class SettingDebugController : public ui::Component {
 public:
     // What the page's layout gives the controller.
-    struct Parts {
+    // What the page's layout gives the controller, section by section.
+    struct Tools {
         ui::Button& buttonEventDebug;
-        ui::Button& buttonScoreDebug;
         ui::Button& buttonFPSDebug;
         ui::Button& buttonRamDebug;
-        ui::Button& buttonDeepLinkDebug;
+        ui::Button& buttonScoreDebug;
         ui::Button& buttonGC;
+    };
+    struct DeepLink {
+        ui::InputField& inputDeepLink;
+        ui::Button& buttonDeepLinkDebug;
+    };
+    struct DeviceFacts {
         ui::Text& textResolution;
         ui::Text& textDeviceRam;
         ui::Text& textDeviceGRam;
@@ -44,12 +50,18 @@ public:
         ui::Text& textFrameRate;
         ui::Text& textLanguageCode;
         ui::Text& textRegionCode;
+    };
+    struct MemoryFacts {
         ui::Text& textRamTextureSize;
         ui::Text& textRamThumbCount;
         ui::Text& textLocalCacheSize;
-        ui::InputField& inputDeepLink;
+    };
+    struct Parts {
+        Tools tools;
+        DeepLink deepLink;
         ui::InputField& inputFcmToken;
-        ui::Node& rectTextShaderLevel;
+        DeviceFacts device;
+        MemoryFacts memory;
     };
 
     SettingDebugController(ui::Node& node, ScreenContext& context, Parts parts);

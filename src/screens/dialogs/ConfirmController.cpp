@@ -2,17 +2,15 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/DebugLogger.h"
 #include "platform/Assert.h"
-#include "platform/async/Lifetime.h"
 #include "platform/async/Spawn.h"
-#include "platform/tween/Ease.h"
 #include "platform/ui/Node.h"
 #include "platform/ui/Theme.h"
 #include "screens/dialogs/DialogFrame.h"
 #include "screens/shell/Layout.h"
-#include "screens/shell/Motion.h"
 
 namespace hp::screens {
 
@@ -45,13 +43,13 @@ constexpr float kMessageHeight = 80;
 constexpr float kButtonGap = theme::Spacing(2);
 constexpr float kWindowHeight = kPadding + kDialogBadgeSize + theme::Spacing(3) + kTitleHeight + theme::Spacing(2) +
                                 kMessageHeight + theme::Spacing(5) + kTextButtonHeight + kPadding;
-constexpr float kHiddenScale = 0.7f;
+constexpr DialogPop::Seconds kPopSeconds{.show = 0.3f, .hide = 0.25f};
 
 }  // namespace
 
-ConfirmController::ConfirmController(ui::Node& node, ScreenContext& context, ui::CanvasGroup& groupWindow_,
-                                     ui::Node& rectWindow_, ui::Button& buttonConfirm, ui::Button& buttonClose)
-    : UIBaseController(node), groupWindow(groupWindow_), rectWindow(rectWindow_.Handle()), _context(context) {
+ConfirmController::ConfirmController(ui::Node& node, ScreenContext& context, ui::CanvasGroup& groupWindow,
+                                     ui::Node& rectWindow, ui::Button& buttonConfirm, ui::Button& buttonClose)
+    : UIBaseController(node), _pop(node, groupWindow, rectWindow, context.Tweens, kPopSeconds) {
     buttonConfirm.AddOnClick([this] { OnClickConfirm(); });
     buttonClose.AddOnClick([this] { OnClickClose(); });
 }
@@ -94,43 +92,17 @@ void ConfirmController::Register(ui::PageResources& pages, ScreenContext& contex
 }
 
 async::Task<void> ConfirmController::Show(Callbacks callback) {
-    ui::Node& page = GetNode();
-    ui::CanvasGroup* group = groupWindow.Get();
-    ui::Node* window = rectWindow.Get();
-    if (page.ActiveSelf() || !group || !window) co_return;
-    co_await async::OwnedBy(Lifetime());
-    // Every opener passes the action; a page opened without one (a deep link naming it) confirms nothing.
-    if (callback.empty()) {
-        app::DebugLogger::LogWarning("shown without an action to confirm", "ConfirmController");
-    } else {
-        _callbackSuccess = std::move(callback[0]);
-    }
-    group->SetAlpha(0);
-    window->LocalScale = {kHiddenScale, kHiddenScale};
-    page.SetActive(true);
-    tween::TweenManager& tweens = _context.Tweens;
-    auto appear = tweens.CreateSequence()
-                      .Append(motion::Fade(tweens, *group, 1, 0.3f))
-                      .Join(motion::ScaleTo(tweens, *window, 1, 0.3f).SetEase(tween::Ease::OutQuart));
-    co_await motion::Finished(appear);
-    _pageShowed = true;
+    co_await _pop.Show([&] {
+        // Every opener passes the action; a page opened without one (a deep link naming it) confirms nothing.
+        if (callback.empty()) {
+            app::DebugLogger::LogWarning("shown without an action to confirm", "ConfirmController");
+        } else {
+            _callbackSuccess = std::move(callback[0]);
+        }
+    });
 }
 
-async::Task<void> ConfirmController::Hide(std::function<void()> callback) {
-    ui::Node& page = GetNode();
-    ui::CanvasGroup* group = groupWindow.Get();
-    ui::Node* window = rectWindow.Get();
-    if (!page.ActiveSelf() || _pageHiding || !_pageShowed || !group || !window) co_return;
-    co_await async::OwnedBy(Lifetime());
-    _pageHiding = true;
-    if (callback) callback();
-    tween::TweenManager& tweens = _context.Tweens;
-    auto disappear = tweens.CreateSequence()
-                         .Append(motion::Fade(tweens, *group, 0, 0.25f))
-                         .Join(motion::ScaleTo(tweens, *window, kHiddenScale, 0.25f));
-    co_await motion::Finished(disappear);
-    page.Destroy();
-}
+async::Task<void> ConfirmController::Hide(std::function<void()> callback) { co_await _pop.Hide(std::move(callback)); }
 
 void ConfirmController::OnClickConfirm() { async::Spawn(Hide(_callbackSuccess), "ConfirmController"); }
 

@@ -10,8 +10,8 @@
 #include "app/PageType.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
-#include "platform/ui/Handle.h"
 #include "platform/ui/PageResources.h"
+#include "screens/dialogs/DialogPop.h"
 #include "screens/shell/ScreenContext.h"
 #include "screens/shell/UIBaseController.h"
 
@@ -37,16 +37,11 @@ public:
     void OnClickConfirm();
     void OnClickClose();
 
-    bool PageShowed() const { return _pageShowed; }
-
-    ui::Handle<ui::CanvasGroup> groupWindow;
-    ui::NodeHandle rectWindow;
+    bool PageShowed() const { return _pop.Shown(); }
 
 private:
-    ScreenContext& _context;
+    DialogPop _pop;
     std::function<void()> _callbackSuccess;
-    bool _pageShowed = false;
-    bool _pageHiding = false;
 };
 
 }  // namespace hp::screens

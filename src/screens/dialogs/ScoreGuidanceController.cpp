@@ -7,10 +7,8 @@
 #include "analytics/EventTracker.h"
 #include "app/AppUtil.h"
 #include "app/DebugLogger.h"
-#include "platform/async/Lifetime.h"
 #include "platform/async/MainLoop.h"
 #include "platform/async/Spawn.h"
-#include "platform/tween/Ease.h"
 #include "platform/ui/Theme.h"
 #include "screens/dialogs/DialogFrame.h"
 #include "screens/shell/Layout.h"
@@ -38,7 +36,9 @@ constexpr gfx::Color kStarLit{theme::kAccent.r, theme::kAccent.g, theme::kAccent
 }  // namespace
 
 ScoreGuidanceController::ScoreGuidanceController(ui::Node& node, ScreenContext& context, Parts parts)
-    : UIBaseController(node), groupWindow(parts.groupWindow), rectWindow(parts.rectWindow.Handle()), _context(context) {
+    : UIBaseController(node),
+      _context(context),
+      _pop(node, parts.groupWindow, parts.rectWindow, context.Tweens, kPopSeconds) {
     for (int k = 0; k < kStars; ++k) {
         parts.buttonStars[k]->AddOnClick([this, k] { OnClickStar(k + 1); });
         imageStars[k] = ui::Handle<ui::Text>(*parts.imageStars[k]);
@@ -94,44 +94,22 @@ void ScoreGuidanceController::Register(ui::PageResources& pages, ScreenContext& 
 }
 
 async::Task<void> ScoreGuidanceController::Show(Callbacks callback) {
-    ui::Node& page = GetNode();
-    ui::CanvasGroup* group = groupWindow.Get();
-    ui::Node* window = rectWindow.Get();
-    if (page.ActiveSelf() || !group || !window) co_return;
-    co_await async::OwnedBy(Lifetime());
-    if (!callback.empty()) callbackSuccess = std::move(callback[0]);
-    group->SetAlpha(0);
-    window->LocalScale = {kHiddenScale, kHiddenScale};
-    page.SetActive(true);
-    tween::TweenManager& tweens = _context.Tweens;
-    auto appear = tweens.CreateSequence()
-                      .Append(motion::Fade(tweens, *group, 1, kShowSeconds))
-                      .Join(motion::ScaleTo(tweens, *window, 1, kShowSeconds).SetEase(tween::Ease::OutQuart));
-    co_await motion::Finished(appear);
-    pageShowed = true;
+    co_await _pop.Show([&] {
+        if (!callback.empty()) callbackSuccess = std::move(callback[0]);
+    });
 }
 
 async::Task<void> ScoreGuidanceController::Hide(std::function<void()> callback) {
-    ui::Node& page = GetNode();
-    ui::CanvasGroup* group = groupWindow.Get();
-    ui::Node* window = rectWindow.Get();
-    if (!page.ActiveSelf() || pageHiding || !pageShowed || !group || !window) co_return;
-    co_await async::OwnedBy(Lifetime());
-    pageHiding = true;
-    analytics::EventTracker::ShowScoreGuidance(isStarClicked ? "click" : "later", goStore ? "yes" : "no", score,
-                                               "score_guide");
-    if (callback) callback();
-    tween::TweenManager& tweens = _context.Tweens;
-    auto disappear = tweens.CreateSequence()
-                         .Append(motion::Fade(tweens, *group, 0, kHideSeconds))
-                         .Join(motion::ScaleTo(tweens, *window, kHiddenScale, kHideSeconds));
-    co_await motion::Finished(disappear);
-    page.Destroy();
+    co_await _pop.Hide([this, &callback] {
+        analytics::EventTracker::ShowScoreGuidance(isStarClicked ? "click" : "later", goStore ? "yes" : "no", score,
+                                                   "score_guide");
+        if (callback) callback();
+    });
 }
 
 void ScoreGuidanceController::OnClickStar(std::int32_t index) {
     // Before the prompt is up its hide would do nothing, and the choice would leave it open for good.
-    if (isStarClicked || !pageShowed || pageHiding) return;
+    if (isStarClicked || !_pop.Shown() || _pop.Hiding()) return;
     isStarClicked = true;
     score = index;
     async::Spawn(StarAnimation(index), kLogName);

@@ -17,6 +17,7 @@
 #include "platform/ui/Node.h"
 #include "platform/ui/PageResources.h"
 #include "platform/ui/Text.h"
+#include "screens/dialogs/DialogPop.h"
 #include "screens/shell/ScreenContext.h"
 #include "screens/shell/UIBaseController.h"
 
@@ -25,9 +26,7 @@ namespace hp::screens {
 class ScoreGuidanceController : public UIBaseController {
 public:
     static constexpr int kStars = 5;
-    static constexpr float kHiddenScale = 0.7f;
-    static constexpr float kShowSeconds = 0.3f;
-    static constexpr float kHideSeconds = 0.2f;
+    static constexpr DialogPop::Seconds kPopSeconds{.show = 0.3f, .hide = 0.2f};
     static constexpr float kStarFadeSeconds = 0.2f;
     static constexpr float kStarStaggerSeconds = 0.1f;
 
@@ -57,21 +56,18 @@ public:
     async::Task<void> StarAnimation(std::int32_t index);
     void OnClickClose();
 
-    bool PageShowed() const { return pageShowed; }
+    bool PageShowed() const { return _pop.Shown(); }
     std::int32_t Score() const { return score; }
 
-    ui::Handle<ui::CanvasGroup> groupWindow;
-    ui::NodeHandle rectWindow;
     std::array<ui::Handle<ui::Text>, kStars> imageStars;
     bool isStarClicked = false;
-    bool pageShowed = false;
-    bool pageHiding = false;
     std::int32_t score = 0;
     bool goStore = false;
     std::function<void()> callbackSuccess;
 
 private:
     ScreenContext& _context;
+    DialogPop _pop;
 };
 
 }  // namespace hp::screens
