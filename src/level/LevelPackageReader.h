@@ -14,6 +14,7 @@
 
 #include "level/Color32.h"
 #include "level/LevelDetailParser.h"
+#include "platform/fs/AtomicFile.h"
 
 namespace hp::level {
 
@@ -22,9 +23,10 @@ struct ReadLevelRegions {
     std::string Error;  // why there are none: no file, not JSON, not the metadata's form
 };
 
-// Pixel memory mapped whole and populated in one call, instead of a page fault per page as the decoder
-// first writes it (faults that decoders running side by side also contend on); given back to the system
-// when dropped. Empty when the memory cannot be had. Move-only; any thread.
+// Pixel memory mapped on its own, in huge pages where the system grants them, so that the decoder's first
+// writes fault in a few 2 MiB pages instead of a page per 4 KiB (faults that decoders running side by side
+// also contend on); given back to the system when dropped. Empty when the memory cannot be had. Move-only;
+// any thread.
 class PixelBuffer {
 public:
     PixelBuffer() = default;
@@ -48,10 +50,13 @@ struct DecodedLevelPicture {
     std::string Error;  // empty when decoded
     int Width = 0;
     int Height = 0;
-    PixelBuffer Rgba;                   // Width * Height * 4 bytes, bottom row first
-    std::vector<std::uint16_t> Rgb565;  // instead of Rgba when asked for, bottom row first
+    PixelBuffer Rgba;    // Width * Height * 4 bytes, bottom row first
+    PixelBuffer Rgb565;  // instead of Rgba when asked for: Width * Height 16-bit values, bottom row first
 
     std::span<const std::uint8_t> Pixels() const { return {Rgba.Data(), Rgba.Size()}; }
+    std::span<const std::uint16_t> Rgb565Pixels() const {
+        return {reinterpret_cast<const std::uint16_t*>(Rgb565.Data()), Rgb565.Size() / 2};
+    }
 };
 
 struct DecodedLevelStencil {
@@ -61,10 +66,15 @@ struct DecodedLevelStencil {
     std::vector<Color32> Pixels;  // bottom row first
 };
 
-ReadLevelRegions ReadLevelRegionsFile(const std::string& path);
-// With `packRgb565` the pixels come as an RGB565 target stores them, so the main thread uploads half the
-// bytes and converts nothing.
-DecodedLevelPicture DecodeLevelPicture(const std::string& path, bool packRgb565 = false);
-DecodedLevelStencil DecodeLevelStencil(const std::string& path);
+// The file at `path` whole; none, with `error` saying why, when it cannot be read.
+std::optional<fs::Bytes> ReadLevelFile(const std::string& path, std::string& error);
+// Each takes a file's contents already in memory (read from the device, or an entry just out of the
+// package); `path` names the file in the reason of a failure.
+ReadLevelRegions ReadLevelRegionsFrom(std::span<const std::uint8_t> json, const std::string& path);
+// With `packRgb565` the decoder writes the pixels as an RGB565 target stores them, so the main thread uploads
+// half the bytes and converts nothing, and no RGBA copy is ever made.
+DecodedLevelPicture DecodeLevelPicture(std::span<const std::uint8_t> webp, const std::string& path,
+                                       bool packRgb565 = false);
+DecodedLevelStencil DecodeLevelStencil(std::span<const std::uint8_t> webp, const std::string& path);
 
 }  // namespace hp::level
