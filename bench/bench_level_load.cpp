@@ -3,7 +3,7 @@
 // the offscreen GL context, the main loop running frames unpaced — for levels of about 2000 and 10000
 // regions, next to the serial floor measured in the same run: one core extracting the archive with libzip,
 // decoding the three images with libwebp and parsing the metadata, one after another. Target: ratio ≤ 0.6.
-// stretch ≤ 0.6. Also prints the peak resident memory during a load.
+// Also prints the peak resident memory during a load, next to the resident memory before it.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <webp/encode.h>
@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "SerialLoadFloor.h"
 #include "app/AppModel.h"
 #include "app/ConfigModel.h"
 #include "app/MainBus.h"
@@ -32,9 +33,9 @@
 #include "level/GamingModel.h"
 #include "level/GamingSystem.h"
 #include "level/LevelDetailParser.h"
+#include "platform/PictureAllocator.h"
 #include "platform/async/MainLoop.h"
 #include "platform/gfx/GlContext.h"
-#include "SerialLoadFloor.h"
 #include "support/BusRig.h"
 #include "support/Ratio.h"
 #include "support/ResidentMemory.h"
@@ -247,7 +248,12 @@ public:
         hp::async::MainLoop& loop = _rig->Loop();
         const auto started = std::chrono::steady_clock::now();
         _gaming->LoadLevelAlways(level);
-        while (_model->LoadStatus == hp::level::LevelLoadStatus::Loading) loop.RunFrame();
+        // Frames come at once while a step waits for one; otherwise the main thread waits for the workers
+        // instead of taking a core from them, as the game's own frame loop does.
+        while (_model->LoadStatus == hp::level::LevelLoadStatus::Loading) {
+            loop.RunFrame();
+            if (!loop.HasFrameWaiters()) loop.WaitForPost(std::chrono::milliseconds(1));
+        }
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
         if (_model->LoadStatus != hp::level::LevelLoadStatus::Completed) Die("the load did not complete");
         if (_model->LevelAreas.Size() != fixture.regions) Die("the load lost regions");
@@ -319,6 +325,7 @@ BENCHMARK(BM_SerialFloor)->Arg(50)->Arg(114)->Unit(benchmark::kMillisecond)->Min
 }  // namespace
 
 int main(int argc, char** argv) {
+    hp::MapPictureSizedBlocksOnTheirOwn();
     std::vector<hp::bench::Figure> figures;
     for (int cells : kCellCounts) {
         const Fixture& fixture = FixtureOf(cells);
@@ -329,8 +336,10 @@ int main(int argc, char** argv) {
     }
     const int status = hp::bench::RunWithYardsticks(argc, argv, figures);
     for (const auto& [regions, memory] : gMemory)
-        std::printf("memory level load of %s regions: peak resident %.1f MiB during the load (%.1f MiB before)\n",
-                    regions.c_str(), memory.peak, memory.before);
+        std::printf(
+            "bench level load peak resident %s regions: %.1f MiB | yardstick resident before the load: %.1f MiB "
+            "| ratio %.2f\n",
+            regions.c_str(), memory.peak, memory.before, memory.peak / memory.before);
     std::error_code ignored;
     stdfs::remove_all(WorkDir(), ignored);
     return status;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -19,9 +21,9 @@
 #include "level/LevelPackagePaths.h"
 #include "level/MadeLevel.h"
 #include "level/detail/LevelLoadRun.h"
+#include "platform/async/Completion.h"
 #include "platform/async/Spawn.h"
 #include "platform/async/Stopwatch.h"
-#include "platform/async/WhenAll.h"
 #include "platform/codec/ZipArchive.h"
 
 namespace hp::level {
@@ -44,24 +46,75 @@ void RemoveFiles(const std::vector<std::string>& files) {
     }
 }
 
+// Completes its signal on the main thread when it goes, with whether the entry's staging answered at all
+// (it did not when it threw), so that the extraction never waits for a stage that is over.
+class StageSignal {
+public:
+    StageSignal(async::MainLoop& loop, std::shared_ptr<async::Completion<bool>> done)
+        : _loop(loop), _done(std::move(done)) {}
+    StageSignal(const StageSignal&) = delete;
+    StageSignal& operator=(const StageSignal&) = delete;
+    ~StageSignal() {
+        _loop.Post([done = std::move(_done), answered = _answered] { done->Complete(answered); });
+    }
+    void Answered() { _answered = true; }
+
+private:
+    async::MainLoop& _loop;
+    std::shared_ptr<async::Completion<bool>> _done;
+    bool _answered = false;
+};
+
 // Removes what an earlier package left, so that no file of it mixes with the new one's, checks every entry,
-// then extracts them side by side on workers, then puts them in place together.
-async::Task<Result<void, codec::ZipFailure>> ExtractPackage(async::MainLoop& loop,
-                                                            std::shared_ptr<const fs::Bytes> package,
-                                                            std::vector<std::string> stale, std::string directory,
-                                                            std::string password) {
-    auto plan = [package, stale = std::move(stale), directory = std::move(directory), password = std::move(password)] {
+// then extracts them side by side on workers and puts them in place together. An entry that is one of the
+// level's files is handed to `startJob` with its bytes, so that its reading or decoding goes on on the same
+// worker as soon as it is out of the archive, while other entries are still being extracted; the last entry
+// of a name is the one whose file stays, so it is the one handed on.
+async::Task<Result<void, codec::ZipFailure>> ExtractPackage(
+    async::MainLoop& loop, std::shared_ptr<const fs::Bytes> package, std::vector<std::string> stale,
+    std::string directory, std::string password,
+    std::function<bool(const std::string& path, detail::FileSource source)> startJob) {
+    auto plan = [package, stale = std::move(stale), directory, password = std::move(password)] {
         RemoveFiles(stale);
         return std::make_shared<codec::ZipExtraction>(codec::ZipExtraction::Plan(*package, directory, password));
     };
     std::shared_ptr<codec::ZipExtraction> extraction = co_await loop.OnWorker(std::move(plan));
     if (!extraction->Checked().Ok()) co_return extraction->Checked();
-    std::vector<async::Task<Result<void, codec::ZipFailure>>> stages;
+    std::map<std::string, std::size_t> lastOfName;
+    for (std::size_t i = 0; i < extraction->EntryCount(); ++i) lastOfName[extraction->EntryTarget(i)] = i;
+
+    std::vector<std::shared_ptr<async::Completion<bool>>> stages;
     for (std::size_t i = 0; i < extraction->EntryCount(); ++i) {
-        auto stage = [extraction, i] { return extraction->StageEntry(i); };
-        stages.push_back(loop.OnWorker(std::move(stage)));
+        auto done = std::make_shared<async::Completion<bool>>();
+        stages.push_back(done);
+        const std::string target = extraction->EntryTarget(i);
+        if (!target.empty() && lastOfName[target] == i) {
+            // The extraction goes with its last stage, not with the decode that follows: what it staged and
+            // did not commit is removed as soon as the extraction is over.
+            auto keep = [&loop, extraction, package, i, done]() mutable -> Result<fs::Bytes> {
+                StageSignal signal(loop, done);
+                Result<fs::Bytes, codec::ZipFailure> bytes = extraction->StageEntryKeepingBytes(i);
+                extraction.reset();
+                package.reset();
+                signal.Answered();
+                if (!bytes) return Error{bytes.ErrorText()};
+                return std::move(bytes).Value();
+            };
+            if (startJob(directory + target, std::move(keep))) continue;
+        }
+        auto stage = [&loop, extraction, package, i, done] {
+            StageSignal signal(loop, done);
+            (void)extraction->StageEntry(i);
+            signal.Answered();
+        };
+        async::Spawn(loop.OnWorker(std::move(stage)), "LevelLoader.StageEntry");
     }
-    co_await async::WhenAll(std::move(stages));
+    bool answered = true;
+    for (const auto& done : stages) {
+        const bool stageAnswered = co_await *done;
+        answered = answered && stageAnswered;
+    }
+    if (!answered) co_return codec::ZipFailure{codec::ZipError::WriteFailed, "an entry could not be extracted"};
     auto commit = [extraction, package] { return extraction->Commit(); };
     co_return co_await loop.OnWorker(std::move(commit));
 }
@@ -167,6 +220,9 @@ async::Task<void> LevelLoader::LoadLevel(std::shared_ptr<LevelData> levelData) {
         _debugLogger.LogWarning("Loading Abort!");
         co_return;
     }
+    // The files of a package on the device are read and decoded from here on, while the frame passes.
+    if (!run.prefetch) run.prefetch.emplace(paths.Details, paths.Outline, paths.Stencil, paths.Colored, PackColored());
+    run.prefetch->StartRest(loop);
 
     _gamingModel.Cancelable = false;
     co_await loop.NextFrame();
@@ -177,8 +233,7 @@ async::Task<void> LevelLoader::LoadLevel(std::shared_ptr<LevelData> levelData) {
 
     ClearLevelMemory(false);
     run.parse.Start();
-    Prefetch prefetch(loop, paths.Details, paths.Outline, paths.Stencil, paths.Colored, PackColored());
-    const bool loaded = co_await RunLoaders(prefetch, &run);
+    const bool loaded = co_await RunLoaders(*run.prefetch, &run);
     if (IsCurrent(&run)) _lastLoadTimes.ParseMilliseconds = run.parse.ElapsedMilliseconds();
     if (!loaded) {
         if (run.refused) co_await RefusePackage(run);
@@ -238,12 +293,17 @@ async::Task<bool> LevelLoader::DownloadAndExtract(Run& run) {
     _debugLogger.Log("level download successful");
 
     run.decompress.Start();
+    run.prefetch.emplace(run.paths.Details, run.paths.Outline, run.paths.Stencil, run.paths.Colored, PackColored());
     Result<void, codec::ZipFailure> unzipped;
     try {
         auto bytes = std::make_shared<const fs::Bytes>(std::move(package).Value());
-        unzipped = co_await ExtractPackage(loop, std::move(bytes),
-                                           LevelPackagePaths::Removable(_configModel.CachePath(), run.ticket->Uuid()),
-                                           run.paths.Directory, _configModel.GetLevelPassword(run.ticket->Uuid()));
+        std::function<bool(const std::string&, detail::FileSource)> startJob =
+            [&loop, &prefetch = *run.prefetch](const std::string& path, detail::FileSource source) {
+                return prefetch.Start(loop, path, std::move(source));
+            };
+        unzipped = co_await ExtractPackage(
+            loop, std::move(bytes), LevelPackagePaths::Removable(_configModel.CachePath(), run.ticket->Uuid()),
+            run.paths.Directory, _configModel.GetLevelPassword(run.ticket->Uuid()), std::move(startJob));
     } catch (const std::exception& error) {
         unzipped = codec::ZipFailure{codec::ZipError::WriteFailed, error.what()};
     }

@@ -1,6 +1,7 @@
 // LevelLoader's steps: the metadata and the three images of an extracted package, each read and decoded on
 // a worker and applied to GamingModel on the main thread, and the release of a level's memory.
 #include <exception>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -58,7 +59,46 @@ async::Task<Result<T>> Outcome(detail::BackgroundJob<Result<T>>& job) {
     }
 }
 
+// The job of one file: its bytes from `source`, then what `use` makes of them.
+template <typename T, typename Use>
+detail::BackgroundJob<Result<T>> StartJob(async::MainLoop& loop, detail::FileSource source, Use use) {
+    return detail::BackgroundJob<Result<T>>::Start(loop, [source = std::move(source), use = std::move(use)]() -> Result<T> {
+        HP_TRY(const fs::Bytes bytes, source());
+        return use(std::span<const std::uint8_t>(bytes));
+    });
+}
+
 }  // namespace
+
+bool LevelLoader::Prefetch::Start(async::MainLoop& loop, const std::string& path, detail::FileSource source) {
+    if (path.empty()) return false;
+    if (path == _details && !regions) {
+        regions = StartJob<LevelRegions>(loop, std::move(source), [path](std::span<const std::uint8_t> json) {
+            return ReadLevelRegionsFrom(json, path);
+        });
+    } else if (path == _outline && !outline) {
+        outline = StartJob<DecodedLevelPicture>(loop, std::move(source), [path](std::span<const std::uint8_t> webp) {
+            return DecodeLevelPicture(webp, path);
+        });
+    } else if (path == _stencil && !stencil) {
+        stencil = StartJob<DecodedLevelStencil>(loop, std::move(source), [path](std::span<const std::uint8_t> webp) {
+            return DecodeLevelStencil(webp, path);
+        });
+    } else if (path == _colored && !colored) {
+        colored = StartJob<DecodedLevelPicture>(loop, std::move(source),
+                                                [path, pack = _packColored](std::span<const std::uint8_t> webp) {
+                                                    return DecodeLevelPicture(webp, path, pack);
+                                                });
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void LevelLoader::Prefetch::StartRest(async::MainLoop& loop) {
+    for (const std::string* path : {&_details, &_outline, &_stencil, &_colored})
+        Start(loop, *path, [path = *path] { return ReadLevelFile(path); });
+}
 
 async::Task<bool> LevelLoader::ApplyRegions(Prefetch& prefetch, Run* run) {
     if (!prefetch.regions) co_return true;
@@ -105,9 +145,9 @@ async::Task<bool> LevelLoader::ApplyColored(Prefetch& prefetch, Run* run) {
     co_await _bus.Services().loop->NextFrame();
     if (!IsCurrent(run)) co_return false;
     const app::RTConfig& config = _configModel.ColorRTConfig;
-    if (!picture.Rgb565.empty()) {
+    if (picture.Rgb565.Size() > 0) {
         auto target = std::make_unique<gfx::RenderTarget>(picture.Width, picture.Height, gfx::TextureFormat::RGB565);
-        target->ColorTexture().SetPixelsRgb565(picture.Rgb565);
+        target->ColorTexture().SetPixelsRgb565(picture.Rgb565Pixels());
         picture = {};
         _gamingModel.TextureColored = std::move(target);
         co_return true;
@@ -152,33 +192,39 @@ async::Task<bool> LevelLoader::RunLoaders(Prefetch& prefetch, Run* run) {
 
 async::Task<bool> LevelLoader::LoadLevelAsync(std::string jsonPath, std::string outlinePath, std::string stencilPath,
                                               std::string coloredPath) {
-    Prefetch prefetch(*_bus.Services().loop, jsonPath, outlinePath, stencilPath, coloredPath, PackColored());
+    Prefetch prefetch(jsonPath, outlinePath, stencilPath, coloredPath, PackColored());
+    prefetch.StartRest(*_bus.Services().loop);
     co_return co_await RunLoaders(prefetch, nullptr);
 }
 
 async::Task<bool> LevelLoader::AsyncParseMeta(std::string filePath) {
-    Prefetch prefetch(*_bus.Services().loop, filePath, {}, {}, {});
+    Prefetch prefetch(filePath, {}, {}, {});
+    prefetch.StartRest(*_bus.Services().loop);
     co_return co_await ApplyRegions(prefetch, nullptr);
 }
 
 async::Task<bool> LevelLoader::LoadOutline(std::string filePath) {
-    Prefetch prefetch(*_bus.Services().loop, {}, filePath, {}, {});
+    Prefetch prefetch({}, filePath, {}, {});
+    prefetch.StartRest(*_bus.Services().loop);
     co_return co_await ApplyOutline(prefetch, nullptr);
 }
 
 async::Task<bool> LevelLoader::LoadStencil(std::string filePath) {
-    Prefetch prefetch(*_bus.Services().loop, {}, {}, filePath, {});
+    Prefetch prefetch({}, {}, filePath, {});
+    prefetch.StartRest(*_bus.Services().loop);
     co_return co_await ApplyStencil(prefetch, nullptr);
 }
 
 async::Task<bool> LevelLoader::LoadColored(std::string filePath) {
-    Prefetch prefetch(*_bus.Services().loop, {}, {}, {}, filePath, PackColored());
+    Prefetch prefetch({}, {}, {}, filePath, PackColored());
+    prefetch.StartRest(*_bus.Services().loop);
     co_return co_await ApplyColored(prefetch, nullptr);
 }
 
 async::Task<std::unique_ptr<gfx::Texture>> LevelLoader::AsyncCreateRTWebp(std::string filePath, bool mipmap) {
     if (filePath.empty()) co_return nullptr;
-    Prefetch prefetch(*_bus.Services().loop, {}, filePath, {}, {});
+    Prefetch prefetch({}, filePath, {}, {});
+    prefetch.StartRest(*_bus.Services().loop);
     Result<DecodedLevelPicture> picture = co_await Outcome(*prefetch.outline);
     if (!picture) {
         FailFile("level image failed: " + picture.ErrorText(), nullptr);

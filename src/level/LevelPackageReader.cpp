@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -15,37 +16,32 @@ namespace hp::level {
 
 namespace {
 
-Result<fs::Bytes> ReadFile(const std::string& path) {
-    auto read = fs::ReadWholeFile(path);
-    if (!read) return Error{path + ": " + read.ErrorText()};
-    if (!*read) return Error{path + " is missing"};
-    return std::move(**read);
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// Asks for huge pages over the whole 2 MiB pages inside the range: a 16 MiB picture then faults in a few
+// times instead of 4096. Where the system has none to give this changes nothing.
+void AdviseHugePages(void* data, std::size_t size) {
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t last = (begin + size) & ~(kHugePage - 1);
+    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
 // Decodes the file's WebP image into the memory `destination` gives.
-Result<void> DecodeInto(const std::string& path, const codec::PixelDestination& destination) {
-    HP_TRY(const fs::Bytes bytes, ReadFile(path));
-    const Result<void> decoded = codec::DecodeWebPInto(bytes, codec::RowOrder::BottomFirst, destination);
+Result<void> DecodeInto(std::span<const std::uint8_t> webp, const std::string& path,
+                        const codec::PixelDestination& destination,
+                        codec::PixelLayout layout = codec::PixelLayout::Rgba8) {
+    const Result<void> decoded = codec::DecodeWebPInto(webp, codec::RowOrder::BottomFirst, destination, layout);
     if (!decoded) return Error{path + ": " + decoded.ErrorText()};
     return {};
-}
-
-// Each channel keeps its top bits, as the copy into an RGB565 target through the GPU keeps them.
-void PackRgb565(DecodedLevelPicture& picture) {
-    const std::span<const std::uint8_t> rgba = picture.Pixels();
-    picture.Rgb565.resize(rgba.size() / 4);
-    for (std::size_t i = 0; i < picture.Rgb565.size(); ++i) {
-        const std::uint8_t* pixel = &rgba[i * 4];
-        picture.Rgb565[i] = static_cast<std::uint16_t>((pixel[0] >> 3) << 11 | (pixel[1] >> 2) << 5 | pixel[2] >> 3);
-    }
-    picture.Rgba = PixelBuffer();
 }
 
 }  // namespace
 
 PixelBuffer::PixelBuffer(std::size_t size) {
-    void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) return;
+    AdviseHugePages(mapped, size);
     _data = static_cast<std::uint8_t*>(mapped);
     _size = size;
 }
@@ -66,10 +62,16 @@ PixelBuffer::~PixelBuffer() {
     if (_data != nullptr) ::munmap(_data, _size);
 }
 
-Result<LevelRegions> ReadLevelRegionsFile(const std::string& path) {
-    HP_TRY(const fs::Bytes bytes, ReadFile(path));
+Result<fs::Bytes> ReadLevelFile(const std::string& path) {
+    auto read = fs::ReadWholeFile(path);
+    if (!read) return Error{path + ": " + read.ErrorText()};
+    if (!*read) return Error{path + " is missing"};
+    return std::move(**read);
+}
+
+Result<LevelRegions> ReadLevelRegionsFrom(std::span<const std::uint8_t> json, const std::string& path) {
     Result<LevelDetail> parsed =
-        ParseLevelDetail(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        ParseLevelDetail(std::string_view(reinterpret_cast<const char*>(json.data()), json.size()));
     if (!parsed) return Error{path + ": " + parsed.ErrorText()};
     Result<LevelRegions> built = BuildLevelRegions(*parsed);
     if (!built) return Error{path + ": " + built.ErrorText()};
@@ -80,32 +82,38 @@ Result<LevelRegions> ReadLevelRegionsFile(const std::string& path) {
     return built;
 }
 
-Result<DecodedLevelPicture> DecodeLevelPicture(const std::string& path, bool packRgb565) {
+Result<DecodedLevelPicture> DecodeLevelPicture(std::span<const std::uint8_t> webp, const std::string& path, bool packRgb565) {
     DecodedLevelPicture picture;
-    auto destination = [&picture](int width, int height) -> std::span<std::uint8_t> {
-        const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-        picture.Rgba = PixelBuffer(size);
-        if (picture.Rgba.Size() != size) return {};
+    PixelBuffer& pixels = packRgb565 ? picture.Rgb565 : picture.Rgba;
+    auto destination = [&picture, &pixels, packRgb565](int width, int height) -> std::span<std::uint8_t> {
+        const std::size_t size =
+            static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * (packRgb565 ? 2 : 4);
+        pixels = PixelBuffer(size);
+        if (pixels.Size() != size) return {};
         picture.Width = width;
         picture.Height = height;
-        return {picture.Rgba.Data(), size};
+        return {pixels.Data(), size};
     };
+    const codec::PixelLayout layout = packRgb565 ? codec::PixelLayout::Rgb565 : codec::PixelLayout::Rgba8;
     // A failed decode keeps no pixels: the picture it wrote into goes with the failure.
-    HP_TRY(DecodeInto(path, destination));
-    if (packRgb565) PackRgb565(picture);
+    HP_TRY(DecodeInto(webp, path, destination, layout));
     return picture;
 }
 
-// The decoder already writes the rows bottom first, so it writes the colour array itself.
-Result<DecodedLevelStencil> DecodeLevelStencil(const std::string& path) {
+// The decoder already writes the rows bottom first, so it writes the colour array itself; only the array's
+// zero-filling comes first, over huge pages.
+Result<DecodedLevelStencil> DecodeLevelStencil(std::span<const std::uint8_t> webp, const std::string& path) {
     DecodedLevelStencil stencil;
     auto destination = [&stencil](int width, int height) -> std::span<std::uint8_t> {
-        stencil.Pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        stencil.Pixels.reserve(count);
+        AdviseHugePages(stencil.Pixels.data(), count * sizeof(Color32));
+        stencil.Pixels.resize(count);
         stencil.Width = width;
         stencil.Height = height;
         return {reinterpret_cast<std::uint8_t*>(stencil.Pixels.data()), stencil.Pixels.size() * sizeof(Color32)};
     };
-    HP_TRY(DecodeInto(path, destination));
+    HP_TRY(DecodeInto(webp, path, destination));
     return stencil;
 }
 

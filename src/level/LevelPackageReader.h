@@ -1,12 +1,13 @@
 // LevelPackageReader: the blocking halves of the level loader — an extracted package's metadata read and made
 // into regions and groups, and its images read and decoded to RGBA rows bottom first, the order textures and
-// the stencil colour array (CanvasSpace.h) keep. A failure is an error that says why (the file's path first),
-// never a crash. Any thread; the loader calls them on workers.
+// the stencil colour array (CanvasSpace.h) keep. Failures come back as a Result with the reason, never as a crash. Any
+// thread; the loader calls them on workers.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,12 +15,14 @@
 #include "level/Color32.h"
 #include "level/LevelDetailParser.h"
 #include "platform/Result.h"
+#include "platform/fs/AtomicFile.h"
 
 namespace hp::level {
 
-// Pixel memory mapped whole and populated in one call, instead of a page fault per page as the decoder
-// first writes it (faults that decoders running side by side also contend on); given back to the system
-// when dropped. Empty when the memory cannot be had. Move-only; any thread.
+// Pixel memory mapped on its own, in huge pages where the system grants them, so that the decoder's first
+// writes fault in a few 2 MiB pages instead of a page per 4 KiB (faults that decoders running side by side
+// also contend on); given back to the system when dropped. Empty when the memory cannot be had. Move-only;
+// any thread.
 class PixelBuffer {
 public:
     PixelBuffer() = default;
@@ -42,10 +45,13 @@ private:
 struct DecodedLevelPicture {
     int Width = 0;
     int Height = 0;
-    PixelBuffer Rgba;                   // Width * Height * 4 bytes, bottom row first
-    std::vector<std::uint16_t> Rgb565;  // instead of Rgba when asked for, bottom row first
+    PixelBuffer Rgba;    // Width * Height * 4 bytes, bottom row first
+    PixelBuffer Rgb565;  // instead of Rgba when asked for: Width * Height 16-bit values, bottom row first
 
     std::span<const std::uint8_t> Pixels() const { return {Rgba.Data(), Rgba.Size()}; }
+    std::span<const std::uint16_t> Rgb565Pixels() const {
+        return {reinterpret_cast<const std::uint16_t*>(Rgb565.Data()), Rgb565.Size() / 2};
+    }
 };
 
 struct DecodedLevelStencil {
@@ -54,11 +60,16 @@ struct DecodedLevelStencil {
     std::vector<Color32> Pixels;  // bottom row first
 };
 
-// Fails when the file is missing, is not JSON, is not the metadata's form or gives no region to paint.
-Result<LevelRegions> ReadLevelRegionsFile(const std::string& path);
-// With `packRgb565` the pixels come as an RGB565 target stores them, so the main thread uploads half the
-// bytes and converts nothing.
-Result<DecodedLevelPicture> DecodeLevelPicture(const std::string& path, bool packRgb565 = false);
-Result<DecodedLevelStencil> DecodeLevelStencil(const std::string& path);
+// The file at `path` whole; fails, saying why, when it is missing or cannot be read.
+Result<fs::Bytes> ReadLevelFile(const std::string& path);
+// Each takes a file's contents already in memory (read from the device, or an entry just out of the
+// package); `path` names the file in the reason of a failure. The metadata fails when it is not JSON, is not
+// the metadata's form or gives no region to paint.
+Result<LevelRegions> ReadLevelRegionsFrom(std::span<const std::uint8_t> json, const std::string& path);
+// With `packRgb565` the decoder writes the pixels as an RGB565 target stores them, so the main thread uploads
+// half the bytes and converts nothing, and no RGBA copy is ever made.
+Result<DecodedLevelPicture> DecodeLevelPicture(std::span<const std::uint8_t> webp, const std::string& path,
+                                               bool packRgb565 = false);
+Result<DecodedLevelStencil> DecodeLevelStencil(std::span<const std::uint8_t> webp, const std::string& path);
 
 }  // namespace hp::level

@@ -274,6 +274,33 @@ TEST_F(GamingSystemTest, BrokenPackagesEndFileFailedAndWriteNothingOutsideTheLev
     EXPECT_TRUE(stdfs::is_empty(LevelDirectory("T21"))) << "the refused archive left nothing in its directory";
 }
 
+// A picture is decoded from its entry as the entry comes out of the package. Of two entries that land on one
+// file ("./U_origin" and "U_origin"), the level gets the one whose file stays: the later.
+TEST_F(GamingSystemTest, OfTwoEntriesForOneFileTheLevelGetsTheOneThatStays) {
+    const struct {
+        const char* what;
+        bool damagedFirst;
+        Status ends;
+    } cases[] = {
+        {"the damaged entry first", true, Status::Completed},
+        {"the damaged entry last", false, Status::FileFailed},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string uuid = "T6" + std::to_string(n++);
+        const LevelFiles files = MakeLevelFiles(uuid, false);
+        std::vector<std::pair<std::string, Bytes>> entries(files.entries.begin(), files.entries.end());
+        const auto outline =
+            std::ranges::find(entries, uuid + "_origin", [](const auto& entry) { return entry.first; });
+        ASSERT_NE(outline, entries.end());
+        entries.insert(c.damagedFirst ? outline : outline + 1, {"./" + uuid + "_origin", Bytes(500, 0x5a)});
+        const stdfs::path package = PackRaw(entries, Scratch(uuid) / "twice.zip", config->GetLevelPassword(uuid));
+        EXPECT_EQ(RunLoad(MakeLevelData(uuid, FileUrl(package), false)).statuses, (Statuses{Status::Loading, c.ends}));
+        gaming->ClearLevelMemory(true);
+    }
+}
+
 TEST_F(GamingSystemTest, APackageThatFailsToOpenIsRemovedAndDownloadedAgainAtTheNextAttempt) {
     struct Case {
         const char* what;

@@ -205,6 +205,9 @@ int LoadLevelPackage(ToolContext& context, const std::vector<std::string>& argum
     const auto started = std::chrono::steady_clock::now();
     const level::LevelLoadStatus status = session->Load([&loop] {
         loop.RunFrame();
+        // Frames come at once while a step waits for one; otherwise the main thread waits for the workers
+        // instead of taking a core from them, as the game's own frame loop does.
+        if (!loop.HasFrameWaiters()) loop.WaitForPost(std::chrono::milliseconds(1));
         return true;
     });
     const std::chrono::duration<double, std::milli> total = std::chrono::steady_clock::now() - started;

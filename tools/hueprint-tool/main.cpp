@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ToolCommand.h"
+#include "platform/PictureAllocator.h"
 #include "platform/fs/ExecutableDirectory.h"
 
 namespace hp::tool {
@@ -44,6 +45,8 @@ int PrintUsage(const std::vector<CommandGroup>& groups) {
 
 int main(int argc, char** argv) {
     using namespace hp::tool;
+    // The levels it loads and paints take memory as they do in the game.
+    hp::MapPictureSizedBlocksOnTheirOwn();
     const std::vector<CommandGroup> groups{GalleryCommands(), LevelCommands(), PaintCommands()};
 
     std::optional<std::string> config;

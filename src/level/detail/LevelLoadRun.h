@@ -3,6 +3,7 @@
 // hand their results back through the main loop).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,8 +16,46 @@
 #include "platform/async/Clock.h"
 #include "platform/async/MainLoop.h"
 #include "platform/async/Stopwatch.h"
+#include "platform/fs/AtomicFile.h"
 
 namespace hp::level {
+
+namespace detail {
+// Where a job of the prefetch gets its file's bytes, on its worker, or why it cannot.
+using FileSource = std::function<Result<fs::Bytes>()>;
+}  // namespace detail
+
+// The jobs that read and decode a level's files ahead of the steps that use them, each on a worker of its
+// own: started entry by entry while the package is being extracted, or from the files already on the
+// device. A file with an empty path has no job.
+class LevelLoader::Prefetch {
+public:
+    Prefetch(std::string detailsPath, std::string outlinePath, std::string stencilPath, std::string coloredPath,
+             bool packColored = false)
+        : _details(std::move(detailsPath)),
+          _outline(std::move(outlinePath)),
+          _stencil(std::move(stencilPath)),
+          _colored(std::move(coloredPath)),
+          _packColored(packColored) {}
+
+    // Starts the job of the level's file at `path` on the bytes `source` gives; false when `path` is none of
+    // the level's files, or its job has started already.
+    bool Start(async::MainLoop& loop, const std::string& path, detail::FileSource source);
+    // Starts every job that has not started yet on its file as it is on the device.
+    void StartRest(async::MainLoop& loop);
+
+    std::optional<detail::BackgroundJob<Result<LevelRegions>>> regions;
+    std::optional<detail::BackgroundJob<Result<DecodedLevelPicture>>> outline;
+    std::optional<detail::BackgroundJob<Result<DecodedLevelStencil>>> stencil;
+    std::optional<detail::BackgroundJob<Result<DecodedLevelPicture>>> colored;
+
+private:
+    std::string _details;
+    std::string _outline;
+    std::string _stencil;
+    std::string _colored;
+    bool _packColored = false;
+};
 
 struct LevelLoader::Run {
     Run(const async::Clock& clock, std::shared_ptr<LevelLoadTicket> ticket)
@@ -30,33 +69,7 @@ struct LevelLoader::Run {
     async::Stopwatch download;
     async::Stopwatch decompress;
     async::Stopwatch parse;
-};
-
-// Starts reading and decoding every file with a path at once, each on its own worker; an empty path
-// starts nothing.
-class LevelLoader::Prefetch {
-public:
-    Prefetch(async::MainLoop& loop, const std::string& detailsPath, const std::string& outlinePath,
-             const std::string& stencilPath, const std::string& coloredPath, bool packColored = false) {
-        using detail::BackgroundJob;
-        if (!detailsPath.empty())
-            regions = BackgroundJob<Result<LevelRegions>>::Start(
-                loop, [detailsPath] { return ReadLevelRegionsFile(detailsPath); });
-        if (!outlinePath.empty())
-            outline = BackgroundJob<Result<DecodedLevelPicture>>::Start(
-                loop, [outlinePath] { return DecodeLevelPicture(outlinePath); });
-        if (!stencilPath.empty())
-            stencil = BackgroundJob<Result<DecodedLevelStencil>>::Start(
-                loop, [stencilPath] { return DecodeLevelStencil(stencilPath); });
-        if (!coloredPath.empty())
-            colored = BackgroundJob<Result<DecodedLevelPicture>>::Start(
-                loop, [coloredPath, packColored] { return DecodeLevelPicture(coloredPath, packColored); });
-    }
-
-    std::optional<detail::BackgroundJob<Result<LevelRegions>>> regions;
-    std::optional<detail::BackgroundJob<Result<DecodedLevelPicture>>> outline;
-    std::optional<detail::BackgroundJob<Result<DecodedLevelStencil>>> stencil;
-    std::optional<detail::BackgroundJob<Result<DecodedLevelPicture>>> colored;
+    std::optional<Prefetch> prefetch;  // from the extraction on, or from the file check
 };
 
 }  // namespace hp::level

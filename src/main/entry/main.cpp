@@ -14,7 +14,6 @@
 // bottom left, or insets such as "top=100,bottom=34". --headless draws offscreen, with no visible window.
 
 #include <SDL.h>
-#include <malloc.h>
 
 #include <chrono>
 #include <cstdio>
@@ -31,6 +30,7 @@
 #include "main/AutomationSession.h"
 #include "main/GameScenes.h"
 #include "main/LanguageSetting.h"
+#include "platform/PictureAllocator.h"
 #include "platform/Result.h"
 #include "platform/app/Application.h"
 #include "platform/async/Clock.h"
@@ -158,9 +158,7 @@ hp::application::ApplicationOptions WindowOptions(const Options& options, const 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Decoded level images are 16 MiB buffers freed on worker threads; glibc keeps such blocks at the top of
-    // each worker's heap for good unless they are mapped on their own.
-    mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+    hp::MapPictureSizedBlocksOnTheirOwn();
     auto options = ParseOptions(argc, argv);
     if (!options) {
         PrintUsage();

@@ -17,6 +17,9 @@ namespace hp::application {
 
 namespace {
 
+// A frame the driver has not drawn in this long is left to finish on its own.
+constexpr GLuint64 kFrameWaitLimit = 1000ull * 1000 * 1000;
+
 Application* current = nullptr;
 
 // The longest idle wait: state that something polls once a frame without a post or an event to announce it
@@ -80,6 +83,7 @@ Application::Application(gfx::GlContext context, async::MainLoop& loop, const Ap
 }
 
 Application::~Application() {
+    if (_previousFrame != nullptr) glDeleteSync(static_cast<GLsync>(_previousFrame));
     _loop.SetPostSignal({});
     current = nullptr;
 }
@@ -271,6 +275,14 @@ void Application::Render() {
     HP_GL_CHECK();
     if (_renderHook) Guarded("render hook", _renderHook);
     _context.SwapBuffers();
+    // The frame before this one has been drawn before the next begins: a driver that draws on its own
+    // threads (llvmpipe) otherwise lets the frames it has not drawn yet pile up, each holding the memory of
+    // its commands.
+    if (_previousFrame != nullptr) {
+        glClientWaitSync(static_cast<GLsync>(_previousFrame), GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitLimit);
+        glDeleteSync(static_cast<GLsync>(_previousFrame));
+    }
+    _previousFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 }  // namespace hp::application

@@ -162,6 +162,7 @@ private:
     bool _lastFrameDrawn = false;
     std::uint64_t _frames = 0;
     std::uint64_t _framesDrawn = 0;
+    void* _previousFrame = nullptr;  // the GL fence after the last frame drawn
 };
 
 }  // namespace hp::application

@@ -31,12 +31,17 @@ struct Image {
 
 // Decoders answer the image, or why there is none ("truncated WebP data", "image 5000 x 5000 exceeds 4096 x 4096").
 Result<Image> DecodeWebP(std::span<const std::uint8_t> data, RowOrder rowOrder = RowOrder::TopFirst);
-// Where a decoder may write an image of the size its header claims: exactly `width * height * 4` bytes that
-// stay valid until the decoder returns. Answering an empty span refuses the image.
+// How DecodeWebPInto lays out each pixel: 8-bit RGBA, or RGB565 as one native 16-bit value with red in the
+// top bits (as an RGB565 texture takes it), each channel the top bits of its 8-bit value.
+enum class PixelLayout { Rgba8, Rgb565 };
+// Where a decoder may write an image of the size its header claims: exactly `width * height` pixels of the
+// layout asked for (4 or 2 bytes each) that stay valid until the decoder returns. Answering an empty span
+// refuses the image.
 using PixelDestination = std::function<std::span<std::uint8_t>(int width, int height)>;
 // DecodeWebP into memory the caller owns, so a decoder that reuses or shapes its buffers pays for no copy
 // and no zero-filling.
-Result<void> DecodeWebPInto(std::span<const std::uint8_t> data, RowOrder rowOrder, const PixelDestination& destination);
+Result<void> DecodeWebPInto(std::span<const std::uint8_t> data, RowOrder rowOrder, const PixelDestination& destination,
+                            PixelLayout layout = PixelLayout::Rgba8);
 Result<Image> DecodePng(std::span<const std::uint8_t> data, RowOrder rowOrder = RowOrder::TopFirst);
 Result<Image> DecodeJpeg(std::span<const std::uint8_t> data, RowOrder rowOrder = RowOrder::TopFirst);
 // Picks the decoder by the data's signature (WebP, PNG or JPEG).

@@ -1,5 +1,7 @@
 #include <webp/decode.h>
 
+#include <bit>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -31,9 +33,22 @@ std::string CheckedSize(int width, int height) {
     return detail::NewImage(width, height, RowOrder::TopFirst).ErrorText();
 }
 
+// libwebp writes RGB565 red byte first; a 16-bit value keeps red in its top bits.
+void NativeRgb565(std::span<std::uint8_t> pixels) {
+    if constexpr (std::endian::native == std::endian::little) {
+        for (std::size_t i = 0; i + 1 < pixels.size(); i += 2) {
+            std::uint16_t value;
+            std::memcpy(&value, &pixels[i], 2);
+            value = __builtin_bswap16(value);
+            std::memcpy(&pixels[i], &value, 2);
+        }
+    }
+}
+
 }  // namespace
 
-Result<void> DecodeWebPInto(std::span<const std::uint8_t> data, RowOrder rowOrder, const PixelDestination& destination) {
+Result<void> DecodeWebPInto(std::span<const std::uint8_t> data, RowOrder rowOrder, const PixelDestination& destination,
+                            PixelLayout layout) {
     if (data.empty()) return Error{"empty WebP data"};
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config)) return Error{"libwebp does not match its headers"};
@@ -43,22 +58,24 @@ Result<void> DecodeWebPInto(std::span<const std::uint8_t> data, RowOrder rowOrde
     const int width = config.input.width;
     const int height = config.input.height;
     if (std::string refused = CheckedSize(width, height); !refused.empty()) return Error{std::move(refused)};
+    const int pixelBytes = layout == PixelLayout::Rgb565 ? 2 : 4;
     const std::span<std::uint8_t> pixels = destination(width, height);
-    if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+    if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * pixelBytes)
         return Error{"no memory for an image of " + std::to_string(width) + " x " + std::to_string(height)};
 
     // The decoder writes straight into the pixels; flipping only walks the rows from the other end. Lossy
     // pictures filter on a second thread while the first decodes the next rows.
     config.options.flip = rowOrder == RowOrder::BottomFirst;
     config.options.use_threads = 1;
-    config.output.colorspace = MODE_RGBA;
+    config.output.colorspace = layout == PixelLayout::Rgb565 ? MODE_RGB_565 : MODE_RGBA;
     config.output.is_external_memory = 1;
     config.output.u.RGBA.rgba = pixels.data();
-    config.output.u.RGBA.stride = width * 4;
+    config.output.u.RGBA.stride = width * pixelBytes;
     config.output.u.RGBA.size = pixels.size();
     status = WebPDecode(data.data(), data.size(), &config);
     WebPFreeDecBuffer(&config.output);
     if (status != VP8_STATUS_OK) return Error{StatusText(status)};
+    if (layout == PixelLayout::Rgb565) NativeRgb565(pixels);
     return {};
 }
 

@@ -305,9 +305,12 @@ struct ZipExtraction::State {
                           "entry \"" + entry.name + "\" fails its authentication: damaged, or the password is wrong"};
     }
 
-    Result<void, ZipFailure> CopyEntry(zip_t* archive, Entry& entry, int target) const {
+    // Copies the entry into `target`, and into `kept` as well when there is one.
+    Result<void, ZipFailure> CopyEntry(zip_t* archive, Entry& entry, int target,
+                                       std::vector<std::uint8_t>* kept) const {
         std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(archive, entry.index, 0));
         if (!file) return ReadFailure(entry, zip_error_code_zip(zip_get_error(archive)));
+        if (kept != nullptr) kept->reserve(static_cast<std::size_t>(entry.size));
         std::vector<std::uint8_t> chunk(kChunkBytes);
         std::uint64_t copied = 0;
         for (;;) {
@@ -326,12 +329,13 @@ struct ZipExtraction::State {
             if (!WriteAll(target, chunk.data(), static_cast<std::size_t>(read)))
                 return ZipFailure{ZipError::WriteFailed,
                                   "cannot write entry \"" + entry.name + "\": " + SystemText(errno)};
+            if (kept != nullptr) kept->insert(kept->end(), chunk.data(), chunk.data() + read);
         }
         if (copied != entry.size) return ZipFailure{ZipError::Damaged, "entry \"" + entry.name + "\" ends early"};
         return {};
     }
 
-    Result<void, ZipFailure> Stage(Entry& entry) const {
+    Result<void, ZipFailure> Stage(Entry& entry, std::vector<std::uint8_t>* kept) const {
         int code = 0;
         ArchiveHandle archive = Open(ZIP_RDONLY, code);
         if (!archive) return ZipFailure{ZipError::NotAnArchive, "cannot reopen the archive: " + LibzipText(code)};
@@ -347,7 +351,7 @@ struct ZipExtraction::State {
         if (!target.Valid())
             return ZipFailure{ZipError::WriteFailed,
                               "cannot create a file for entry \"" + entry.name + "\": " + SystemText(errno)};
-        Result<void, ZipFailure> copied = CopyEntry(archive.get(), entry, target.Get());
+        Result<void, ZipFailure> copied = CopyEntry(archive.get(), entry, target.Get(), kept);
         if (!target.Close() && copied.Ok())
             copied =
                 ZipFailure{ZipError::WriteFailed, "cannot write entry \"" + entry.name + "\": " + SystemText(errno)};
@@ -395,13 +399,30 @@ const Result<void, ZipFailure>& ZipExtraction::Checked() const { return _state->
 
 std::size_t ZipExtraction::EntryCount() const { return _state->entries.size(); }
 
-Result<void, ZipFailure> ZipExtraction::StageEntry(std::size_t index) {
+std::string ZipExtraction::EntryTarget(std::size_t index) const {
+    HP_ASSERT(index < _state->entries.size(), "EntryTarget index out of range; ask for 0 .. EntryCount() - 1");
+    const EntryPath& path = _state->entries[index].path;
+    if (path.leaf.empty()) return {};
+    std::string target;
+    for (const std::string& directory : path.directories) target += directory + "/";
+    return target + path.leaf;
+}
+
+Result<void, ZipFailure> ZipExtraction::StageOnce(std::size_t index, std::vector<std::uint8_t>* kept) {
     if (!_state->checked.Ok()) return _state->checked;
     HP_ASSERT(index < _state->entries.size(), "StageEntry index out of range; stage 0 .. EntryCount() - 1");
     State::Entry& entry = _state->entries[index];
     HP_ASSERT(!entry.staged.has_value(), "an entry is staged once; call StageEntry once per index");
-    entry.staged = _state->Stage(entry);
+    entry.staged = _state->Stage(entry, kept);
     return *entry.staged;
+}
+
+Result<void, ZipFailure> ZipExtraction::StageEntry(std::size_t index) { return StageOnce(index, nullptr); }
+
+Result<std::vector<std::uint8_t>, ZipFailure> ZipExtraction::StageEntryKeepingBytes(std::size_t index) {
+    std::vector<std::uint8_t> kept;
+    if (Result<void, ZipFailure> staged = StageOnce(index, &kept); !staged.Ok()) return std::move(staged).Error();
+    return kept;
 }
 
 Result<void, ZipFailure> ZipExtraction::Commit() {

@@ -18,6 +18,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/Result.h"
 
@@ -60,9 +61,14 @@ public:
     // The verdict of the checks; staging and committing a refused plan do nothing and answer it again.
     const Result<void, ZipFailure>& Checked() const;
     std::size_t EntryCount() const;
+    // Where entry `index` goes, relative to the directory, its steps joined by "/" ("art/a.webp"); empty for
+    // a directory entry.
+    std::string EntryTarget(std::size_t index) const;
     // Reads entry `index` whole into a temporary file in its target's directory (a directory entry only
     // creates the directory).
     Result<void, ZipFailure> StageEntry(std::size_t index);
+    // StageEntry, answering the entry's bytes too, so that a caller can use them before Commit.
+    Result<std::vector<std::uint8_t>, ZipFailure> StageEntryKeepingBytes(std::size_t index);
     // When every entry was staged: renames them into place in archive order, replacing files of the same
     // names; otherwise removes the staged files. Answers the first failure of the plan or of any stage.
     Result<void, ZipFailure> Commit();
@@ -70,6 +76,7 @@ public:
 private:
     struct State;
     explicit ZipExtraction(std::unique_ptr<State> state);
+    Result<void, ZipFailure> StageOnce(std::size_t index, std::vector<std::uint8_t>* kept);
     std::unique_ptr<State> _state;
 };
 

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <random>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "CodecFixtures.h"
 #include "platform/codec/Image.h"
@@ -119,6 +122,59 @@ TEST(WebP, RowOrderIsTheOneAskedFor) {
         EXPECT_EQ(firstInBuffer, order == RowOrder::TopFirst ? topLeft : bottomLeft);
         EXPECT_EQ(lastInBuffer, order == RowOrder::TopFirst ? bottomRight : topRight);
     }
+}
+
+// RGB565 straight from the decoder must hold what packing its RGBA gives: each channel's top bits in one
+// native 16-bit value, red highest, rows in the order asked for.
+TEST(WebP, Rgb565HoldsTheTopBitsOfTheRgbaDecodeInEachValue) {
+    REQUIRE_CWEBP();
+    const Image outline = test::MakeImage(67, 41, [](int x, int y) {
+        return Pixel{static_cast<std::uint8_t>(x * 3), static_cast<std::uint8_t>(y * 6), 200,
+                     static_cast<std::uint8_t>((x + y) % 5 == 0 ? 0 : 255)};
+    });
+    const struct {
+        const char* name;
+        Image source;
+        const char* options;
+    } cases[] = {
+        {"lossy", test::MakePicture(67, 41), "-q 80"},
+        {"lossy with alpha", outline, "-q 80"},
+        {"lossless", MakeStencil(67, 41), "-lossless -exact"},
+    };
+    for (const auto& c : cases) {
+        auto webp = test::Cwebp(c.source, c.options);
+        ASSERT_TRUE(webp) << c.name;
+        for (RowOrder order : {RowOrder::TopFirst, RowOrder::BottomFirst}) {
+            SCOPED_TRACE(std::string(c.name) + (order == RowOrder::TopFirst ? ", top first" : ", bottom first"));
+            auto rgba = DecodeWebP(*webp, order);
+            ASSERT_TRUE(rgba) << rgba.ErrorText();
+            std::vector<std::uint16_t> packed(rgba.Value().rgba.size() / 4);
+            auto destination = [&](int width, int height) -> std::span<std::uint8_t> {
+                EXPECT_EQ(static_cast<std::size_t>(width) * height, packed.size());
+                return {reinterpret_cast<std::uint8_t*>(packed.data()), packed.size() * 2};
+            };
+            const Result<void> decoded = DecodeWebPInto(*webp, order, destination, PixelLayout::Rgb565);
+            ASSERT_TRUE(decoded) << decoded.ErrorText();
+            int mismatches = 0;
+            for (std::size_t i = 0; i < packed.size(); ++i) {
+                const std::uint8_t* pixel = &rgba.Value().rgba[i * 4];
+                const auto expected =
+                    static_cast<std::uint16_t>((pixel[0] >> 3) << 11 | (pixel[1] >> 2) << 5 | pixel[2] >> 3);
+                if (packed[i] != expected) ++mismatches;
+            }
+            EXPECT_EQ(mismatches, 0);
+        }
+    }
+}
+
+TEST(WebP, Rgb565AsksForTwoBytesAPixel) {
+    REQUIRE_CWEBP();
+    auto webp = test::Cwebp(test::MakePicture(8, 8), "-q 80");
+    ASSERT_TRUE(webp);
+    std::vector<std::uint8_t> rgbaSized(8 * 8 * 4);
+    auto destination = [&](int, int) -> std::span<std::uint8_t> { return rgbaSized; };
+    EXPECT_FALSE(DecodeWebPInto(*webp, RowOrder::TopFirst, destination, PixelLayout::Rgb565))
+        << "a buffer of RGBA size is not an RGB565 image's";
 }
 
 TEST(WebP, AnimatedImagesAreRefusedByName) {

@@ -318,5 +318,38 @@ TEST_F(ZipArchiveTest, EntriesStagedOnSeveralThreadsCommitTogether) {
     EXPECT_EQ(FilesBelow(Level()), std::set<std::string>{});
 }
 
+// A caller may use an entry's bytes before the commit puts its file in place: they are the file's, and the
+// target says which file that will be.
+TEST_F(ZipArchiveTest, AnEntryStagedWithItsBytesAnswersWhatItsFileWillHold) {
+    const stdfs::path archive = Inputs() / "kept.zip";
+    WriteRawArchive(archive,
+                    {{"T1_origin", files["T1_origin"]},
+                     {"art/", {}, S_IFDIR | 0755},
+                     {"art/./T1_region", files["T1_region"]},
+                     {"detail.json", files["detail.json"]}},
+                    true);
+    const Bytes bytes = test::ReadFile(archive.string());
+
+    ZipExtraction extraction = ZipExtraction::Plan(bytes, Level(), kPassword);
+    ASSERT_TRUE(extraction.Checked().Ok()) << extraction.Checked().ErrorText();
+    const std::vector<std::string> targets{"T1_origin", "", "art/T1_region", "detail.json"};
+    ASSERT_EQ(extraction.EntryCount(), targets.size());
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        EXPECT_EQ(extraction.EntryTarget(i), targets[i]) << "entry " << i;
+        Result<Bytes, ZipFailure> kept = extraction.StageEntryKeepingBytes(i);
+        ASSERT_TRUE(kept.Ok()) << kept.ErrorText();
+        const std::string leaf = stdfs::path(targets[i]).filename().string();
+        EXPECT_EQ(kept.Value(), targets[i].empty() ? Bytes{} : files[leaf]) << "entry " << i;
+    }
+    ASSERT_TRUE(extraction.Commit().Ok());
+    EXPECT_EQ(test::ReadFile((Level() / "art" / "T1_region").string()), files["T1_region"]);
+
+    ZipExtraction wrong = ZipExtraction::Plan(bytes, Level(), "not the password");
+    ASSERT_TRUE(wrong.Checked().Ok());
+    Result<Bytes, ZipFailure> refused = wrong.StageEntryKeepingBytes(0);
+    ASSERT_FALSE(refused.Ok());
+    EXPECT_EQ(refused.Error().code, ZipError::WrongPassword) << refused.ErrorText();
+}
+
 }  // namespace
 }  // namespace hp::codec
