@@ -78,6 +78,9 @@ private:
     // refuses input.
     static bool TakesTaps(const ui::Node& node);
     async::Task<std::string> Screenshot(const std::string& file);
+    // The picture dropped on the window, its detail chosen on the preview, "Start painting", and the wait for
+    // the painting page; a preview that says the picture cannot become a level fails with its words.
+    async::Task<std::string> Import(const std::string& file, const std::string& detail);
     std::string DumpUi(const std::string& file) const;
     static std::string CountResources(const std::string& file);
     float PixelsPerUnit() const;

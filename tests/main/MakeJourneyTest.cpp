@@ -1,0 +1,132 @@
+// Levels made from the player's own pictures, end to end: the real game, headless and with no server at all,
+// imports a photo-like PNG written here and an openclipart drawing, each through its preview and "Start
+// painting" onto the painting page; both are painted whole, show in the completed tab of My works, and open
+// again from disk in the next launch.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "main/support/JourneyContent.h"
+#include "main/support/JourneyGame.h"
+#include "main/support/UiDump.h"
+#include "platform/codec/Image.h"
+#include "support/TempDir.h"
+
+namespace hp::main::test {
+namespace {
+
+constexpr const char* kDrawing = "/usr/share/openclipart/svg/education/pencil_01.svg";
+
+// A photo's traits in small: soft light across it, a few round shapes with shading, and sensor noise.
+void WritePhoto(const std::filesystem::path& file, int width, int height) {
+    codec::Image image{width, height, codec::RowOrder::TopFirst,
+                       std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
+    std::mt19937 noise(7);
+    std::uniform_int_distribution<int> grain(-6, 6);
+    struct Shape {
+        float x, y, r;
+        float colour[3];
+    };
+    const Shape shapes[] = {{0.3f, 0.4f, 0.18f, {200, 60, 50}},
+                            {0.7f, 0.35f, 0.15f, {50, 120, 200}},
+                            {0.5f, 0.75f, 0.2f, {240, 190, 60}}};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const float u = static_cast<float>(x) / width, v = static_cast<float>(y) / height;
+            float rgb[3] = {90 + 60 * u, 150 - 40 * v, 110 + 50 * v};
+            for (const Shape& shape : shapes) {
+                const float d = std::hypot(u - shape.x, (v - shape.y) * height / width) / shape.r;
+                if (d < 1)
+                    for (int c = 0; c < 3; ++c) rgb[c] = shape.colour[c] * (1.1f - 0.3f * d);
+            }
+            std::uint8_t* px = &image.rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+            for (int c = 0; c < 3; ++c)
+                px[c] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(rgb[c]) + grain(noise), 0, 255));
+            px[3] = 255;
+        }
+    auto png = codec::EncodePng(image);
+    ASSERT_TRUE(png.Ok()) << png.ErrorText();
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+}
+
+class MakeJourneyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(kDrawing)) GTEST_SKIP() << kDrawing << " is missing (Debian's openclipart-svg)";
+        content.WriteOffline();
+        std::filesystem::create_directories(dir.Path() / "game");
+        WritePhoto(photo, 1200, 900);
+    }
+
+    void Play(const std::string& script) {
+        const GameEnded played = game.Play(script, std::chrono::seconds(600));
+        ASSERT_EQ(0, played.exitCode) << played.output;
+    }
+
+    static std::vector<std::string> Made(const std::vector<std::string>& uuids) {
+        std::vector<std::string> made;
+        for (const auto& uuid : uuids)
+            if (uuid.starts_with("mine-")) made.push_back(uuid);
+        return made;
+    }
+
+    hp::test::TempDir dir;
+    JourneyContent content{dir.Path() / "content"};
+    // Nothing listens there: the launch takes the offline content, and made levels need no server.
+    JourneyGame game{dir.Path() / "game", "https://127.0.0.1:9", content};
+    std::filesystem::path photo = dir.Path() / "photo.png";
+};
+
+TEST_F(MakeJourneyTest, ImportedPicturesArePaintedKeptInMyWorksAndOpenAgainFromDisk) {
+    Play("wait-page Library 60\n"
+         "tap-node NavGallery\n"
+         "wait-page Gallery 30\n"
+         "import " + photo.string() + " simple\n"
+         "paint-all\n"
+         "wait-page Result 120\n"
+         "key back\n"
+         "wait-page Gallery 30\n"
+         "import " + std::string(kDrawing) + "\n"
+         "paint-all\n"
+         "wait-page Result 120\n"
+         "key back\n"
+         "wait-page Gallery 30\n"
+         "tap-node TabCompleted\n"
+         "wait-ms 1500\n"
+         "dump-ui completed.json\n");
+    const std::vector<std::string> completed = Made(UiDump(game.File("completed.json")).LevelsOnScreen());
+    ASSERT_EQ(2u, completed.size()) << "both made levels are in the completed tab";
+    const auto gallery = game.Gallery();
+    for (const auto& uuid : completed) {
+        SCOPED_TRACE(uuid);
+        EXPECT_NE(gallery["LevelCompleted"].end(),
+                  std::find(gallery["LevelCompleted"].begin(), gallery["LevelCompleted"].end(), uuid));
+        EXPECT_TRUE(std::filesystem::exists(game.DataDir() / "Cache" / uuid / "detail.json"));
+    }
+    std::error_code error;
+    EXPECT_TRUE(std::filesystem::is_empty(game.DataDir() / "Making", error) || error)
+        << "nothing half-made is left behind";
+
+    // The next launch: each finished picture opens its result from the files on the device.
+    Play("wait-page Library 60\n"
+         "tap-node NavGallery\n"
+         "wait-page Gallery 30\n"
+         "tap-node TabCompleted\n"
+         "wait-ms 1500\n"
+         "tap-node LevelItem 0\n"
+         "wait-page Result 60\n"
+         "key back\n"
+         "wait-page Gallery 30\n"
+         "wait-ms 500\n"
+         "tap-node LevelItem 1\n"
+         "wait-page Result 60\n");
+}
+
+}  // namespace
+}  // namespace hp::main::test
