@@ -4,11 +4,14 @@
 // again from disk in the next launch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "main/support/JourneyContent.h"
@@ -126,6 +129,32 @@ TEST_F(MakeJourneyTest, ImportedPicturesArePaintedKeptInMyWorksAndOpenAgainFromD
          "wait-ms 500\n"
          "tap-node LevelItem 1\n"
          "wait-page Result 60\n");
+}
+
+// Pictures for a person to look at, written only when HUEPRINT_SCREENSHOT_DIR names a folder: each made level
+// painted part of the way, on a phone and a tablet.
+TEST_F(MakeJourneyTest, WritesPicturesOfMadeLevelsPaintedPartOfTheWay) {
+    const char* folder = std::getenv("HUEPRINT_SCREENSHOT_DIR");
+    if (!folder || !*folder) GTEST_SKIP() << "set HUEPRINT_SCREENSHOT_DIR to write the pictures";
+    std::filesystem::create_directories(folder);
+    for (const auto& [width, height] : {std::pair{1080, 2340}, std::pair{2048, 1536}}) {
+        const std::string shape = std::to_string(width) + "x" + std::to_string(height);
+        game.SetWindow(width, height);
+        const std::filesystem::path shots(folder);
+        Play("wait-page Library 60\n"
+             "tap-node NavGallery\n"
+             "wait-page Gallery 30\n"
+             "import " + photo.string() + " simple\n"
+             "paint-all 30\n"
+             "wait-ms 1500\n"
+             "screenshot " + (shots / ("made-photo-" + shape + ".png")).string() + "\n"
+             "key back\n"
+             "wait-page Gallery 30\n"
+             "import " + std::string(kDrawing) + " medium\n"
+             "paint-all 8\n"
+             "wait-ms 1500\n"
+             "screenshot " + (shots / ("made-drawing-" + shape + ".png")).string() + "\n");
+    }
 }
 
 }  // namespace

@@ -28,10 +28,12 @@ ui::CanvasGroup& BuildBusyRing(ui::Node& parent, tween::TweenManager& tweens) {
     auto& group = node.AddComponent<ui::CanvasGroup>();
     group.SetAlpha(0);
     group.SetBlocksRaycasts(false);
+    // The shadow is the first child, so the disc, a later one, draws over it.
     Shadow(node, theme::kRadiusPill);
-    Fill(node, theme::kBackground).SetShape(ui::ImageShape::Circle());
-    node.GetComponent<ui::Image>()->SetRaycastTarget(false);
-    ui::Node& ring = Stretched(node, "Sweep");
+    ui::Node& disc = Stretched(node, "Disc");
+    Fill(disc, theme::kBackground).SetShape(ui::ImageShape::Circle());
+    disc.GetComponent<ui::Image>()->SetRaycastTarget(false);
+    ui::Node& ring = Stretched(disc, "Sweep");
     ring.SetOffsetMin({theme::Spacing(2), theme::Spacing(2)});
     ring.SetOffsetMax({-theme::Spacing(2), -theme::Spacing(2)});
     auto& sweep = ring.AddComponent<ui::Image>(theme::kAccent);
