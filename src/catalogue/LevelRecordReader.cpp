@@ -6,12 +6,15 @@
 #include "catalogue/LevelDataPool.h"
 #include "catalogue/LevelRecord.h"
 #include "level/GallerySystem.h"
+#include "level/MadeLevel.h"
 
 namespace hp::catalogue {
 
 std::shared_ptr<level::LevelData> LevelRecordReader::Read(const transfer::LibraryLevelStruct& record) {
     if (!record.paint_stamp) return nullptr;
     const std::string& uuid = *record.paint_stamp;
+    // The uuids of the player's own levels are made on the device; a server that sends one names no level.
+    if (level::IsMadeLevelUuid(uuid)) return nullptr;
     const auto tag = app::AppUtil::GetLevelTagType(record.edge_stamp);
     if (auto kept = _sources.gallery->TryGetLevelData(uuid)) {
         _known.push_back({kept, record.cell_titles, tag});

@@ -45,7 +45,7 @@ public:
     LevelRecordReader(LevelSources sources, bool useOfflineCache)
         : _sources(sources), _useOfflineCache(useOfflineCache) {}
 
-    // The level of `record`, or null when the record names no level.
+    // The level of `record`, or null when the record names no level (or a level the player made).
     std::shared_ptr<level::LevelData> Read(const transfer::LibraryLevelStruct& record);
     // Writes the page's categories and tag, and the systems, into the levels that existed before the page.
     void AdoptKnown();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "level/MadeLevel.h"
 #include "platform/log/Log.h"
 
 namespace hp::level {
@@ -57,20 +58,26 @@ void GalleryModel::InitGalleryData(std::optional<std::vector<std::string>> inPro
 
 void GalleryModel::UpdateLevel(const std::shared_ptr<LevelData>& level) {
     const std::string& uuid = level->Uuid();
-    std::lock_guard lock(_mutex);
-    if (!level->LevelSave || level->LevelSave->IsNoProgress()) {
-        Remove(_levelInProgress, uuid);
-        Remove(_levelCompleted, uuid);
-        _levelDataDict.Erase(uuid);
+    const bool noProgress = !level->LevelSave || level->LevelSave->IsNoProgress();
+    if (noProgress && !IsMadeLevelUuid(uuid)) {
+        RemoveLevel(uuid);
         return;
     }
-    const bool completed = level->LevelSave->IsCompleted();
+    std::lock_guard lock(_mutex);
+    const bool completed = !noProgress && level->LevelSave->IsCompleted();
     auto& from = completed ? _levelInProgress : _levelCompleted;
     auto& to = completed ? _levelCompleted : _levelInProgress;
     Remove(from, uuid);
     if (Holds(to, uuid)) return;
     to.insert(to.begin(), uuid);
     _levelDataDict.Set(uuid, level);
+}
+
+void GalleryModel::RemoveLevel(const std::string& uuid) {
+    std::lock_guard lock(_mutex);
+    Remove(_levelInProgress, uuid);
+    Remove(_levelCompleted, uuid);
+    _levelDataDict.Erase(uuid);
 }
 
 void GalleryModel::PreAddLevel(const std::shared_ptr<LevelData>& level) {

@@ -28,9 +28,12 @@ public:
                          transfer::NetworkSystem* networkSystem, transfer::CacheSystem* cacheSystem);
 
     // Files the level by its progress: completed levels first in the completed list, levels in progress
-    // first in the in-progress list, levels without progress out of both lists and the map. A level that
-    // stays in its list keeps its place.
+    // first in the in-progress list, levels without progress out of both lists and the map. A level the
+    // player made (MadeLevel.h) counts as in progress without progress too: only RemoveLevel takes it out.
+    // A level that stays in its list keeps its place.
     void UpdateLevel(const std::shared_ptr<LevelData>& level);
+    // Takes the uuid out of both lists and the map.
+    void RemoveLevel(const std::string& uuid);
 
     // Makes the level the gallery's object for its uuid, unless the gallery already has one.
     void PreAddLevel(const std::shared_ptr<LevelData>& level);

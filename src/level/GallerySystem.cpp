@@ -244,6 +244,12 @@ async::Task<void> GallerySystem::CheckAndSaveLevel(std::shared_ptr<LevelData> le
     co_await SaveGalleryData();
 }
 
+async::Task<void> GallerySystem::RemoveAndSaveLevel(std::string uuid) {
+    Model().RemoveLevel(uuid);
+    if (_onGalleryDataChanged) _onGalleryDataChanged();
+    co_await SaveGalleryData();
+}
+
 void GallerySystem::PreAddLevel(const std::shared_ptr<LevelData>& levelData) { Model().PreAddLevel(levelData); }
 
 std::shared_ptr<LevelData> GallerySystem::TryGetLevelData(const std::string& uuid) const {

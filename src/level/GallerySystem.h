@@ -58,6 +58,8 @@ public:
     void WaitForWrites();
     // Files the level, tells the gallery page, writes the file.
     async::Task<void> CheckAndSaveLevel(std::shared_ptr<LevelData> levelData);
+    // Takes the level out of the gallery, tells the gallery page, writes the file.
+    async::Task<void> RemoveAndSaveLevel(std::string uuid);
     void PreAddLevel(const std::shared_ptr<LevelData>& levelData);
 
     // Any thread: the gallery's level of that uuid, or null.

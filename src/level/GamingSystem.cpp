@@ -8,9 +8,11 @@
 #include "content/NetworkSystem.h"
 #include "level/GallerySystem.h"
 #include "level/GamingModel.h"
+#include "level/LevelMaker.h"
 #include "level/LevelOpenFlow.h"
 #include "level/LevelProgressKeeper.h"
 #include "platform/Assert.h"
+#include "platform/async/MainLoop.h"
 
 namespace hp::level {
 
@@ -24,8 +26,11 @@ async::Task<void> GamingSystem::AsyncInit() {
     auto& gallery = bus.GetSystem<GallerySystem>();
     _loader = std::make_unique<LevelLoader>(bus, config, model, gallery, bus.GetSystem<transfer::NetworkSystem>());
     _openFlow = std::make_unique<LevelOpenFlow>(bus, bus.GetModel<app::AppModel>(), model, *_loader);
-    _progress = std::make_unique<LevelProgressKeeper>(bus, config, model, gallery, *_openFlow, *_loader);
-    co_return;
+    _maker = std::make_unique<LevelMaker>(bus, config, gallery, *_openFlow);
+    _progress = std::make_unique<LevelProgressKeeper>(bus, config, model, gallery, *_openFlow, *_loader, *_maker);
+    // Before any make can start: the screens wait for the launch, which waits for this.
+    auto sweep = [root = config.RootPath()] { LevelMaker::SweepUnfinished(root); };
+    co_await bus.Services().loop->OnWorker(std::move(sweep));
 }
 
 LevelOpenFlow& GamingSystem::OpenFlow() const {
@@ -36,6 +41,11 @@ LevelOpenFlow& GamingSystem::OpenFlow() const {
 LevelLoader& GamingSystem::Loader() const {
     HP_ASSERT(_loader != nullptr, "GamingSystem used before its AsyncInit ran; await the launch first");
     return *_loader;
+}
+
+LevelMaker& GamingSystem::Maker() const {
+    HP_ASSERT(_maker != nullptr, "GamingSystem used before its AsyncInit ran; await the launch first");
+    return *_maker;
 }
 
 LevelProgressKeeper& GamingSystem::Progress() const {

@@ -1,8 +1,9 @@
 // GamingSystem: the bus's face of the open level. It turns a tapped level into a level ready to paint and
 // keeps its progress, under the names the screens and the deep links call; the work is done by three parts
-// with one job each: LevelOpenFlow (which page opens), LevelLoader (the load pipeline, one ticket per load)
-// and LevelProgressKeeper (saving, the result picture, restarting and deleting). The parts are made in
-// AsyncInit, so nothing here may be called before it. A system on the bus; main thread only.
+// with one job each: LevelOpenFlow (which page opens), LevelLoader (the load pipeline, one ticket per load),
+// LevelProgressKeeper (saving, the result picture, restarting and deleting) and LevelMaker (levels made from
+// the player's own pictures, reached through Maker()). The parts are made in AsyncInit, so nothing here may
+// be called before it. A system on the bus; main thread only.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,7 @@
 
 namespace hp::level {
 
+class LevelMaker;
 class LevelOpenFlow;
 class LevelProgressKeeper;
 
@@ -74,6 +76,9 @@ public:
     void DeleteLocalZipFiles();
     void InitGamingTempData();
 
+    // Levels made from the player's own pictures.
+    LevelMaker& Maker() const;
+
 private:
     LevelOpenFlow& OpenFlow() const;
     LevelLoader& Loader() const;
@@ -81,6 +86,7 @@ private:
 
     std::unique_ptr<LevelLoader> _loader;
     std::unique_ptr<LevelOpenFlow> _openFlow;
+    std::unique_ptr<LevelMaker> _maker;
     std::unique_ptr<LevelProgressKeeper> _progress;
 };
 

@@ -17,6 +17,7 @@
 #include "level/GallerySystem.h"
 #include "level/GamingModel.h"
 #include "level/LevelPackagePaths.h"
+#include "level/MadeLevel.h"
 #include "level/detail/LevelLoadRun.h"
 #include "platform/async/Spawn.h"
 #include "platform/async/Stopwatch.h"
@@ -106,6 +107,11 @@ bool LevelLoader::FailFile(const std::string& reason, Run* run) {
 }
 
 async::Task<void> LevelLoader::RefusePackage(const Run& run) {
+    // A made level cannot be fetched again: its files stay, whatever failed to read them.
+    if (IsMadeLevelUuid(run.ticket->Uuid())) {
+        if (IsCurrent(&run)) _gamingModel.LoadStatus = LevelLoadStatus::FileFailed;
+        co_return;
+    }
     auto remove = [files = LevelPackagePaths::Removable(_configModel.CachePath(), run.ticket->Uuid())] {
         RemoveFiles(files);
     };
@@ -142,6 +148,10 @@ async::Task<void> LevelLoader::LoadLevel(std::shared_ptr<LevelData> levelData) {
         co_return;
     }
 
+    if (!run.exist && IsMadeLevelUuid(run.ticket->Uuid())) {
+        FailFile("made level " + run.ticket->Uuid() + " has lost files, and there is nothing to download", nullptr);
+        co_return;
+    }
     if (!run.exist) {
         const bool extracted = co_await DownloadAndExtract(run);
         if (!extracted) co_return;

@@ -9,7 +9,8 @@
 // current one, stops at its next step without writing anything, so overlapping loads never mix their
 // levels. Only a level directory with every file the level needs counts as on the device; a package that
 // fails to open is removed before the load reports FileFailed, so the next attempt downloads it again, and
-// one that opens is marked complete. Main thread only.
+// one that opens is marked complete. A level the player made (MadeLevel.h) is never downloaded and its
+// files are never removed here. Main thread only.
 #pragma once
 
 #include <memory>

@@ -18,8 +18,10 @@
 #include "level/GallerySystem.h"
 #include "level/GamingModel.h"
 #include "level/LevelLoader.h"
+#include "level/LevelMaker.h"
 #include "level/LevelOpenFlow.h"
 #include "level/LevelPackagePaths.h"
+#include "level/MadeLevel.h"
 #include "platform/Assert.h"
 #include "platform/async/Spawn.h"
 
@@ -44,13 +46,15 @@ LevelSaveData& SaveRecord(LevelData& level) {
 }  // namespace
 
 LevelProgressKeeper::LevelProgressKeeper(app::MainBus& bus, app::ConfigModel& config, GamingModel& model,
-                                         GallerySystem& gallery, LevelOpenFlow& openFlow, LevelLoader& loader)
+                                         GallerySystem& gallery, LevelOpenFlow& openFlow, LevelLoader& loader,
+                                         LevelMaker& maker)
     : _bus(bus),
       _configModel(config),
       _gamingModel(model),
       _gallerySystem(gallery),
       _openFlow(openFlow),
-      _loader(loader) {}
+      _loader(loader),
+      _maker(maker) {}
 
 const std::shared_ptr<LevelData>& LevelProgressKeeper::CurrentLevel() const {
     HP_ASSERT(_gamingModel.CurrentLevelData != nullptr,
@@ -134,9 +138,13 @@ async::Task<void> LevelProgressKeeper::DeleteLevelAsync(std::shared_ptr<LevelDat
                                                         std::function<void()> callback) {
     analytics::EventTracker::ResultClickDelete(level->Uuid(), ShowInPageName(_gamingModel.OpenFromPage));
     ClearLevelRecord();
-    DeleteLocalZipFiles();
+    const bool made = IsMadeLevelUuid(level->Uuid());
+    if (!made) DeleteLocalZipFiles();
     level->OnChanged();
-    co_await _gallerySystem.CheckAndSaveLevel(level);
+    if (made)
+        co_await _maker.DeleteMadeLevel(level);
+    else
+        co_await _gallerySystem.CheckAndSaveLevel(level);
     _loader.ClearLevelMemory(true);
     if (callback) callback();
 }

@@ -22,12 +22,13 @@ namespace hp::level {
 class GallerySystem;
 class GamingModel;
 class LevelLoader;
+class LevelMaker;
 class LevelOpenFlow;
 
 class LevelProgressKeeper {
 public:
     LevelProgressKeeper(app::MainBus& bus, app::ConfigModel& config, GamingModel& model, GallerySystem& gallery,
-                        LevelOpenFlow& openFlow, LevelLoader& loader);
+                        LevelOpenFlow& openFlow, LevelLoader& loader, LevelMaker& maker);
 
     // Writes the record's rate (100 when complete, else the whole percent below its progress), its history
     // and the painting seconds into the level's save record during the call, then files the level in the
@@ -49,7 +50,8 @@ public:
     void ClearLevelRecord();
     void ClearLevelThumb();
     // Clears the record, deletes the package files, writes the gallery without the level, releases the
-    // level's memory and then runs `callback`. Runs on by itself after the call returns.
+    // level's memory and then runs `callback`. Runs on by itself after the call returns. A level the player
+    // made goes whole: its record, its package and its thumbnails (LevelMaker::DeleteMadeLevel).
     void DeleteLevel(std::function<void()> callback);
     // Starts deleting the package's metadata and images; the directory, the thumbnail and any partial
     // download stay.
@@ -67,6 +69,7 @@ private:
     GallerySystem& _gallerySystem;
     LevelOpenFlow& _openFlow;
     LevelLoader& _loader;
+    LevelMaker& _maker;
 };
 
 }  // namespace hp::level

@@ -9,6 +9,7 @@
 
 #include "app/AppModel.h"
 #include "catalogue/support/CatalogueBus.h"
+#include "level/MadeLevel.h"
 
 namespace hp::catalogue {
 namespace {
@@ -294,6 +295,23 @@ TEST_F(LevelDataListTest, ARecordIsReadIntoTheLevelAsTheCatalogueUsesIt) {
     EXPECT_EQ(b->LevelTag, app::LevelTagType::New) << "a missing edge_stamp reads as 0, which is new";
     EXPECT_EQ(b->LevelThumbUrl, std::nullopt);
     EXPECT_TRUE(list->GetEnding()) << "four records are a short page";
+}
+
+// A level the player made has a uuid the device gave it; a server record of that uuid would turn the player's
+// level into a catalogue one (its categories, its tag, a tile in the library), so it names no level.
+TEST_F(LevelDataListTest, ARecordNamingALevelThePlayerMadeIsLeftOutAndTheMadeLevelKeepsItsOwnRecord) {
+    auto made = std::make_shared<level::LevelData>();
+    made->LevelUuid = level::NewMadeLevelUuid();
+    run->gallery->PreAddLevel(made);
+    server.Force(hp::test::ServerReply{.Body = R"([{"paint_stamp": ")" + *made->LevelUuid +
+                                               R"(", "cell_titles": "Animals", "edge_stamp": 1}, {"paint_stamp": "b"}])"});
+    auto list = run->MakeList(1, "cat");
+    Get(*list, 0);
+
+    ASSERT_EQ(list->Count(), 1u);
+    EXPECT_EQ(list->GetLevelData(0)->LevelUuid, std::optional<std::string>("b"));
+    EXPECT_EQ(made->LevelAllCategories, std::nullopt) << "the page's categories never reach the made level";
+    EXPECT_EQ(made->LevelTag, app::LevelTagType::None);
 }
 
 }  // namespace

@@ -59,6 +59,11 @@ protected:
     void SetUp() override {
         GlTest::SetUp();
         app::AppModel::SetDebugMode(true);
+        Launch();
+    }
+
+    // Builds the bus over the test's data directory and starts it, as a start of the game does.
+    void Launch() {
         bus = std::make_unique<app::MainBus>(app.Services());
         appModel = &bus->InitModel(std::make_unique<app::AppModel>(app.build));
         config = &bus->InitModel(std::make_unique<app::ConfigModel>(app.build));
@@ -75,6 +80,16 @@ protected:
             ASSERT_TRUE(app.driver.RunUntil([done] { return *done; }));
         }
         Listen();
+    }
+
+    // A later run of the game over the same data directory: the bus goes, the settings are reopened and a
+    // new bus starts.
+    void Relaunch() {
+        Settle();
+        subscriptions.clear();
+        bus.reset();
+        app.ReopenSettings();
+        Launch();
     }
 
     void TearDown() override {
