@@ -16,6 +16,7 @@
 
 #include "main/support/JourneyContent.h"
 #include "main/support/JourneyGame.h"
+#include "level/MadeLevel.h"
 #include "main/support/UiDump.h"
 #include "platform/codec/Image.h"
 #include "support/TempDir.h"
@@ -24,6 +25,7 @@ namespace hp::main::test {
 namespace {
 
 constexpr const char* kDrawing = "/usr/share/openclipart/svg/education/pencil_01.svg";
+constexpr const char* kTux = "/usr/share/openclipart/svg/animals/fantasy/the_incredible_tux_giuli_01.svg";
 
 // A photo's traits in small: soft light across it, a few round shapes with shading, and sensor noise.
 void WritePhoto(const std::filesystem::path& file, int width, int height) {
@@ -75,7 +77,7 @@ protected:
     static std::vector<std::string> Made(const std::vector<std::string>& uuids) {
         std::vector<std::string> made;
         for (const auto& uuid : uuids)
-            if (uuid.starts_with("mine-")) made.push_back(uuid);
+            if (level::IsMadeLevelUuid(uuid)) made.push_back(uuid);
         return made;
     }
 
@@ -113,8 +115,8 @@ TEST_F(MakeJourneyTest, ImportedPicturesArePaintedKeptInMyWorksAndOpenAgainFromD
         EXPECT_TRUE(std::filesystem::exists(game.DataDir() / "Cache" / uuid / "detail.json"));
     }
     std::error_code error;
-    EXPECT_TRUE(std::filesystem::is_empty(game.DataDir() / "Making", error) || error)
-        << "nothing half-made is left behind";
+    const std::filesystem::path work = level::MakeTempPath(game.DataDir().string() + "/");
+    EXPECT_TRUE(std::filesystem::is_empty(work, error) || error) << "nothing half-made is left behind";
 
     // The next launch: each finished picture opens its result from the files on the device.
     Play("wait-page Library 60\n"
@@ -131,29 +133,43 @@ TEST_F(MakeJourneyTest, ImportedPicturesArePaintedKeptInMyWorksAndOpenAgainFromD
          "wait-page Result 60\n");
 }
 
-// Pictures for a person to look at, written only when HUEPRINT_SCREENSHOT_DIR names a folder: each made level
-// painted part of the way, on a phone and a tablet.
+// Pictures for a person to look at, written only when HUEPRINT_SCREENSHOT_DIR names a folder: a made photo and
+// a made drawing painted part of the way and opened again from My works, as a player comes back to them, on a
+// phone and a tablet.
 TEST_F(MakeJourneyTest, WritesPicturesOfMadeLevelsPaintedPartOfTheWay) {
     const char* folder = std::getenv("HUEPRINT_SCREENSHOT_DIR");
     if (!folder || !*folder) GTEST_SKIP() << "set HUEPRINT_SCREENSHOT_DIR to write the pictures";
     std::filesystem::create_directories(folder);
+    struct Picture {
+        std::string name;
+        std::string file;
+        const char* detail;
+        int fills;
+    };
+    const Picture pictures[] = {{"photo", photo.string(), "simple", 30}, {"drawing", kTux, "medium", 25}};
     for (const auto& [width, height] : {std::pair{1080, 2340}, std::pair{2048, 1536}}) {
-        const std::string shape = std::to_string(width) + "x" + std::to_string(height);
         game.SetWindow(width, height);
-        const std::filesystem::path shots(folder);
-        Play("wait-page Library 60\n"
-             "tap-node NavGallery\n"
-             "wait-page Gallery 30\n"
-             "import " + photo.string() + " simple\n"
-             "paint-all 30\n"
-             "wait-ms 1500\n"
-             "screenshot " + (shots / ("made-photo-" + shape + ".png")).string() + "\n"
-             "key back\n"
-             "wait-page Gallery 30\n"
-             "import " + std::string(kDrawing) + " medium\n"
-             "paint-all 8\n"
-             "wait-ms 1500\n"
-             "screenshot " + (shots / ("made-drawing-" + shape + ".png")).string() + "\n");
+        for (const Picture& picture : pictures) {
+            // Each level alone in My works, so that it is the first tile there.
+            std::filesystem::remove_all(game.DataDir());
+            const auto shot = std::filesystem::path(folder) /
+                              ("made-" + picture.name + "-" + std::to_string(width) + "x" + std::to_string(height) + ".png");
+            Play("wait-page Library 60\n"
+                 "tap-node NavGallery\n"
+                 "wait-page Gallery 30\n"
+                 "import " + picture.file + " " + picture.detail + "\n"
+                 "paint-all " + std::to_string(picture.fills) + "\n"
+                 "key back\n"
+                 "wait-page Gallery 30\n"
+                 "wait-node LevelItem 30\n"
+                 "wait-ms 500\n"
+                 "tap-node LevelItem 0\n"
+                 "wait-page Continue 30\n"
+                 "tap-node ButtonContinue\n"
+                 "wait-page Game 60\n"
+                 "wait-ms 1500\n"
+                 "screenshot " + shot.string() + "\n");
+        }
     }
 }
 

@@ -1,5 +1,5 @@
-// The make pages in the shell on the test platform, with a level maker that does the real work on the real
-// generator but lets the test hold previews and makings until it releases them, fail a file's reading with a
+// The make pages in the shell on the test platform, with a level maker that does the real work through the
+// bus's LevelMaker but lets the test hold previews and makings until it releases them, fail a file's reading with a
 // chosen problem, and see the stops it was handed. Pictures are written by code into a temporary folder.
 // Header-only; test thread.
 #pragma once
@@ -18,7 +18,7 @@
 #include "ShellFixture.h"
 #include "platform/async/MainLoop.h"
 #include "platform/codec/Image.h"
-#include "screens/make/GeneratorLevelMaker.h"
+#include "screens/make/GameLevelMaker.h"
 #include "screens/make/MakingController.h"
 #include "screens/make/PickerController.h"
 #include "screens/make/PreviewController.h"
@@ -66,8 +66,10 @@ public:
         co_return co_await std::move(make);
     }
 
+    void Open(std::shared_ptr<level::LevelData> level) override { _real.Open(std::move(level)); }
+
 private:
-    GeneratorLevelMaker _real;
+    GameLevelMaker _real;
 };
 
 class MakeTest : public ShellTest {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "MakeFixture.h"
+#include "level/MadeLevel.h"
 
 namespace hp::screens::test {
 namespace {
@@ -30,7 +31,7 @@ protected:
         const std::filesystem::path cache = config->CachePath();
         std::error_code error;
         for (const auto& entry : std::filesystem::directory_iterator(cache, error))
-            if (entry.path().filename().string().starts_with("mine-")) return true;
+            if (level::IsMadeLevelUuid(entry.path().filename().string())) return true;
         return false;
     }
 
@@ -70,7 +71,7 @@ TEST_F(MakingControllerTest, AMadeLevelOpensAsATappedOneDoesAndThePagesGo) {
     EXPECT_TRUE(CacheHoldsALevel());
     ASSERT_TRUE(platform->RunUntil([&] { return !Making() && !Preview() && !Picker(); }));
     ASSERT_NE(nullptr, gaming->CurrentLevelData);
-    EXPECT_TRUE(gaming->CurrentLevelData->Uuid().starts_with("mine-"));
+    EXPECT_TRUE(level::IsMadeLevelUuid(gaming->CurrentLevelData->Uuid()));
     const auto shown = shownPages;
     EXPECT_NE(shown.end(), std::find(shown.begin(), shown.end(), app::PageType::Loading));
 }

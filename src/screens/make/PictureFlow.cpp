@@ -1,14 +1,9 @@
 #include "screens/make/PictureFlow.h"
 
 #include "app/BusEvents.h"
-#include "level/GamingSystem.h"
 #include "screens/make/PreviewController.h"
 
 namespace hp::screens {
-
-namespace {
-constexpr const char* kCategory = "mine";
-}
 
 void PictureFlow::OpenPicker() { _bus.SendEvent(app::ComEventShowUI{app::PageType::PicturePicker, {}}); }
 
@@ -30,7 +25,7 @@ void PictureFlow::StartMaking(Request request) {
 
 void PictureFlow::Made(std::shared_ptr<level::LevelData> level) {
     // The loading page opens over the three, which slide away beneath it.
-    _bus.GetSystem<level::GamingSystem>().OnClickLevelItem(std::move(level), level::ShowInPage::My, kCategory, 0);
+    _maker.Open(std::move(level));
     for (app::PageType page : {app::PageType::PictureMaking, app::PageType::PicturePreview, app::PageType::PicturePicker})
         _bus.SendEvent(app::ComEventHideUI{page, nullptr});
 }

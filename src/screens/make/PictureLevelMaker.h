@@ -37,6 +37,8 @@ public:
     virtual async::Task<PictureAnswer<std::shared_ptr<level::LevelData>>> Make(
         levelgen::Picture picture, levelgen::Detail detail, std::function<void(float)> progress,
         std::stop_token stop) = 0;
+    // Opens a made level as a tap on its tile would: the loading page, then the painting page.
+    virtual void Open(std::shared_ptr<level::LevelData> level) = 0;
 };
 
 }  // namespace hp::screens

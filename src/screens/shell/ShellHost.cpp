@@ -12,7 +12,7 @@
 #include "screens/gaming/GamingController.h"
 #include "screens/library/LibraryController.h"
 #include "screens/loading/LoadingController.h"
-#include "screens/make/GeneratorLevelMaker.h"
+#include "screens/make/GameLevelMaker.h"
 #include "screens/make/MakingController.h"
 #include "screens/make/PickerController.h"
 #include "screens/make/PreviewController.h"
@@ -63,7 +63,7 @@ void ShellHost::OnCreate() {
     _canvas = &_ui->AddCanvas("MainCanvas");
     ui::Node& root = _canvas->Root();
     _canvasAdapter = &root.AddComponent<MainCanvasController>(_canvas->Scaler(), _context.Bus);
-    if (!_maker) _maker = std::make_unique<GeneratorLevelMaker>(_context.Bus);
+    if (!_maker) _maker = std::make_unique<GameLevelMaker>(_context.Bus);
     _pictures = std::make_unique<PictureFlow>(_context.Bus, *_maker, StartFolder());
     _context.Pictures = _pictures.get();
 

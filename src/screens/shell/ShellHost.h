@@ -29,7 +29,7 @@ namespace hp::screens {
 
 class ShellHost final : public application::SceneObject {
 public:
-    // Without a `maker` levels are made by the level generator (tests hand their own).
+    // Without a `maker` levels are made by the bus's LevelMaker (tests hand their own).
     ShellHost(application::Application& application, app::MainBus& bus, std::unique_ptr<ui::UiResources> resources,
               std::unique_ptr<PictureLevelMaker> maker = nullptr);
 

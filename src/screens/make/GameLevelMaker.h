@@ -1,20 +1,16 @@
-// GeneratorLevelMaker: the game's PictureLevelMaker over the level generator. A made level gets a random
-// uuid of its own ("mine-" and 32 hex digits, which no catalogue uuid takes), its package is written and
-// extracted in a work folder under the data directory and moved into the level cache whole, so the loader
-// opens it like any level on the device and nothing half-made is ever left in the cache. Owned by the shell;
-// main thread (the work itself on workers).
+// GameLevelMaker: the game's PictureLevelMaker, over the bus's level::LevelMaker, which reads, previews and
+// makes the level on workers and stores it like a downloaded one. A stop of a make cancels it there. Owned by
+// the shell; main thread only.
 #pragma once
-
-#include <string>
 
 #include "app/MainBus.h"
 #include "screens/make/PictureLevelMaker.h"
 
 namespace hp::screens {
 
-class GeneratorLevelMaker : public PictureLevelMaker {
+class GameLevelMaker : public PictureLevelMaker {
 public:
-    explicit GeneratorLevelMaker(app::MainBus& bus) : _bus(bus) {}
+    explicit GameLevelMaker(app::MainBus& bus) : _bus(bus) {}
 
     async::Task<PictureAnswer<levelgen::Picture>> Load(std::filesystem::path file) override;
     async::Task<PictureAnswer<codec::Image>> Preview(levelgen::Picture picture, levelgen::Detail detail, int side,
@@ -23,9 +19,7 @@ public:
                                                                         levelgen::Detail detail,
                                                                         std::function<void(float)> progress,
                                                                         std::stop_token stop) override;
-
-    // A fresh uuid for a made level.
-    static std::string NewUuid();
+    void Open(std::shared_ptr<level::LevelData> level) override;
 
 private:
     app::MainBus& _bus;
