@@ -104,7 +104,8 @@ AutomationParse ParseAutomationScript(const std::string& script) {
             command.option = arguments.size() == 2 ? arguments[1] : kImportDetails[0];
             bool known = false;
             for (const char* detail : kImportDetails) known = known || command.option == detail;
-            if (!known) return fail("\"" + command.option + "\" is no detail; the details are simple, medium, detailed");
+            if (!known)
+                return fail("\"" + command.option + "\" is no detail; the details are simple, medium, detailed");
             result.commands.push_back(std::move(command));
             continue;
         }

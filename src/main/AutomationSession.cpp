@@ -37,9 +37,10 @@ struct PageAtRest {
 };
 
 constexpr app::PageType kPages[] = {
-    app::PageType::Library,  app::PageType::Daily,          app::PageType::Gallery,       app::PageType::Loading,
-    app::PageType::Game,     app::PageType::Result,         app::PageType::Setting,       app::PageType::ScoreGuidance,
-    app::PageType::Continue, app::PageType::RestartConfirm, app::PageType::DeleteConfirm, app::PageType::PicturePicker,
+    app::PageType::Library,        app::PageType::Daily,         app::PageType::Gallery,
+    app::PageType::Loading,        app::PageType::Game,          app::PageType::Result,
+    app::PageType::Setting,        app::PageType::ScoreGuidance, app::PageType::Continue,
+    app::PageType::RestartConfirm, app::PageType::DeleteConfirm, app::PageType::PicturePicker,
     app::PageType::PicturePreview, app::PageType::PictureMaking,
 };
 

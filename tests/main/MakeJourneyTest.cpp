@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "level/MadeLevel.h"
 #include "main/support/JourneyContent.h"
 #include "main/support/JourneyGame.h"
-#include "level/MadeLevel.h"
 #include "main/support/UiDump.h"
 #include "platform/codec/Image.h"
 #include "support/TempDir.h"
@@ -37,9 +37,8 @@ void WritePhoto(const std::filesystem::path& file, int width, int height) {
         float x, y, r;
         float colour[3];
     };
-    const Shape shapes[] = {{0.3f, 0.4f, 0.18f, {200, 60, 50}},
-                            {0.7f, 0.35f, 0.15f, {50, 120, 200}},
-                            {0.5f, 0.75f, 0.2f, {240, 190, 60}}};
+    const Shape shapes[] = {
+        {0.3f, 0.4f, 0.18f, {200, 60, 50}}, {0.7f, 0.35f, 0.15f, {50, 120, 200}}, {0.5f, 0.75f, 0.2f, {240, 190, 60}}};
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const float u = static_cast<float>(x) / width, v = static_cast<float>(y) / height;
@@ -69,7 +68,11 @@ protected:
         WritePhoto(photo, 1200, 900);
     }
 
-    void Play(const std::string& script) {
+    // Plays the script with each {KEY} of `values` put in.
+    void Play(std::string script, const std::vector<std::pair<std::string, std::string>>& values = {}) {
+        for (const auto& [key, value] : values)
+            for (auto at = script.find(key); at != std::string::npos; at = script.find(key))
+                script.replace(at, key.size(), value);
         const GameEnded played = game.Play(script, std::chrono::seconds(600));
         ASSERT_EQ(0, played.exitCode) << played.output;
     }
@@ -88,23 +91,61 @@ protected:
     std::filesystem::path photo = dir.Path() / "photo.png";
 };
 
+constexpr const char* kImportBoth = R"(
+wait-page Library 60
+tap-node NavGallery
+wait-page Gallery 30
+import {photo} simple
+paint-all
+wait-page Result 120
+key back
+wait-page Gallery 30
+import {drawing}
+paint-all
+wait-page Result 120
+key back
+wait-page Gallery 30
+tap-node TabCompleted
+wait-ms 1500
+dump-ui completed.json
+)";
+
+constexpr const char* kOpenBothAgain = R"(
+wait-page Library 60
+tap-node NavGallery
+wait-page Gallery 30
+tap-node TabCompleted
+wait-ms 1500
+tap-node LevelItem 0
+wait-page Result 60
+key back
+wait-page Gallery 30
+wait-ms 500
+tap-node LevelItem 1
+wait-page Result 60
+)";
+
+// Part of the way, then back to My works and in again, as a player comes back to a picture.
+constexpr const char* kPaintPartOfTheWay = R"(
+wait-page Library 60
+tap-node NavGallery
+wait-page Gallery 30
+import {file} {detail}
+paint-all {fills}
+key back
+wait-page Gallery 30
+wait-node LevelItem 30
+wait-ms 500
+tap-node LevelItem 0
+wait-page Continue 30
+tap-node ButtonContinue
+wait-page Game 60
+wait-ms 1500
+screenshot {shot}
+)";
+
 TEST_F(MakeJourneyTest, ImportedPicturesArePaintedKeptInMyWorksAndOpenAgainFromDisk) {
-    Play("wait-page Library 60\n"
-         "tap-node NavGallery\n"
-         "wait-page Gallery 30\n"
-         "import " + photo.string() + " simple\n"
-         "paint-all\n"
-         "wait-page Result 120\n"
-         "key back\n"
-         "wait-page Gallery 30\n"
-         "import " + std::string(kDrawing) + "\n"
-         "paint-all\n"
-         "wait-page Result 120\n"
-         "key back\n"
-         "wait-page Gallery 30\n"
-         "tap-node TabCompleted\n"
-         "wait-ms 1500\n"
-         "dump-ui completed.json\n");
+    Play(kImportBoth, {{"{photo}", photo.string()}, {"{drawing}", kDrawing}});
     const std::vector<std::string> completed = Made(UiDump(game.File("completed.json")).LevelsOnScreen());
     ASSERT_EQ(2u, completed.size()) << "both made levels are in the completed tab";
     const auto gallery = game.Gallery();
@@ -119,23 +160,11 @@ TEST_F(MakeJourneyTest, ImportedPicturesArePaintedKeptInMyWorksAndOpenAgainFromD
     EXPECT_TRUE(std::filesystem::is_empty(work, error) || error) << "nothing half-made is left behind";
 
     // The next launch: each finished picture opens its result from the files on the device.
-    Play("wait-page Library 60\n"
-         "tap-node NavGallery\n"
-         "wait-page Gallery 30\n"
-         "tap-node TabCompleted\n"
-         "wait-ms 1500\n"
-         "tap-node LevelItem 0\n"
-         "wait-page Result 60\n"
-         "key back\n"
-         "wait-page Gallery 30\n"
-         "wait-ms 500\n"
-         "tap-node LevelItem 1\n"
-         "wait-page Result 60\n");
+    Play(kOpenBothAgain);
 }
 
 // Pictures for a person to look at, written only when HUEPRINT_SCREENSHOT_DIR names a folder: a made photo and
-// a made drawing painted part of the way and opened again from My works, as a player comes back to them, on a
-// phone and a tablet.
+// a made drawing painted part of the way, on a phone and a tablet.
 TEST_F(MakeJourneyTest, WritesPicturesOfMadeLevelsPaintedPartOfTheWay) {
     const char* folder = std::getenv("HUEPRINT_SCREENSHOT_DIR");
     if (!folder || !*folder) GTEST_SKIP() << "set HUEPRINT_SCREENSHOT_DIR to write the pictures";
@@ -152,23 +181,12 @@ TEST_F(MakeJourneyTest, WritesPicturesOfMadeLevelsPaintedPartOfTheWay) {
         for (const Picture& picture : pictures) {
             // Each level alone in My works, so that it is the first tile there.
             std::filesystem::remove_all(game.DataDir());
-            const auto shot = std::filesystem::path(folder) /
-                              ("made-" + picture.name + "-" + std::to_string(width) + "x" + std::to_string(height) + ".png");
-            Play("wait-page Library 60\n"
-                 "tap-node NavGallery\n"
-                 "wait-page Gallery 30\n"
-                 "import " + picture.file + " " + picture.detail + "\n"
-                 "paint-all " + std::to_string(picture.fills) + "\n"
-                 "key back\n"
-                 "wait-page Gallery 30\n"
-                 "wait-node LevelItem 30\n"
-                 "wait-ms 500\n"
-                 "tap-node LevelItem 0\n"
-                 "wait-page Continue 30\n"
-                 "tap-node ButtonContinue\n"
-                 "wait-page Game 60\n"
-                 "wait-ms 1500\n"
-                 "screenshot " + shot.string() + "\n");
+            const std::string shot =
+                "made-" + picture.name + "-" + std::to_string(width) + "x" + std::to_string(height) + ".png";
+            Play(kPaintPartOfTheWay, {{"{file}", picture.file},
+                                      {"{detail}", picture.detail},
+                                      {"{fills}", std::to_string(picture.fills)},
+                                      {"{shot}", (std::filesystem::path(folder) / shot).string()}});
         }
     }
 }

@@ -55,9 +55,9 @@ public:
     }
 
     async::Task<PictureAnswer<std::shared_ptr<level::LevelData>>> Make(levelgen::Picture picture,
-                                                                        levelgen::Detail detail,
-                                                                        std::function<void(float)> progress,
-                                                                        std::stop_token stop) override {
+                                                                       levelgen::Detail detail,
+                                                                       std::function<void(float)> progress,
+                                                                       std::stop_token stop) override {
         makingStop = stop;
         if (progress) progress(0.25f);
         std::function<bool()> released = [this, stop] { return !holdMaking || stop.stop_requested(); };

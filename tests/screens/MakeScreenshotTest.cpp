@@ -28,7 +28,8 @@ TEST_P(MakeScreenshotTest, WritesTheMakePagesPictures) {
     std::filesystem::create_directories(folder / "Camera");
     std::filesystem::create_directories(folder / "Screenshots from the summer holiday by the sea");
     for (int i = 0; i < 14; ++i)
-        WritePicture(folder / ("photo-" + std::to_string(i) + ".png"), Blobs(160 + 20 * (i % 3), 120 + 30 * (i % 2), i));
+        WritePicture(folder / ("photo-" + std::to_string(i) + ".png"),
+                     Blobs(160 + 20 * (i % 3), 120 + 30 * (i % 2), i));
     std::ofstream(folder / "drawing.svg") << "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'/>";
     host->Pictures().OpenPicker();
     ASSERT_TRUE(platform->RunUntil([&] { return Picker() && Picker()->PageShowed(); }));
@@ -38,7 +39,8 @@ TEST_P(MakeScreenshotTest, WritesTheMakePagesPictures) {
     Save("picker");
     std::filesystem::create_directories(pictures.Path() / "Empty");
     Picker()->Open(pictures.Path() / "Empty");
-    ASSERT_TRUE(platform->RunUntil([&] { return Picker()->Listed() && Picker()->Folder() == pictures.Path() / "Empty"; }));
+    ASSERT_TRUE(
+        platform->RunUntil([&] { return Picker()->Listed() && Picker()->Folder() == pictures.Path() / "Empty"; }));
     Step(300ms);
     Save("picker-empty");
 

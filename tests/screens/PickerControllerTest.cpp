@@ -128,7 +128,8 @@ TEST_F(PickerControllerTest, ScrollingAThousandPicturesKeepsOnlyTheCellsInViewHo
         platform->StepFrames(3);
         most = std::max(most, CellsHoldingTextures());
     }
-    ASSERT_TRUE(platform->RunUntil([&] { return CellsHoldingTextures() == static_cast<int>(grid.ShownIndices().size()); }));
+    ASSERT_TRUE(
+        platform->RunUntil([&] { return CellsHoldingTextures() == static_cast<int>(grid.ShownIndices().size()); }));
     EXPECT_LE(most, 2 * shownAtTop) << "cells out of view gave their thumbnails up";
     EXPECT_LE(gfx::Live().textures - texturesBefore, 2 * shownAtTop + 8);
     EXPECT_GT(grid.ShownIndices().front(), kPictures / 2) << "the grid reached the end";

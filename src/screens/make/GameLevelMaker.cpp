@@ -27,6 +27,9 @@ async::Task<PictureAnswer<std::shared_ptr<level::LevelData>>> GameLevelMaker::Ma
                                                                                    levelgen::Detail detail,
                                                                                    std::function<void(float)> progress,
                                                                                    std::stop_token stop) {
+    // A stop asked for before the make starts would find nothing to cancel.
+    if (stop.stop_requested())
+        co_return levelgen::PictureError{levelgen::PictureProblem::Cancelled, "stopped before it started"};
     level::LevelMaker& maker = MakerOf(_bus);
     std::stop_callback cancel(stop, [&maker] { maker.CancelMaking(); });
     auto make = maker.MakeLevel(std::move(picture), detail, std::move(progress));

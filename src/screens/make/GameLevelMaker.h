@@ -16,9 +16,9 @@ public:
     async::Task<PictureAnswer<codec::Image>> Preview(levelgen::Picture picture, levelgen::Detail detail, int side,
                                                      std::stop_token stop) override;
     async::Task<PictureAnswer<std::shared_ptr<level::LevelData>>> Make(levelgen::Picture picture,
-                                                                        levelgen::Detail detail,
-                                                                        std::function<void(float)> progress,
-                                                                        std::stop_token stop) override;
+                                                                       levelgen::Detail detail,
+                                                                       std::function<void(float)> progress,
+                                                                       std::stop_token stop) override;
     void Open(std::shared_ptr<level::LevelData> level) override;
 
 private:

@@ -36,15 +36,6 @@ void FitText(ui::Text& label, std::string text, float width) {
     }
 }
 
-std::string_view DetailWord(levelgen::Detail detail) {
-    switch (detail) {
-        case levelgen::Detail::Simple: return "simple";
-        case levelgen::Detail::Medium: return "medium";
-        case levelgen::Detail::Detailed: return "detailed";
-    }
-    return "medium";
-}
-
 std::string_view DetailNodeName(levelgen::Detail detail) {
     switch (detail) {
         case levelgen::Detail::Simple: return "DetailSimple";

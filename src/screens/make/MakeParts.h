@@ -29,8 +29,7 @@ MakeTopBar BuildMakeTopBar(ui::Node& parent, std::string title);
 // Shortens `text` with an ellipsis until the label's line fits `width`.
 void FitText(ui::Text& label, std::string text, float width);
 
-// The word a detail is named by in scripts and node names ("simple", "Simple").
-std::string_view DetailWord(levelgen::Detail detail);
+// The name of a detail's tab ("DetailSimple"), which the automation taps.
 std::string_view DetailNodeName(levelgen::Detail detail);
 std::string DetailText(const ScreenContext& context, levelgen::Detail detail);
 inline constexpr levelgen::Detail kDetails[] = {levelgen::Detail::Simple, levelgen::Detail::Medium,

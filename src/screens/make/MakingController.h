@@ -50,7 +50,6 @@ public:
     float Shown() const { return _shown; }
     float Reported() const { return _reported->load(); }
     bool PageShowed() const { return _pageShowed; }
-    bool Leaving() const { return _pageHiding; }
 
 private:
     async::Task<void> Make(PictureFlow::Request request);

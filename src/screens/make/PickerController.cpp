@@ -77,8 +77,8 @@ PickerController::PickerController(ui::Node& node, ScreenContext& context, Pictu
     const float width = parts.grid.GetNode().Size().x;
     _columns = std::max(kMinColumns, static_cast<int>(std::lround(width / kCellWidth)));
     // Closer than the home grids' tiles, as a photo picker's squares sit.
-    _side = std::floor((width - 2 * kPadding - kSpacing * static_cast<float>(_columns - 1)) /
-                       static_cast<float>(_columns));
+    _side =
+        std::floor((width - 2 * kPadding - kSpacing * static_cast<float>(_columns - 1)) / static_cast<float>(_columns));
     parts.buttonClose.AddOnClick([this] { OnClickClose(); });
     parts.buttonUp.AddOnClick([this] { OpenParent(); });
     parts.buttonUp.GetNode().SetActive(false);

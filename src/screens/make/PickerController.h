@@ -56,7 +56,6 @@ public:
     const std::filesystem::path& Folder() const { return _folder; }
     // The folder asked for last has been listed.
     bool Listed() const { return _listed; }
-    int Columns() const { return _columns; }
     const std::vector<fs::PictureEntry>& Folders() const { return _listing.Folders; }
     const std::vector<fs::PictureEntry>& Pictures() const { return _listing.Pictures; }
     bool PageShowed() const { return _pageShowed; }

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <fstream>
 #include <optional>
-#include <vector>
 #include <system_error>
+#include <vector>
 
+#include "platform/AsciiLower.h"
 #include "platform/async/Lifetime.h"
 #include "platform/async/MainLoop.h"
 #include "platform/async/Spawn.h"
 #include "platform/codec/Thumbnail.h"
 #include "platform/fs/PictureFolder.h"
 #include "platform/ui/Theme.h"
-#include "platform/AsciiLower.h"
 #include "screens/make/MakeParts.h"
 #include "screens/shell/Layout.h"
 #include "screens/shell/Motion.h"
@@ -38,7 +38,8 @@ std::optional<codec::Image> ReadPictureThumbnail(const std::filesystem::path& fi
     if (error || size == 0 || size > maxBytes) return std::nullopt;
     std::ifstream in(file, std::ios::binary);
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) return std::nullopt;
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+        return std::nullopt;
     auto image = codec::DecodeThumbnail(bytes, maxSide);
     if (!image) return std::nullopt;
     return std::move(image).Value();
@@ -105,8 +106,7 @@ void PictureCell::ShowFolder(const std::filesystem::path& folder, const std::str
     _name.GetNode().SetActive(true);
 }
 
-void PictureCell::ShowPicture(const std::filesystem::path& file, const std::string& name,
-                              std::function<void()> onTap) {
+void PictureCell::ShowPicture(const std::filesystem::path& file, const std::string& name, std::function<void()> onTap) {
     Bind(file, name, std::move(onTap));
     _icon.SetText(std::string(theme::icon::kImage));
     _icon.SetColor(theme::kTextSecondary);

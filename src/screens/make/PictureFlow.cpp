@@ -26,7 +26,8 @@ void PictureFlow::StartMaking(Request request) {
 void PictureFlow::Made(std::shared_ptr<level::LevelData> level) {
     // The loading page opens over the three, which slide away beneath it.
     _maker.Open(std::move(level));
-    for (app::PageType page : {app::PageType::PictureMaking, app::PageType::PicturePreview, app::PageType::PicturePicker})
+    for (app::PageType page :
+         {app::PageType::PictureMaking, app::PageType::PicturePreview, app::PageType::PicturePicker})
         _bus.SendEvent(app::ComEventHideUI{page, nullptr});
 }
 

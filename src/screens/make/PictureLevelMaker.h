@@ -34,9 +34,10 @@ public:
                                                              int side, std::stop_token stop) = 0;
     // `progress` hears the fraction done, 0..1, on a worker. A stop ends it with PictureProblem::Cancelled
     // and leaves nothing on the device.
-    virtual async::Task<PictureAnswer<std::shared_ptr<level::LevelData>>> Make(
-        levelgen::Picture picture, levelgen::Detail detail, std::function<void(float)> progress,
-        std::stop_token stop) = 0;
+    virtual async::Task<PictureAnswer<std::shared_ptr<level::LevelData>>> Make(levelgen::Picture picture,
+                                                                               levelgen::Detail detail,
+                                                                               std::function<void(float)> progress,
+                                                                               std::stop_token stop) = 0;
     // Opens a made level as a tap on its tile would: the loading page, then the painting page.
     virtual void Open(std::shared_ptr<level::LevelData> level) = 0;
 };

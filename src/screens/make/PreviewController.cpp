@@ -79,8 +79,8 @@ ControlsPart BuildControls(ui::Node& parent, ScreenContext& context, float top) 
         node.SetOffsetMax({-kTabInset, -kTabInset});
         tabs[i] = &tab;
     }
-    ui::Node& start = Box(controls, "ButtonStartPainting", (parent.Size().x - kStartSize.x) / 2,
-                          kTrackHeight + kGap, kStartSize);
+    ui::Node& start =
+        Box(controls, "ButtonStartPainting", (parent.Size().x - kStartSize.x) / 2, kTrackHeight + kGap, kStartSize);
     ui::Button& button = TextButton(start, context.Text("make/startPainting"), theme::kAccent, theme::kOnAccent);
     return {group, {tabs[0], tabs[1], tabs[2]}, button};
 }
@@ -135,8 +135,8 @@ PreviewController::PreviewController(ui::Node& node, ScreenContext& context, Pic
     parts.buttonStart.AddOnClick([this] { OnClickStart(); });
     for (int i = 0; i < 3; ++i) {
         const levelgen::Detail detail = kDetails[i];
-        _tabs[i]->Init(theme::kTextSecondary, theme::kText, [this, detail] { SelectDetail(detail); },
-                       detail == _detail);
+        _tabs[i]->Init(
+            theme::kTextSecondary, theme::kText, [this, detail] { SelectDetail(detail); }, detail == _detail);
     }
     flow.Attach(*this);
     ShowFile(flow.File());
@@ -243,7 +243,8 @@ async::Task<void> PreviewController::MakePreview(std::uint64_t generation, level
     _shown = std::make_shared<const gfx::Texture>(gfx::Texture::FromImage(made.Value()));
     if (ui::Image* picture = _picture.Get()) picture->SetTexture(_shown);
     _pictureFade.Kill();
-    if (ui::CanvasGroup* group = _pictureGroup.Get()) _pictureFade = motion::Fade(_context.Tweens, *group, 1, kFadeSeconds);
+    if (ui::CanvasGroup* group = _pictureGroup.Get())
+        _pictureFade = motion::Fade(_context.Tweens, *group, 1, kFadeSeconds);
     SetBusy(false);
     _ready = true;
     ++_previewsShown;
@@ -268,7 +269,8 @@ void PreviewController::ShowProblem(levelgen::PictureProblem problem) {
 void PreviewController::SetBusy(bool busy) {
     if (ui::Image* picture = _picture.Get()) picture->GetNode().Parent()->SetActive(true);
     _busyFade.Kill();
-    if (ui::CanvasGroup* ring = _busy.Get()) _busyFade = motion::Fade(_context.Tweens, *ring, busy ? 1 : 0, kFadeSeconds);
+    if (ui::CanvasGroup* ring = _busy.Get())
+        _busyFade = motion::Fade(_context.Tweens, *ring, busy ? 1 : 0, kFadeSeconds);
     if (busy && _shown) {
         _pictureFade.Kill();
         if (ui::CanvasGroup* group = _pictureGroup.Get())
