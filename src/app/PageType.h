@@ -20,13 +20,18 @@ enum class PageType : std::int32_t {
     Continue = 16,
     RestartConfirm = 17,
     DeleteConfirm = 18,
+    // A level made from the player's own picture: choosing it, previewing it, making it.
+    PicturePicker = 19,
+    PicturePreview = 20,
+    PictureMaking = 21,
 };
 
 // Every page, None left out.
 inline constexpr PageType kPageTypes[] = {PageType::Library,        PageType::Daily,         PageType::Gallery,
                                           PageType::Loading,        PageType::Game,          PageType::Result,
                                           PageType::Setting,        PageType::ScoreGuidance, PageType::Continue,
-                                          PageType::RestartConfirm, PageType::DeleteConfirm};
+                                          PageType::RestartConfirm, PageType::DeleteConfirm, PageType::PicturePicker,
+                                          PageType::PicturePreview, PageType::PictureMaking};
 
 constexpr std::string_view PageTypeName(PageType type) {
     switch (type) {
@@ -42,6 +47,9 @@ constexpr std::string_view PageTypeName(PageType type) {
         case PageType::Continue: return "Continue";
         case PageType::RestartConfirm: return "RestartConfirm";
         case PageType::DeleteConfirm: return "DeleteConfirm";
+        case PageType::PicturePicker: return "PicturePicker";
+        case PageType::PicturePreview: return "PicturePreview";
+        case PageType::PictureMaking: return "PictureMaking";
     }
     return "None";
 }

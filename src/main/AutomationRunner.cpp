@@ -1,7 +1,9 @@
 #include "main/AutomationRunner.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/Assert.h"
@@ -224,6 +226,57 @@ async::Task<std::string> AutomationRunner::Screenshot(const std::string& file) {
     co_return std::string();
 }
 
+async::Task<std::string> AutomationRunner::Import(const std::string& file, const std::string& detail) {
+    // Making a level takes seconds, more on a busy machine; opening it is a level load like any other.
+    constexpr double kPreviewTimeout = 4 * kAutomationDefaultTimeout;
+    constexpr double kMakeTimeout = 10 * kAutomationDefaultTimeout;
+    const std::string what = "import " + file + ": ";
+    if (!_hooks.pageShown) co_return what + "the game shows no pages yet";
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::absolute(file, error);
+    if (error || !std::filesystem::is_regular_file(path, error)) co_return what + "no such file";
+    _input.DropFile(path.string());
+    std::function<bool()> previewShown = [&] { return _hooks.pageShown("PicturePreview"); };
+    const bool previewed = co_await WaitFor(std::move(previewShown), kAutomationDefaultTimeout);
+    if (!previewed) co_return what + "no preview showed";
+
+    std::string problem;
+    auto problemShown = [&] {
+        const ui::Node* message = FindVisibleNode("ProblemMessage");
+        const auto* text = message ? message->GetComponent<ui::Text>() : nullptr;
+        if (text && !text->GetText().empty()) problem = text->GetText();
+        return !problem.empty();
+    };
+    std::string tab = "Detail" + detail;
+    tab[6] = static_cast<char>(std::toupper(static_cast<unsigned char>(tab[6])));
+    std::function<bool()> tabReady = [&] {
+        const ui::Node* node = FindVisibleNode(tab);
+        return problemShown() || (node && TakesTaps(*node));
+    };
+    const bool tabFound = co_await WaitFor(std::move(tabReady), kAutomationDefaultTimeout);
+    if (!tabFound) co_return what + "no " + tab + " to tap";
+    if (!problem.empty()) co_return what + problem;
+    const gfx::Vector2 tabAt = CenterOf(*FindVisibleNode(tab));
+    co_await Tap(tabAt);
+
+    // The start button takes taps once the preview of the chosen detail is there.
+    std::function<bool()> startReady = [&] {
+        const ui::Node* start = FindVisibleNode("ButtonStartPainting");
+        return problemShown() || (start && TakesTaps(*start));
+    };
+    const bool startable = co_await WaitFor(std::move(startReady), kPreviewTimeout);
+    if (!startable) co_return what + "the preview did not finish";
+    if (!problem.empty()) co_return what + problem;
+    const gfx::Vector2 startAt = CenterOf(*FindVisibleNode("ButtonStartPainting"));
+    co_await Tap(startAt);
+
+    std::function<bool()> painting = [&] { return problemShown() || _hooks.pageShown("Game"); };
+    const bool opened = co_await WaitFor(std::move(painting), kMakeTimeout);
+    if (!opened) co_return what + "the painting page did not show";
+    if (!problem.empty()) co_return what + problem;
+    co_return std::string();
+}
+
 std::string AutomationRunner::DumpUi(const std::string& file) const {
     std::function<nlohmann::json(const ui::Node&)> dump = [&](const ui::Node& node) {
         const ui::Rect rect = ScreenRect(node);
@@ -349,6 +402,10 @@ async::Task<std::string> AutomationRunner::RunAutoTap(const AutomationCommand& c
     co_return std::string();
 }
 
+async::Task<std::string> AutomationRunner::RunImport(const AutomationCommand& command) {
+    co_return co_await Import(command.text, command.option);
+}
+
 async::Task<std::string> AutomationRunner::RunCountResources(const AutomationCommand& command) {
     co_return CountResources(command.text);
 }
@@ -375,6 +432,7 @@ async::Task<std::string> AutomationRunner::RunOne(const AutomationCommand& comma
         {AutomationVerb::WaitNode, &AutomationRunner::RunWaitNode},
         {AutomationVerb::AutoTap, &AutomationRunner::RunAutoTap},
         {AutomationVerb::CountResources, &AutomationRunner::RunCountResources},
+        {AutomationVerb::Import, &AutomationRunner::RunImport},
     };
     const auto row = std::ranges::find(kHandlers, command.verb, &VerbHandler::verb);
     HP_ASSERT(row != std::end(kHandlers), "every automation verb but quit needs a row in RunOne's handlers");

@@ -85,6 +85,7 @@ private:
     async::Task<std::string> RunWaitNode(const AutomationCommand& command);
     async::Task<std::string> RunAutoTap(const AutomationCommand& command);
     async::Task<std::string> RunCountResources(const AutomationCommand& command);
+    async::Task<std::string> RunImport(const AutomationCommand& command);
     // Frame by frame until the condition holds, tapping the auto-tap buttons that take taps meanwhile.
     async::Task<bool> WaitFor(std::function<bool()> condition, double timeoutSeconds);
     // The first auto-tap button that is visible and takes taps now, or null.
@@ -93,6 +94,9 @@ private:
     // refuses input.
     static bool TakesTaps(const ui::Node& node);
     async::Task<std::string> Screenshot(const std::string& file);
+    // The picture dropped on the window, its detail chosen on the preview, "Start painting", and the wait for
+    // the painting page; a preview that says the picture cannot become a level fails with its words.
+    async::Task<std::string> Import(const std::string& file, const std::string& detail);
     std::string DumpUi(const std::string& file) const;
     static std::string CountResources(const std::string& file);
     float PixelsPerUnit() const;

@@ -47,6 +47,7 @@ constexpr VerbShape kVerbs[] = {
     {"wait-node", AutomationVerb::WaitNode, true, 0, 1},
     {"auto-tap", AutomationVerb::AutoTap, true, 0, 0},
     {"count-resources", AutomationVerb::CountResources, true, 0, 0},
+    {"import", AutomationVerb::Import, true, 0, 0},
     {"quit", AutomationVerb::Quit, false, 0, 0},
 };
 
@@ -86,7 +87,7 @@ Result<std::vector<AutomationCommand>> ParseAutomationScript(const std::string& 
             if (candidate.word == verbWord) shape = &candidate;
         if (!shape) return fail("unknown command \"" + verbWord + "\"");
 
-        AutomationCommand command{shape->verb, lineNumber, {}, {}};
+        AutomationCommand command{shape->verb, lineNumber, {}, {}, {}};
         if (shape->verb == AutomationVerb::ExpectToast) {
             command.text = Trim(std::string_view(line).substr(verbWord.size()));
             if (command.text.empty()) return fail("expect-toast needs the toast's text");
@@ -95,6 +96,17 @@ Result<std::vector<AutomationCommand>> ParseAutomationScript(const std::string& 
         }
         std::vector<std::string> arguments;
         for (std::string word; words >> word;) arguments.push_back(word);
+        if (shape->verb == AutomationVerb::Import) {
+            if (arguments.empty() || arguments.size() > 2) return fail("import takes a FILE and at most a DETAIL");
+            command.text = arguments[0];
+            command.option = arguments.size() == 2 ? arguments[1] : kImportDetails[0];
+            bool known = false;
+            for (const char* detail : kImportDetails) known = known || command.option == detail;
+            if (!known)
+                return fail("\"" + command.option + "\" is no detail; the details are simple, medium, detailed");
+            commands.push_back(std::move(command));
+            continue;
+        }
         std::size_t next = 0;
         if (shape->takesName) {
             if (arguments.empty()) return fail(verbWord + " needs a name");

@@ -5,6 +5,7 @@
 //   auto-tap ButtonRetry
 //   wait-page Library 20
 //   tap-node LevelItem 0
+//   import photo.png simple
 //   paint-all
 //   screenshot result.png
 #pragma once
@@ -32,6 +33,7 @@ enum class AutomationVerb {
     WaitNode,     // NAME [TIMEOUT_S]
     AutoTap,      // NAME: from here on every wait taps that button whenever it takes taps (a retry, say)
     CountResources,  // FILE: the live textures, render targets and open file descriptors, as JSON
+    Import,       // FILE [DETAIL]: a level made from the picture, through its preview; waits for the painting page
     Quit,
 };
 
@@ -39,6 +41,7 @@ struct AutomationCommand {
     AutomationVerb verb = AutomationVerb::Quit;
     int line = 0;
     std::string text;             // NAME, FILE or TEXT
+    std::string option;           // a second word: import's DETAIL
     std::vector<double> numbers;  // the numeric arguments, in order
 };
 
@@ -47,5 +50,7 @@ Result<std::vector<AutomationCommand>> ParseAutomationScript(const std::string& 
 
 // The default wait of wait-page and wait-node, in seconds.
 inline constexpr double kAutomationDefaultTimeout = 30;
+// The details import takes, the first being its default.
+inline constexpr const char* kImportDetails[] = {"medium", "simple", "detailed"};
 
 }  // namespace hp::main

@@ -17,6 +17,9 @@
 #include "screens/library/CategoryItemController.h"
 #include "screens/library/LibraryController.h"
 #include "screens/loading/LoadingController.h"
+#include "screens/make/MakingController.h"
+#include "screens/make/PickerController.h"
+#include "screens/make/PreviewController.h"
 #include "screens/result/ResultController.h"
 #include "screens/shell/ShellHost.h"
 #include "screens/shell/UIBaseController.h"
@@ -34,9 +37,11 @@ struct PageAtRest {
 };
 
 constexpr app::PageType kPages[] = {
-    app::PageType::Library,  app::PageType::Daily,          app::PageType::Gallery,       app::PageType::Loading,
-    app::PageType::Game,     app::PageType::Result,         app::PageType::Setting,       app::PageType::ScoreGuidance,
-    app::PageType::Continue, app::PageType::RestartConfirm, app::PageType::DeleteConfirm,
+    app::PageType::Library,        app::PageType::Daily,         app::PageType::Gallery,
+    app::PageType::Loading,        app::PageType::Game,          app::PageType::Result,
+    app::PageType::Setting,        app::PageType::ScoreGuidance, app::PageType::Continue,
+    app::PageType::RestartConfirm, app::PageType::DeleteConfirm, app::PageType::PicturePicker,
+    app::PageType::PicturePreview, app::PageType::PictureMaking,
 };
 
 screens::UIBaseController* PageOf(const ui::Node& node) {
@@ -62,6 +67,10 @@ bool Ready(const screens::UIBaseController& page) {
     if (const auto* gallery = dynamic_cast<const screens::GalleryController*>(&page)) return gallery->Started();
     if (const auto* resume = dynamic_cast<const screens::ContinueController*>(&page)) return resume->PageShowed();
     if (const auto* rating = dynamic_cast<const screens::ScoreGuidanceController*>(&page)) return rating->PageShowed();
+    if (const auto* picker = dynamic_cast<const screens::PickerController*>(&page))
+        return picker->PageShowed() && picker->Listed();
+    if (const auto* preview = dynamic_cast<const screens::PreviewController*>(&page)) return preview->PageShowed();
+    if (const auto* making = dynamic_cast<const screens::MakingController*>(&page)) return making->PageShowed();
     return true;
 }
 

@@ -73,13 +73,18 @@ TEST(AutomationScriptTest, RefusesAScriptWithAnyBadLineAndSaysWhichLine) {
         {"key home", "line 1: the only key is \"back\""},
         {"wait-ms -5", "line 1: negative numbers are not allowed here"},
         {"expect-toast", "line 1: expect-toast needs the toast's text"},
+        {"import", "line 1: import takes a FILE and at most a DETAIL"},
+        {"import a.png simple twice", "line 1: import takes a FILE and at most a DETAIL"},
+        {"import a.png fancy", "line 1: \"fancy\" is no detail; the details are simple, medium, detailed"},
         {"tap nan 2", "line 1: \"nan\" is not a number"},
         {"wait-page Library\nwait-page Painting 5",
          "line 2: no page is named \"Painting\"; the pages are Library, Daily, Gallery, Loading, Game, Result, "
-         "Setting, ScoreGuidance, Continue, RestartConfirm, DeleteConfirm"},
+         "Setting, ScoreGuidance, Continue, RestartConfirm, DeleteConfirm, PicturePicker, PicturePreview, "
+         "PictureMaking"},
         {"wait-page None",
          "line 1: no page is named \"None\"; the pages are Library, Daily, Gallery, Loading, "
-         "Game, Result, Setting, ScoreGuidance, Continue, RestartConfirm, DeleteConfirm"},
+         "Game, Result, Setting, ScoreGuidance, Continue, RestartConfirm, DeleteConfirm, PicturePicker, "
+         "PicturePreview, PictureMaking"},
     };
     for (const auto& [script, error] : cases) {
         SCOPED_TRACE(script);
@@ -87,6 +92,17 @@ TEST(AutomationScriptTest, RefusesAScriptWithAnyBadLineAndSaysWhichLine) {
         ASSERT_FALSE(parse.Ok());
         EXPECT_EQ(parse.ErrorText(), error);
     }
+}
+
+TEST(AutomationScriptTest, ImportTakesAFileAndADetailThatIsMediumUnlessGiven) {
+    const auto parse = ParseAutomationScript("import pictures/cat.jpg\nimport /tmp/tux.svg detailed\n");
+    ASSERT_TRUE(parse.Ok()) << parse.ErrorText();
+    ASSERT_EQ(parse->size(), 2u);
+    EXPECT_EQ((*parse)[0].verb, AutomationVerb::Import);
+    EXPECT_EQ((*parse)[0].text, "pictures/cat.jpg");
+    EXPECT_EQ((*parse)[0].option, "medium");
+    EXPECT_EQ((*parse)[1].text, "/tmp/tux.svg");
+    EXPECT_EQ((*parse)[1].option, "detailed");
 }
 
 }  // namespace

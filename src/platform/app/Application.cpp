@@ -186,6 +186,13 @@ void Application::HandleEvent(const SDL_Event& event) {
         case SDL_MOUSEWHEEL:
             if (auto wheel = WheelFromSdl(event.wheel, Metrics(), Now())) _wheels.Dispatch(*wheel);
             break;
+        case SDL_DROPFILE: {
+            // SDL hands over the text, which is ours to free.
+            const std::string path = event.drop.file ? event.drop.file : "";
+            SDL_free(event.drop.file);
+            if (_dropHandler && !path.empty()) _dropHandler(path);
+            break;
+        }
         case SDL_TEXTINPUT: {
             KeyEvent text;
             text.kind = KeyEventKind::Text;

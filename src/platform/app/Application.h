@@ -94,6 +94,9 @@ public:
     // BackPressedThisFrame for the rest of the frame.
     void SetBackHandler(std::function<void()> handler) { _backHandler = std::move(handler); }
     bool BackPressedThisFrame() const { return _backPressed; }
+    // Called with the path of a file dropped on the window (SDL_DROPFILE); without a handler drops are
+    // ignored.
+    void SetDropHandler(std::function<void(const std::string& path)> handler) { _dropHandler = std::move(handler); }
 
     bool IsPaused() const { return _minimised || _inBackground; }
     bool IsFocused() const { return _focused; }
@@ -147,6 +150,7 @@ private:
     std::function<void()> _renderHook;
     std::function<bool()> _unchangedTest;
     std::function<void()> _backHandler;
+    std::function<void(const std::string& path)> _dropHandler;
     gfx::Color _clearColor;
     std::vector<std::variant<SDL_Event, PointerEvent>> _injected;
     std::vector<PointerEvent> _pointerEvents;

@@ -86,4 +86,13 @@ FrameCapture::FrameCapture(Application& app) : _app(app), _hook(app.RenderHook()
 
 FrameCapture::~FrameCapture() { _app.SetRenderHook(_hook); }
 
+void SyntheticInput::DropFile(const std::string& path) {
+    SDL_Event event{};
+    event.type = SDL_DROPFILE;
+    event.drop.windowID = SDL_GetWindowID(_app.Context().Window());
+    // The handler frees the text with SDL_free, as it does SDL's own.
+    event.drop.file = SDL_strdup(path.c_str());
+    _app.InjectEvent(event);
+}
+
 }  // namespace hp::application

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/app/Application.h"
@@ -28,6 +29,8 @@ public:
     void PressKey(SDL_Keycode key);
     void SendWindowEvent(SDL_WindowEventID event);
     void SendAppEvent(SDL_EventType type);
+    // A file dropped on the window, as a file manager drops one.
+    void DropFile(const std::string& path);
 
 private:
     void Mouse(SDL_EventType type, gfx::Vector2 position);

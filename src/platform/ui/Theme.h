@@ -77,6 +77,11 @@ inline constexpr std::string_view kDelete = "\xee\xa1\xb2";    // U+E872
 inline constexpr std::string_view kRefresh = "\xee\x97\x95";   // U+E5D5
 inline constexpr std::string_view kHint = "\xee\xa4\x8f";      // U+E90F, lightbulb outline
 inline constexpr std::string_view kStar = "\xee\xa0\xb8";      // U+E838
+inline constexpr std::string_view kAdd = "\xee\x85\x85";       // U+E145
+inline constexpr std::string_view kFolder = "\xee\x8b\x87";    // U+E2C7
+inline constexpr std::string_view kUp = "\xee\x97\x98";        // U+E5D8, arrow upward
+inline constexpr std::string_view kImage = "\xee\x8f\xb4";     // U+E3F4
+inline constexpr std::string_view kBrokenImage = "\xee\x8e\xad";  // U+E3AD
 }  // namespace icon
 
 // Controls: a pressed control shrinks a little and darkens; a disabled one fades.

@@ -1,6 +1,7 @@
 #include "screens/gallery/GalleryController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -8,6 +9,7 @@
 #include "level/ShowInPage.h"
 #include "platform/async/Lifetime.h"
 #include "platform/async/Spawn.h"
+#include "screens/make/PictureFlow.h"
 #include "screens/shell/HomePageHeader.h"
 #include "screens/shell/Layout.h"
 #include "screens/shell/NavigationController.h"
@@ -63,6 +65,38 @@ SwitcherPart BuildSwitcher(ui::Node& parent, ScreenContext& context, float margi
     return {inProgress, completed};
 }
 
+// "Create": an accent pill with a plus, beside the settings button, that opens the picture picker once the
+// launch has succeeded.
+ui::Button& BuildCreateButton(ui::Node& header, ScreenContext& context, float margin) {
+    constexpr float kHeight = 72;
+    constexpr float kPadding = theme::Spacing(3);
+    constexpr float kIconGap = theme::Spacing(1);
+    ui::Node& node = header.AddChild("ButtonCreate");
+    node.SetAnchors({1, 0.5f}, {1, 0.5f});
+    node.Pivot = {1, 0.5f};
+    node.AnchoredPosition = {-(margin + kIconButtonSize + theme::Spacing(2)), 0};
+    Fill(node, theme::kAccent).SetShape(ui::ImageShape::Circle());
+    auto& button = node.AddComponent<ui::Button>();
+    ui::Node& iconNode = node.AddChild("Icon");
+    iconNode.SetAnchors({0, 0.5f}, {0, 0.5f});
+    iconNode.Pivot = {0, 0.5f};
+    iconNode.SizeDelta = {theme::kIconBar, theme::kIconBar};
+    iconNode.AnchoredPosition = {kPadding - theme::Spacing(1), 0};
+    Icon(iconNode, theme::icon::kAdd, theme::kIconBar, theme::kOnAccent);
+    ui::Node& labelNode = node.AddChild("Label");
+    labelNode.SetAnchors({0, 0}, {0, 1});
+    labelNode.Pivot = {0, 0.5f};
+    ui::Text& label = Label(labelNode, context.Text("works/create"), theme::kTextSubtitle, theme::kOnAccent, true);
+    const float words = std::ceil(label.PreferredWidth());
+    labelNode.SizeDelta = {words, 0};
+    labelNode.AnchoredPosition = {kPadding - theme::Spacing(1) + theme::kIconBar + kIconGap, 0};
+    node.SizeDelta = {kPadding - theme::Spacing(1) + theme::kIconBar + kIconGap + words + kPadding, kHeight};
+    button.AddOnClick([&context] {
+        if (context.Pictures && context.Bus.FrameworkReady().IsCompleted()) context.Pictures->OpenPicker();
+    });
+    return button;
+}
+
 }  // namespace
 
 GalleryController::GalleryController(ui::Node& node, ScreenContext& context, Parts parts)
@@ -86,6 +120,7 @@ ui::Node& GalleryController::Build(ui::Node& parent, ScreenContext& context) {
     const float top = kHomeHeaderHeight + kSwitcherHeight;
     BuildHomeHeaderBackground(safe, top);
     const HomePageHeader header = BuildHomePageHeader(safe, context, "nav/gallery");
+    BuildCreateButton(header.Node, context, margin);
     const SwitcherPart switcher = BuildSwitcher(safe, context, margin);
     Fill(Band(safe, "Hairline", top - theme::kHairlineWidth, theme::kHairlineWidth), theme::kHairline)
         .SetRaycastTarget(false);

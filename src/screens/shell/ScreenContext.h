@@ -14,12 +14,15 @@
 namespace hp::screens {
 
 class DebugPanelController;
+class PictureFlow;
 
 struct ScreenContext {
     app::MainBus& Bus;
     tween::TweenManager& Tweens;
     // The debug overlay, once the shell has built it.
     DebugPanelController* DebugPanel = nullptr;
+    // The way from a picture of the player's to a level, once the shell has made it.
+    PictureFlow* Pictures = nullptr;
 
     // The current language's text of a term ("nav/library"); the term itself when it has none.
     std::string Text(std::string_view term) const { return Bus.Services().localization->GetTranslation(term); }

@@ -18,7 +18,7 @@ std::vector<std::string> JourneyGame::Arguments(const std::string& script) {
     return {BuildProgram("hueprint"),
             "--headless",
             "--window",
-            std::to_string(kWidth) + "x" + std::to_string(kHeight),
+            std::to_string(_width) + "x" + std::to_string(_height),
             "--data-dir",
             DataDir().string(),
             "--server",

@@ -35,6 +35,11 @@ public:
     // Starts playing `script` and hands the running game over.
     std::unique_ptr<ChildProcess> Start(const std::string& script);
 
+    // The window of every later run, kWidth × kHeight unless set.
+    void SetWindow(int width, int height) {
+        _width = width;
+        _height = height;
+    }
     // Sets an environment variable ("NAME=VALUE") for every later run.
     void AddEnvironment(std::string entry) { _environment.push_back(std::move(entry)); }
 
@@ -55,6 +60,8 @@ private:
     std::string _origin;
     const JourneyContent& _content;
     int _runs = 0;
+    int _width = kWidth;
+    int _height = kHeight;
     std::vector<std::string> _environment;
 };
 
