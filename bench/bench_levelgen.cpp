@@ -53,7 +53,7 @@ void Make(benchmark::State& state, const Picture& picture) {
     options.outDir = OutDir();
     options.coloured = true;
     for (auto _ : state) {
-        hp::Result<lg::MadeLevel> made = lg::MakeLevel(options, kPassword);
+        auto made = lg::MakeLevel(options, kPassword);
         if (!made) return Fail(state, made.ErrorText());
         state.counters["regions"] = made.Value().regions;
     }
@@ -69,13 +69,13 @@ void WriteImage(const std::filesystem::path& path, const hp::Result<lg::Bytes>& 
 
 // The same images as the level, made once outside the timing; the floor only rasterises and writes.
 void Floor(benchmark::State& state, const Picture& picture) {
-    hp::Result<cv::Mat> raster = lg::RasterisePicture(picture.path);
+    auto raster = lg::RasterisePicture(picture.path);
     if (!raster) return Fail(state, raster.ErrorText());
-    hp::Result<lg::LevelArtwork> artwork = lg::ComposeLevel(raster.Value(), lg::GenerateOptions{});
+    auto artwork = lg::ComposeLevel(raster.Value(), lg::GenerateOptions{});
     if (!artwork) return Fail(state, artwork.ErrorText());
     const lg::LevelArtwork& images = artwork.Value();
     for (auto _ : state) {
-        hp::Result<cv::Mat> again = lg::RasterisePicture(picture.path);
+        auto again = lg::RasterisePicture(picture.path);
         if (!again) return Fail(state, again.ErrorText());
         benchmark::DoNotOptimize(again.Value().data);
         WriteImage(OutDir() / "origin.webp", lg::EncodeLossy(images.outline, 90), state);

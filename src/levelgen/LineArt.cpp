@@ -48,7 +48,7 @@ cv::Mat LongStrokes(const cv::Mat& strokes, const cv::Mat& depth) {
 
 }  // namespace
 
-cv::Mat FindLineArt(const Quantised& quantised, float maxRadius) {
+cv::Mat FindLineArt(const Quantised& quantised, float maxRadius, const Progress& progress) {
     cv::Mat inkOfEntry(1, 256, CV_8U, cv::Scalar(0));
     bool anyInk = false;
     for (std::size_t entry = 0; entry < quantised.palette.size(); ++entry) {
@@ -64,10 +64,15 @@ cv::Mat FindLineArt(const Quantised& quantised, float maxRadius) {
 
     cv::Mat depth;
     cv::distanceTransform(ink, depth, cv::DIST_L2, cv::DIST_MASK_PRECISE, CV_32F);
+    progress.At(0.25f);
     cv::Mat thick = ink & CoveredByDiscs(depth, maxRadius);
+    progress.At(0.5f);
     cv::Mat thin = ink & ~thick;
     cv::Mat strokes = thick & ~CoveredByDiscs(depth, std::max(maxRadius, kMaxStrokeRadius));
-    return thin | LongStrokes(strokes, depth);
+    progress.At(0.75f);
+    cv::Mat line = thin | LongStrokes(strokes, depth);
+    progress.At(1.0f);
+    return line;
 }
 
 }  // namespace hp::levelgen

@@ -7,6 +7,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "levelgen/Progress.h"
 #include "levelgen/Quantise.h"
 
 namespace hp::levelgen {
@@ -24,6 +25,6 @@ inline constexpr float kMaxStrokeRadius = 48.0f;
 inline constexpr double kMinStrokeElongation = 4.0;
 
 // CV_8U, 255 on the pixels of line art, else 0.
-cv::Mat FindLineArt(const Quantised& quantised, float maxRadius = kMaxLineRadius);
+cv::Mat FindLineArt(const Quantised& quantised, float maxRadius = kMaxLineRadius, const Progress& progress = {});
 
 }  // namespace hp::levelgen

@@ -15,10 +15,12 @@ struct Measures {
     std::vector<float> radius;  // the largest interior distance of any of the region's pixels
 };
 
-Measures Measure(const RegionMap& map) {
+Measures Measure(const RegionMap& map, const Progress& progress) {
     cv::Mat distance = BoundaryDistance(BoundaryPixels(map.ids));
+    progress.At(0.5f);
     Measures measures{std::vector<std::int64_t>(map.entry.size(), 0), std::vector<float>(map.entry.size(), 0.0f)};
     for (int y = 0; y < map.ids.rows; ++y) {
+        progress.AtStep(map.ids.rows + y, 2 * map.ids.rows);
         const int* row = map.ids.ptr<int>(y);
         for (int x = 0; x < map.ids.cols; ++x) {
             ++measures.area[row[x]];
@@ -52,9 +54,9 @@ std::vector<std::vector<int>> Neighbours(const RegionMap& map, const std::vector
 }
 
 // One round: every region that breaks a rule joins its largest neighbour. Answers false when nothing joined.
-bool MergeOnce(RegionMap& map, const MergeRules& rules) {
+bool MergeOnce(RegionMap& map, const MergeRules& rules, const Progress& progress) {
     const int count = map.Count();
-    Measures measures = Measure(map);
+    Measures measures = Measure(map, progress.Span(0.0f, 0.6f));
     std::vector<char> thin(count + 1, 0), candidate(count + 1, 0), forced(count + 1, 0);
     // The line art's pseudo-region is never painted, so it neither merges nor counts towards the limit.
     std::vector<char> lineArt(count + 1, 0);
@@ -83,6 +85,7 @@ bool MergeOnce(RegionMap& map, const MergeRules& rules) {
     if (candidates == 0) return false;
 
     std::vector<std::vector<int>> neighbours = Neighbours(map, candidate);
+    progress.At(0.75f);
     std::vector<int> order;
     for (int id = 1; id <= count; ++id)
         if (candidate[id]) order.push_back(id);
@@ -114,19 +117,28 @@ bool MergeOnce(RegionMap& map, const MergeRules& rules) {
     }
     if (!joined) return false;
 
+    progress.At(0.85f);
     for (int y = 0; y < map.ids.rows; ++y) {
         int* row = map.ids.ptr<int>(y);
         for (int x = 0; x < map.ids.cols; ++x) row[x] = find(row[x]);
     }
     RenumberInScanOrder(map);
+    progress.At(1.0f);
     return true;
 }
 
 }  // namespace
 
-void MergeRegions(RegionMap& map, const MergeRules& rules) {
-    while (MergeOnce(map, rules)) {
+void MergeRegions(RegionMap& map, const MergeRules& rules, const Progress& progress) {
+    // The rounds needed are not known ahead; each takes half of what is left, which the first rounds, with
+    // the most regions to join, deserve.
+    float done = 0.0f;
+    for (;;) {
+        const float next = done + (1.0f - done) / 2;
+        if (!MergeOnce(map, rules, progress.Span(done, next))) break;
+        done = next;
     }
+    progress.At(1.0f);
 }
 
 }  // namespace hp::levelgen

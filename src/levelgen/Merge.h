@@ -5,6 +5,7 @@
 // takes in the regions for which it is the largest neighbour. Pure function on the map; any thread.
 #pragma once
 
+#include "levelgen/Progress.h"
 #include "levelgen/Regions.h"
 
 namespace hp::levelgen {
@@ -24,6 +25,6 @@ struct MergeRules {
 // Afterwards every region satisfies the rules (except the line art and a single region that has no neighbour
 // at all), and
 // ids are renumbered in scan order.
-void MergeRegions(RegionMap& map, const MergeRules& rules);
+void MergeRegions(RegionMap& map, const MergeRules& rules, const Progress& progress = {});
 
 }  // namespace hp::levelgen

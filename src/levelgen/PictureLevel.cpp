@@ -1,79 +1,103 @@
 #include "levelgen/PictureLevel.h"
 
+#include <mutex>
+#include <optional>
+
 #include <opencv2/imgproc.hpp>
 
+#include "app/LevelUuid.h"
+#include "levelgen/Photo.h"
 #include "levelgen/Raster.h"
 
 namespace hp::levelgen {
 
 namespace detail {
 struct PictureData {
-    cv::Mat raster;  // CV_8UC3, kLevelSide²
+    cv::Mat raster;  // CV_8UC3, kLevelSide², prepared for its kind
+    PictureKind kind = PictureKind::Drawing;
+
+    // The level last composed from it, at that detail; one only, since each holds some 45 MB of images.
+    mutable std::mutex composedLock;
+    mutable std::optional<Detail> composedDetail;
+    mutable std::shared_ptr<const LevelArtwork> composed;
 };
 }  // namespace detail
 
 namespace {
 
-Result<void, PictureError> Step(const GenerationControl& control, float fraction) {
-    if (control.stop.stop_requested()) return PictureError{PictureProblem::Cancelled, "cancelled"};
-    if (control.progress) control.progress(fraction);
-    return {};
-}
+// Shares of the work, measured on a photo and on clip art: reading is mostly decoding or drawing; a
+// photo's smoothing costs about as much again.
+constexpr float kReadShare = 0.6f;
+// Making the package: composing the level, encoding its images, writing the package.
+constexpr float kComposeShare = 0.62f, kEncodeShare = 0.34f;
 
-Result<LevelArtwork, PictureError> Compose(const Picture& picture, Detail detail) {
-    Result<LevelArtwork> artwork = ComposeLevel(picture.Data().raster, OptionsFor(detail));
-    if (!artwork) return PictureError{PictureProblem::NothingToPaint, artwork.ErrorText()};
-    return std::move(artwork).Value();
+Progress ProgressOf(const GenerationControl& control) { return Progress(control.stop, control.progress); }
+
+PictureError Cancelled() { return PictureError{PictureProblem::Cancelled, "cancelled"}; }
+
+Result<std::shared_ptr<const LevelArtwork>, PictureError> Composed(const Picture& picture, Detail detail,
+                                                                   const Progress& progress) {
+    const detail::PictureData& data = picture.Data();
+    {
+        std::lock_guard lock(data.composedLock);
+        if (data.composedDetail == detail) return data.composed;
+    }
+    HP_TRY(LevelArtwork artwork, ComposeLevel(data.raster, OptionsFor(detail, data.kind), progress));
+    auto shared = std::make_shared<const LevelArtwork>(std::move(artwork));
+    std::lock_guard lock(data.composedLock);
+    data.composedDetail = detail;
+    data.composed = shared;
+    return shared;
 }
 
 }  // namespace
 
-GenerateOptions OptionsFor(Detail detail) {
-    switch (detail) {
-        case Detail::Simple: return {.colours = 12, .regions = 150};
-        case Detail::Medium: return {.colours = 16, .regions = 400};
-        case Detail::Detailed: return {.colours = 24, .regions = 1000};
-    }
-    return {};
-}
+PictureKind Picture::Kind() const { return _data->kind; }
 
 Result<Picture, PictureError> LoadPicture(const std::filesystem::path& path, const GenerationControl& control) {
-    HP_TRY(Step(control, 0.0f));
-    Result<cv::Mat> raster = RasterisePicture(path);
-    if (!raster) return PictureError{PictureProblem::NotAPicture, raster.ErrorText()};
-    HP_TRY(Step(control, 1.0f));
-    return Picture(std::make_shared<const detail::PictureData>(detail::PictureData{std::move(raster).Value()}));
+    const Progress progress = ProgressOf(control);
+    if (progress.StopRequested()) return Cancelled();
+    HP_TRY(RasterPicture read, RasterisePicture(path, progress.Span(0.0f, kReadShare), control.svgDeadline));
+    auto data = std::make_shared<detail::PictureData>();
+    data->kind = read.kind;
+    try {
+        data->raster = PreparePicture(read.rgb, data->kind, progress.Span(kReadShare, 1.0f));
+    } catch (const Stopped&) {
+        return Cancelled();
+    }
+    progress.Done();
+    return Picture(std::move(data));
 }
 
 Result<codec::Image, PictureError> PreviewLevel(const Picture& picture, Detail detail, int side,
                                                 const GenerationControl& control) {
-    HP_TRY(Step(control, 0.0f));
-    HP_TRY(LevelArtwork artwork, Compose(picture, detail));
-    HP_TRY(Step(control, 0.9f));
+    const Progress progress = ProgressOf(control);
+    HP_TRY(std::shared_ptr<const LevelArtwork> artwork, Composed(picture, detail, progress.Span(0.0f, 0.97f)));
+    if (progress.StopRequested()) return Cancelled();
     cv::Mat small, rgba;
-    cv::resize(artwork.painted, small, cv::Size(side, side), 0, 0, cv::INTER_AREA);
+    cv::resize(artwork->painted, small, cv::Size(side, side), 0, 0, cv::INTER_AREA);
     cv::cvtColor(small, rgba, cv::COLOR_RGB2RGBA);
     codec::Image image{side, side, codec::RowOrder::TopFirst, {}};
     image.rgba.assign(rgba.data, rgba.data + rgba.total() * rgba.elemSize());
-    HP_TRY(Step(control, 1.0f));
+    progress.Done();
     return image;
 }
 
 Result<MadeLevel, PictureError> MakePictureLevel(const Picture& picture, Detail detail, const std::string& uuid,
                                                  const std::filesystem::path& outDir, const std::string& password,
                                                  const GenerationControl& control) {
-    HP_TRY(Step(control, 0.0f));
-    HP_TRY(LevelArtwork artwork, Compose(picture, detail));
-    HP_TRY(Step(control, 0.6f));
-    Result<LevelFiles> files = EncodeLevel(artwork, uuid, false);
-    if (!files) return PictureError{PictureProblem::WriteFailed, files.ErrorText()};
-    HP_TRY(Step(control, 0.9f));
-    if (Result<void> written = WriteLevel(files.Value(), outDir, uuid, password, Encryption::WinZipAes); !written)
-        return PictureError{PictureProblem::WriteFailed, written.ErrorText()};
-    // Written is done: a stop asked for now comes too late to cancel.
-    if (control.progress) control.progress(1.0f);
+    if (!app::IsUsableUuid(uuid))
+        return PictureError{PictureProblem::WriteFailed, "the uuid \"" + uuid + "\" is no plain file name"};
+    const Progress progress = ProgressOf(control);
+    if (progress.StopRequested()) return Cancelled();
+    HP_TRY(std::shared_ptr<const LevelArtwork> artwork, Composed(picture, detail, progress.Span(0.0f, kComposeShare)));
+    HP_TRY(LevelFiles files,
+           EncodeLevel(*artwork, uuid, false, progress.Span(kComposeShare, kComposeShare + kEncodeShare)));
+    HP_TRY(WriteLevel(files, outDir, uuid, password, Encryption::WinZipAes,
+                      progress.Span(kComposeShare + kEncodeShare, 1.0f)));
+    progress.Done();
     return MadeLevel{PackagePath(outDir, uuid), ThumbnailPath(outDir, uuid),
-                     static_cast<int>(artwork.level.regions.size()), static_cast<int>(artwork.level.groups.size())};
+                     static_cast<int>(artwork->level.regions.size()), static_cast<int>(artwork->level.groups.size())};
 }
 
 }  // namespace hp::levelgen

@@ -94,7 +94,7 @@ cv::Mat LabelPieces(const cv::Mat& ids, const cv::Mat& cells, std::vector<int>& 
 
 // Pieces too small or too thin to tap join the largest neighbouring piece of the same region. Answers
 // whether any joined.
-bool JoinFragments(cv::Mat& pieces, const std::vector<int>& region, int minArea) {
+bool JoinFragments(cv::Mat& pieces, const std::vector<int>& region, int minArea, float minInteriorRadius) {
     const std::size_t count = region.size();
     std::vector<std::int64_t> area(count, 0);
     std::vector<float> radius(count, 0.0f);
@@ -106,7 +106,7 @@ bool JoinFragments(cv::Mat& pieces, const std::vector<int>& region, int minArea)
             radius[piece] = std::max(radius[piece], InteriorDistance(distance, x, y));
         }
     auto small = [&](int piece) {
-        return region[piece] != 0 && (area[piece] < minArea || radius[piece] < kMinInteriorRadius);
+        return region[piece] != 0 && (area[piece] < minArea || radius[piece] < minInteriorRadius);
     };
     std::vector<std::vector<int>> siblings(count);
     auto touch = [&](int one, int other) {
@@ -144,7 +144,8 @@ bool JoinFragments(cv::Mat& pieces, const std::vector<int>& region, int minArea)
 
 }  // namespace
 
-void SubdivideRegions(RegionMap& map, int target, int minArea, std::uint64_t seed) {
+void SubdivideRegions(RegionMap& map, int target, int minArea, std::uint64_t seed, float minInteriorRadius,
+                      const Progress& progress) {
     if (target <= map.Count()) return;
     std::vector<std::int64_t> area(map.entry.size(), 0);
     for (int y = 0; y < map.ids.rows; ++y)
@@ -162,15 +163,21 @@ void SubdivideRegions(RegionMap& map, int target, int minArea, std::uint64_t see
     const Seeds seeds(side, std::max(map.ids.cols, map.ids.rows), seed);
 
     cv::Mat cells(map.ids.size(), CV_32S, cv::Scalar(0));
-    for (int y = 0; y < map.ids.rows; ++y)
+    const Progress seeding = progress.Span(0.0f, 0.3f);
+    for (int y = 0; y < map.ids.rows; ++y) {
+        seeding.AtStep(y, map.ids.rows);
         for (int x = 0; x < map.ids.cols; ++x) {
             int id = map.ids.at<int>(y, x);
             if (id != 0 && static_cast<double>(area[id]) >= kCellsToCut * cell) cells.at<int>(y, x) = seeds.CellOf(x, y) + 1;
         }
+    }
     std::vector<int> region;
     cv::Mat pieces = LabelPieces(map.ids, cells, region);
-    for (int round = 0; round < 4 && JoinFragments(pieces, region, minArea); ++round) {
-    }
+    progress.At(0.45f);
+    constexpr int kJoinRounds = 4;
+    for (int round = 0; round < kJoinRounds && JoinFragments(pieces, region, minArea, minInteriorRadius); ++round)
+        progress.At(0.45f + 0.5f * static_cast<float>(round + 1) / kJoinRounds);
+    progress.At(0.95f);
 
     // Pieces of the ground stay the ground; every other piece becomes a region of its region's entry.
     std::vector<int> entry{-1};

@@ -20,7 +20,7 @@ constexpr const char* kPassword = "0123456789abcdef0123456789abcdef";
 
 const LevelFiles& GoodFiles() {
     static const LevelFiles files = [] {
-        Result<LevelFiles> encoded = EncodeLevel(test::SyntheticArtwork(), kUuid, true);
+        auto encoded = EncodeLevel(test::SyntheticArtwork(), kUuid, true);
         if (!encoded) throw std::runtime_error(encoded.ErrorText());
         return std::move(encoded).Value();
     }();

@@ -33,13 +33,15 @@ constexpr std::size_t kProblemsShown = 20;
 
 constexpr const char* kUsageText =
     "usage:\n"
-    "  hueprint-levelgen make INPUT --uuid U --out DIR [--colors N] [--regions N] [--colored] [--min-region PX]\n"
-    "                            [--seed S] [--zipcrypto] [--config FILE]\n"
+    "  hueprint-levelgen make INPUT --uuid U --out DIR [--detail D] [--colors N] [--regions N] [--colored]\n"
+    "                            [--min-region PX] [--seed S] [--zipcrypto] [--config FILE]\n"
     "  hueprint-levelgen check PACKAGE --uuid U [--config FILE]\n"
     "  hueprint-levelgen preview OUT.png PACKAGE... [--side PX] [--config FILE]\n"
     "  hueprint-levelgen sheet OUT.png PACKAGE... [--tile PX] [--columns N] [--config FILE]\n"
-    "--colors and --regions set the detail: the palette's size, and about how many regions the level has (fewer\n"
-    "than the picture gives merges the smallest away, more cuts the large ones into mosaic pieces).\n"
+    "INPUT is an SVG, PNG, JPEG or WebP picture; a photo is smoothed before it is cut.\n"
+    "--detail simple|medium|detailed makes the level the game makes from a player's picture at that detail.\n"
+    "Otherwise --colors and --regions set the detail: the palette's size, and about how many regions the level\n"
+    "has (fewer than the picture gives merges the smallest away, more cuts the large ones into mosaic pieces).\n"
     "A package named <uuid>.zip is opened with that uuid's password.\n";
 
 struct Arguments {
@@ -51,7 +53,7 @@ struct Arguments {
 
 // Options that take a value, and flags, per command.
 const std::map<std::string, std::vector<std::string>> kValueOptions = {
-    {"make", {"--uuid", "--out", "--colors", "--regions", "--min-region", "--seed", "--config"}},
+    {"make", {"--uuid", "--out", "--detail", "--colors", "--regions", "--min-region", "--seed", "--config"}},
     {"check", {"--uuid", "--config"}},
     {"preview", {"--side", "--config"}},
     {"sheet", {"--tile", "--columns", "--config"}},
@@ -235,11 +237,21 @@ int Make(const Arguments& args, std::ostream& out, std::ostream& err) {
         !ReadNumber(args, "--seed", std::uint64_t{0}, std::numeric_limits<std::uint64_t>::max(), options.generate.seed,
                     err))
         return kUsage;
+    if (auto found = args.values.find("--detail"); found != args.values.end()) {
+        static const std::map<std::string, Detail> kDetails = {
+            {"simple", Detail::Simple}, {"medium", Detail::Medium}, {"detailed", Detail::Detailed}};
+        auto detail = kDetails.find(found->second);
+        if (detail == kDetails.end()) {
+            err << "hueprint-levelgen: --detail takes simple, medium or detailed, not \"" << found->second << "\"\n";
+            return kUsage;
+        }
+        options.detail = detail->second;
+    }
     std::optional<std::string> password = LevelPassword(args, err);
     if (!password) return kFailed;
 
     auto start = std::chrono::steady_clock::now();
-    Result<MadeLevel> made = MakeLevel(options, *password);
+    Result<MadeLevel, PictureError> made = MakeLevel(options, *password);
     if (!made) {
         err << "hueprint-levelgen make: " << made.ErrorText() << "\n";
         return kFailed;

@@ -107,7 +107,7 @@ const BadInput kBadInputs[] = {
     {"missing.svg", [](const std::filesystem::path&) {}, "no such file"},
     {"empty.png", [](const std::filesystem::path& path) { test::WriteText(path, ""); }, "is empty"},
     {"words.png", [](const std::filesystem::path& path) { test::WriteText(path, "not a picture at all"); },
-     "is not a PNG, JPEG or SVG picture"},
+     "not a PNG, JPEG, WebP or SVG picture"},
     {"broken.svg",
      [](const std::filesystem::path& path) {
          test::WriteText(path, R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><rect x=)");
@@ -127,7 +127,7 @@ const BadInput kBadInputs[] = {
          std::vector<std::uint8_t> bytes = test::ReadBytes(path);
          test::WriteText(path, std::string(bytes.begin(), bytes.begin() + bytes.size() / 2));
      },
-     "cannot decode"},
+     "damaged PNG"},
     {"blank.png",
      [](const std::filesystem::path& path) { test::WritePng(path, cv::Mat(64, 64, CV_8UC4, cv::Scalar::all(255))); },
      "nothing to paint"},
