@@ -23,6 +23,9 @@ struct GenerateOptions {
     float minWidth = 2 * kMinInteriorRadius;
     // A photo's quantised colours are cleaned of speckle before regions are found.
     PictureKind kind = PictureKind::Drawing;
+    // The picture's side over kLevelSide. A preview is cut from a smaller picture, with every length and
+    // area above, and those of the line art and the outline, scaled to match, so it looks like the level.
+    float scale = 1.0f;
 };
 
 enum class Detail { Simple, Medium, Detailed };

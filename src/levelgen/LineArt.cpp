@@ -48,7 +48,8 @@ cv::Mat LongStrokes(const cv::Mat& strokes, const cv::Mat& depth) {
 
 }  // namespace
 
-cv::Mat FindLineArt(const Quantised& quantised, float maxRadius, const Progress& progress) {
+cv::Mat FindLineArt(const Quantised& quantised, float scale, const Progress& progress) {
+    const float maxRadius = kMaxLineRadius * scale;
     cv::Mat inkOfEntry(1, 256, CV_8U, cv::Scalar(0));
     bool anyInk = false;
     for (std::size_t entry = 0; entry < quantised.palette.size(); ++entry) {
@@ -68,7 +69,7 @@ cv::Mat FindLineArt(const Quantised& quantised, float maxRadius, const Progress&
     cv::Mat thick = ink & CoveredByDiscs(depth, maxRadius);
     progress.At(0.5f);
     cv::Mat thin = ink & ~thick;
-    cv::Mat strokes = thick & ~CoveredByDiscs(depth, std::max(maxRadius, kMaxStrokeRadius));
+    cv::Mat strokes = thick & ~CoveredByDiscs(depth, kMaxStrokeRadius * scale);
     progress.At(0.75f);
     cv::Mat line = thin | LongStrokes(strokes, depth);
     progress.At(1.0f);

@@ -66,13 +66,14 @@ Result<LevelArtwork, PictureError> Compose(const cv::Mat& raster, const Generate
     Progress speckle = steps.Next(weights.speckle);
     if (photo)
         quantised.labels = MajorityFilter(quantised.labels, static_cast<int>(quantised.palette.size()),
-                                          kPhotoSpeckleRadius, speckle);
+                                          std::max(1, static_cast<int>(kPhotoSpeckleRadius * options.scale)), speckle);
     // A photo's dark parts are shadows to paint, not ink.
     Progress lineSteps = steps.Next(weights.lineArt);
-    cv::Mat ink = photo ? cv::Mat() : FindLineArt(quantised, kMaxLineRadius, lineSteps);
+    cv::Mat ink = photo ? cv::Mat() : FindLineArt(quantised, options.scale, lineSteps);
     RegionMap map = FindRegions(quantised, ink, steps.Next(weights.regions));
-    const MergeRules rules{.minArea = options.minRegion,
-                           .minInteriorRadius = options.minWidth / 2,
+    const int minArea = std::max(1, static_cast<int>(options.minRegion * options.scale * options.scale));
+    const MergeRules rules{.minArea = minArea,
+                           .minInteriorRadius = options.minWidth / 2 * options.scale,
                            .maxRegions = options.regions > 0 ? std::min(options.regions, kMaxRegions) : kMaxRegions};
     MergeRegions(map, rules, steps.Next(weights.merge));
     cv::Mat lineArt = TakeLineArt(map);
@@ -84,10 +85,10 @@ Result<LevelArtwork, PictureError> Compose(const cv::Mat& raster, const Generate
     Progress cutting = steps.Next(weights.subdivide);
     if (options.regions > map.Count()) {
         shapes = BoundaryPixels(map.ids);
-        SubdivideRegions(map, rules.maxRegions, options.minRegion, options.seed, rules.minInteriorRadius,
+        SubdivideRegions(map, rules.maxRegions, minArea, options.seed, rules.minInteriorRadius,
                          cutting.Span(0.0f, 0.8f));
         // Only what the cuts left too small; the target is no cap here, which would merge across colours.
-        MergeRegions(map, MergeRules{.minArea = options.minRegion, .minInteriorRadius = rules.minInteriorRadius},
+        MergeRegions(map, MergeRules{.minArea = minArea, .minInteriorRadius = rules.minInteriorRadius},
                      cutting.Span(0.8f, 1.0f));
     }
     if (map.Count() > kMaxRegions)
@@ -100,8 +101,8 @@ Result<LevelArtwork, PictureError> Compose(const cv::Mat& raster, const Generate
     layout.At(0.5f);
     artwork.level = LayOutLevel(map, quantised.palette, boundary, distance);
     steps.Next(weights.outline).At(0.0f);
-    artwork.outline = shapes.empty() ? DrawOutline(distance, lineArt)
-                                     : DrawOutline(BoundaryDistance(shapes), lineArt, distance);
+    artwork.outline = shapes.empty() ? DrawOutline(distance, lineArt, {}, options.scale)
+                                     : DrawOutline(BoundaryDistance(shapes), lineArt, distance, options.scale);
     Progress stencil = steps.Next(weights.stencil);
     stencil.At(0.0f);
     artwork.stencil = DrawStencil(map.ids, boundary);

@@ -1,8 +1,5 @@
 #include "levelgen/PictureLevel.h"
 
-#include <mutex>
-#include <optional>
-
 #include <opencv2/imgproc.hpp>
 
 #include "app/LevelUuid.h"
@@ -13,18 +10,16 @@ namespace hp::levelgen {
 
 namespace detail {
 struct PictureData {
-    cv::Mat raster;  // CV_8UC3, kLevelSide², prepared for its kind
+    cv::Mat raster;   // CV_8UC3, kLevelSide², prepared for its kind
+    cv::Mat preview;  // the same at kPreviewSide
     PictureKind kind = PictureKind::Drawing;
-
-    // The level last composed from it, at that detail; one only, since each holds some 45 MB of images.
-    mutable std::mutex composedLock;
-    mutable std::optional<Detail> composedDetail;
-    mutable std::shared_ptr<const LevelArtwork> composed;
 };
 }  // namespace detail
 
 namespace {
 
+// The side previews are cut at: a quarter of the pixels, and so about a quarter of the time.
+constexpr int kPreviewSide = kLevelSide / 2;
 // Shares of the work, measured on a photo and on clip art: reading is mostly decoding or drawing; a
 // photo's smoothing costs about as much again.
 constexpr float kReadShare = 0.6f;
@@ -34,21 +29,6 @@ constexpr float kComposeShare = 0.62f, kEncodeShare = 0.34f;
 Progress ProgressOf(const GenerationControl& control) { return Progress(control.stop, control.progress); }
 
 PictureError Cancelled() { return PictureError{PictureProblem::Cancelled, "cancelled"}; }
-
-Result<std::shared_ptr<const LevelArtwork>, PictureError> Composed(const Picture& picture, Detail detail,
-                                                                   const Progress& progress) {
-    const detail::PictureData& data = picture.Data();
-    {
-        std::lock_guard lock(data.composedLock);
-        if (data.composedDetail == detail) return data.composed;
-    }
-    HP_TRY(LevelArtwork artwork, ComposeLevel(data.raster, OptionsFor(detail, data.kind), progress));
-    auto shared = std::make_shared<const LevelArtwork>(std::move(artwork));
-    std::lock_guard lock(data.composedLock);
-    data.composedDetail = detail;
-    data.composed = shared;
-    return shared;
-}
 
 }  // namespace
 
@@ -62,6 +42,7 @@ Result<Picture, PictureError> LoadPicture(const std::filesystem::path& path, con
     data->kind = read.kind;
     try {
         data->raster = PreparePicture(read.rgb, data->kind, progress.Span(kReadShare, 1.0f));
+        cv::resize(data->raster, data->preview, cv::Size(kPreviewSide, kPreviewSide), 0, 0, cv::INTER_AREA);
     } catch (const Stopped&) {
         return Cancelled();
     }
@@ -72,10 +53,12 @@ Result<Picture, PictureError> LoadPicture(const std::filesystem::path& path, con
 Result<codec::Image, PictureError> PreviewLevel(const Picture& picture, Detail detail, int side,
                                                 const GenerationControl& control) {
     const Progress progress = ProgressOf(control);
-    HP_TRY(std::shared_ptr<const LevelArtwork> artwork, Composed(picture, detail, progress.Span(0.0f, 0.97f)));
+    GenerateOptions options = OptionsFor(detail, picture.Data().kind);
+    options.scale = static_cast<float>(kPreviewSide) / kLevelSide;
+    HP_TRY(LevelArtwork artwork, ComposeLevel(picture.Data().preview, options, progress.Span(0.0f, 0.97f)));
     if (progress.StopRequested()) return Cancelled();
     cv::Mat small, rgba;
-    cv::resize(artwork->painted, small, cv::Size(side, side), 0, 0, cv::INTER_AREA);
+    cv::resize(artwork.painted, small, cv::Size(side, side), 0, 0, cv::INTER_AREA);
     cv::cvtColor(small, rgba, cv::COLOR_RGB2RGBA);
     codec::Image image{side, side, codec::RowOrder::TopFirst, {}};
     image.rgba.assign(rgba.data, rgba.data + rgba.total() * rgba.elemSize());
@@ -90,14 +73,15 @@ Result<MadeLevel, PictureError> MakePictureLevel(const Picture& picture, Detail 
         return PictureError{PictureProblem::WriteFailed, "the uuid \"" + uuid + "\" is no plain file name"};
     const Progress progress = ProgressOf(control);
     if (progress.StopRequested()) return Cancelled();
-    HP_TRY(std::shared_ptr<const LevelArtwork> artwork, Composed(picture, detail, progress.Span(0.0f, kComposeShare)));
+    HP_TRY(LevelArtwork artwork,
+           ComposeLevel(picture.Data().raster, OptionsFor(detail, picture.Data().kind), progress.Span(0.0f, kComposeShare)));
     HP_TRY(LevelFiles files,
-           EncodeLevel(*artwork, uuid, false, progress.Span(kComposeShare, kComposeShare + kEncodeShare)));
+           EncodeLevel(artwork, uuid, false, progress.Span(kComposeShare, kComposeShare + kEncodeShare)));
     HP_TRY(WriteLevel(files, outDir, uuid, password, Encryption::WinZipAes,
                       progress.Span(kComposeShare + kEncodeShare, 1.0f)));
     progress.Done();
     return MadeLevel{PackagePath(outDir, uuid), ThumbnailPath(outDir, uuid),
-                     static_cast<int>(artwork->level.regions.size()), static_cast<int>(artwork->level.groups.size())};
+                     static_cast<int>(artwork.level.regions.size()), static_cast<int>(artwork.level.groups.size())};
 }
 
 }  // namespace hp::levelgen
