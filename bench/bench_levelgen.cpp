@@ -236,10 +236,10 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(tool.c_str(), ToolMake, input, tool)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(preview.c_str(), PreviewAfterChange, input)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(stop.c_str(), StopLatency, input)
-            ->Unit(benchmark::kMillisecond)->UseManualTime();
+            ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
         figures.push_back({game, tool});
         figures.push_back({preview, tool});
-        figures.push_back({stop + "/manual_time", tool});
+        figures.push_back({stop + "/iterations:3/manual_time", tool});
     }
     int status = hp::bench::RunWithYardsticks(argc, argv, figures);
     for (const auto& [name, input] : players) {

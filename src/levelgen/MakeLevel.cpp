@@ -25,7 +25,9 @@ constexpr int kOutlineQuality = 90;
 constexpr int kColouredQuality = 85;
 constexpr int kThumbnailQuality = 85;
 // How far a photo's majority filter looks each way, in pixels: speckle up to about this size goes.
-constexpr int kPhotoSpeckleRadius = 3;
+constexpr int kPhotoSpeckleRadius = 7;
+// Shapes are cut into mosaic pieces only for a target more than 1 / kCutMargin above their count.
+constexpr int kCutMargin = 4;
 
 // The share of making a whole level from a file that each stage takes (the writing has the rest).
 constexpr float kReadShare = 0.12f, kPhotoShare = 0.08f, kComposeShare = 0.5f, kEncodeShare = 0.26f;
@@ -83,13 +85,25 @@ Result<LevelArtwork, PictureError> Compose(const cv::Mat& raster, const Generate
     LevelArtwork artwork;
     cv::Mat shapes;  // the picture's own boundaries, when the mosaic cuts are drawn apart from them
     Progress cutting = steps.Next(weights.subdivide);
-    if (options.regions > map.Count()) {
+    // A target only a little above what the shapes give is met by the shapes: cutting a few of them into
+    // mosaic pieces would blur the difference between one detail and the next.
+    if (options.regions > map.Count() + map.Count() / kCutMargin) {
         shapes = BoundaryPixels(map.ids);
-        SubdivideRegions(map, rules.maxRegions, minArea, options.seed, rules.minInteriorRadius,
-                         cutting.Span(0.0f, 0.8f));
-        // Only what the cuts left too small; the target is no cap here, which would merge across colours.
-        MergeRegions(map, MergeRules{.minArea = minArea, .minInteriorRadius = rules.minInteriorRadius},
-                     cutting.Span(0.8f, 1.0f));
+        const RegionMap whole{map.ids.clone(), map.entry};
+        auto cut = [&](int target, const Progress& part) {
+            SubdivideRegions(map, target, minArea, options.seed, rules.minInteriorRadius, part.Span(0.0f, 0.8f));
+            // Only what the cuts left too small; the target is no cap here, which would merge across colours.
+            MergeRegions(map, MergeRules{.minArea = minArea, .minInteriorRadius = rules.minInteriorRadius},
+                         part.Span(0.8f, 1.0f));
+        };
+        cut(rules.maxRegions, cutting.Span(0.0f, 0.5f));
+        // Cells clipped by the shapes fall into more pieces than the cell size promises; one correction, in
+        // proportion, brings the count near the target.
+        if (map.Count() > rules.maxRegions + rules.maxRegions / kCutMargin) {
+            const int target = static_cast<int>(static_cast<std::int64_t>(rules.maxRegions) * rules.maxRegions / map.Count());
+            map = RegionMap{whole.ids.clone(), whole.entry};
+            cut(target, cutting.Span(0.5f, 1.0f));
+        }
     }
     if (map.Count() > kMaxRegions)
         return PictureError{PictureProblem::TooManyRegions,
