@@ -23,6 +23,7 @@
 #include <map>
 #include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -169,26 +170,29 @@ void PreviewAfterChange(benchmark::State& state, std::string input) {
     }
 }
 
-// From the stop, asked for a third of the way through composing, to MakePictureLevel's return.
+// From a stop, asked for by another thread as the player's cancel would be, to MakePictureLevel's return:
+// the stops fall at fifths of a whole generation's time, so every stage is met.
 void StopLatency(benchmark::State& state, std::string input) {
     auto picture = lg::LoadPicture(input);
     if (!picture) return Fail(state, picture.ErrorText());
+    const auto start = std::chrono::steady_clock::now();
+    if (!lg::MakePictureLevel(picture.Value(), lg::Detail::Medium, kUuid, OutDir() / "whole", kPassword))
+        return Fail(state, "the level does not make");
+    const auto whole = std::chrono::steady_clock::now() - start;
+    int next = 0;
     for (auto _ : state) {
         std::stop_source stop;
-        std::chrono::steady_clock::time_point asked;
         lg::GenerationControl control;
         control.stop = stop.get_token();
-        control.progress = [&](float fraction) {
-            if (fraction >= 0.2f && !stop.stop_requested()) {
-                asked = std::chrono::steady_clock::now();
-                stop.request_stop();
-            }
-        };
-        // A fresh copy of the picture, so no level composed before is reused.
-        auto fresh = lg::LoadPicture(input);
-        if (!fresh) return Fail(state, fresh.ErrorText());
-        auto made = lg::MakePictureLevel(fresh.Value(), lg::Detail::Medium, kUuid, OutDir() / "stopped", kPassword, control);
+        std::chrono::steady_clock::time_point asked;
+        std::jthread canceller([&, after = whole * (1 + next++ % 4) / 5] {
+            std::this_thread::sleep_for(after);
+            asked = std::chrono::steady_clock::now();
+            stop.request_stop();
+        });
+        auto made = lg::MakePictureLevel(picture.Value(), lg::Detail::Medium, kUuid, OutDir() / "stopped", kPassword, control);
         const auto ended = std::chrono::steady_clock::now();
+        canceller.join();
         if (made || made.Error().code != lg::PictureProblem::Cancelled) return Fail(state, "the stop did not end it");
         state.SetIterationTime(std::chrono::duration<double>(ended - asked).count());
     }
@@ -236,10 +240,10 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(tool.c_str(), ToolMake, input, tool)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(preview.c_str(), PreviewAfterChange, input)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(stop.c_str(), StopLatency, input)
-            ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+            ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
         figures.push_back({game, tool});
         figures.push_back({preview, tool});
-        figures.push_back({stop + "/iterations:3/manual_time", tool});
+        figures.push_back({stop + "/iterations:4/manual_time", tool});
     }
     int status = hp::bench::RunWithYardsticks(argc, argv, figures);
     for (const auto& [name, input] : players) {

@@ -30,7 +30,7 @@ constexpr int kPhotoSpeckleRadius = 7;
 constexpr int kCutMargin = 4;
 
 // The share of making a whole level from a file that each stage takes (the writing has the rest).
-constexpr float kReadShare = 0.12f, kPhotoShare = 0.08f, kComposeShare = 0.5f, kEncodeShare = 0.26f;
+constexpr float kReadShare = 0.06f, kPhotoShare = 0.04f, kComposeShare = 0.72f, kEncodeShare = 0.17f;
 
 PictureError Cancelled() { return PictureError{PictureProblem::Cancelled, "cancelled"}; }
 
@@ -38,8 +38,8 @@ PictureError Cancelled() { return PictureError{PictureProblem::Cancelled, "cance
 struct ComposeWeights {
     float quantise, speckle, lineArt, regions, merge, subdivide, layout, outline, stencil;
 };
-constexpr ComposeWeights kDrawingSteps{0.18f, 0.0f, 0.08f, 0.06f, 0.30f, 0.12f, 0.09f, 0.11f, 0.06f};
-constexpr ComposeWeights kPhotoSteps{0.14f, 0.10f, 0.0f, 0.06f, 0.38f, 0.06f, 0.09f, 0.11f, 0.06f};
+constexpr ComposeWeights kDrawingSteps{0.18f, 0.0f, 0.09f, 0.03f, 0.07f, 0.49f, 0.04f, 0.06f, 0.04f};
+constexpr ComposeWeights kPhotoSteps{0.13f, 0.19f, 0.0f, 0.03f, 0.10f, 0.37f, 0.05f, 0.10f, 0.03f};
 
 // Hands out consecutive spans of the whole, each as wide as its weight.
 class Spans {
@@ -126,8 +126,8 @@ Result<LevelArtwork, PictureError> Compose(const cv::Mat& raster, const Generate
     return artwork;
 }
 
-// The share of encoding each image takes; the stencil's lossless encoding and its check dominate.
-constexpr float kOutlineShare = 0.3f, kStencilShare = 0.45f, kColouredShare = 0.15f;
+// The share of encoding each image takes: the outline's lossy encoding, over the whole picture, dominates.
+constexpr float kOutlineShare = 0.7f, kStencilShare = 0.15f, kColouredShare = 0.1f;
 
 Result<LevelFiles, PictureError> Encode(const LevelArtwork& artwork, const std::string& uuid, bool coloured,
                                         const Progress& progress) {

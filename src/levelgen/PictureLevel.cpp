@@ -1,5 +1,7 @@
 #include "levelgen/PictureLevel.h"
 
+#include <vector>
+
 #include <opencv2/imgproc.hpp>
 
 #include "app/LevelUuid.h"
@@ -10,21 +12,23 @@ namespace hp::levelgen {
 
 namespace detail {
 struct PictureData {
-    cv::Mat raster;   // CV_8UC3, kLevelSide², prepared for its kind
-    cv::Mat preview;  // the same at kPreviewSide
+    cv::Mat raster;  // CV_8UC3, kLevelSide², prepared for its kind
+    // The same at each of kPreviewSides, largest first.
+    std::vector<cv::Mat> previews;
     PictureKind kind = PictureKind::Drawing;
 };
 }  // namespace detail
 
 namespace {
 
-// The side previews are cut at: a quarter of the pixels, and so about a quarter of the time.
-constexpr int kPreviewSide = kLevelSide / 2;
+// The sides previews are cut at: the smallest that is at least the side asked for, or the largest. Each
+// halving quarters the pixels, and so the time.
+constexpr int kPreviewSides[] = {kLevelSide / 2, kLevelSide / 4};
 // Shares of the work, measured on a photo and on clip art: reading is mostly decoding or drawing; a
 // photo's smoothing costs about as much again.
 constexpr float kReadShare = 0.6f;
 // Making the package: composing the level, encoding its images, writing the package.
-constexpr float kComposeShare = 0.62f, kEncodeShare = 0.34f;
+constexpr float kComposeShare = 0.8f, kEncodeShare = 0.19f;
 
 Progress ProgressOf(const GenerationControl& control) { return Progress(control.stop, control.progress); }
 
@@ -42,7 +46,11 @@ Result<Picture, PictureError> LoadPicture(const std::filesystem::path& path, con
     data->kind = read.kind;
     try {
         data->raster = PreparePicture(read.rgb, data->kind, progress.Span(kReadShare, 1.0f));
-        cv::resize(data->raster, data->preview, cv::Size(kPreviewSide, kPreviewSide), 0, 0, cv::INTER_AREA);
+        for (int side : kPreviewSides) {
+            cv::Mat smaller;
+            cv::resize(data->raster, smaller, cv::Size(side, side), 0, 0, cv::INTER_AREA);
+            data->previews.push_back(std::move(smaller));
+        }
     } catch (const Stopped&) {
         return Cancelled();
     }
@@ -54,11 +62,16 @@ Result<codec::Image, PictureError> PreviewLevel(const Picture& picture, Detail d
                                                 const GenerationControl& control) {
     const Progress progress = ProgressOf(control);
     GenerateOptions options = OptionsFor(detail, picture.Data().kind);
-    options.scale = static_cast<float>(kPreviewSide) / kLevelSide;
-    HP_TRY(LevelArtwork artwork, ComposeLevel(picture.Data().preview, options, progress.Span(0.0f, 0.97f)));
+    const std::vector<cv::Mat>& previews = picture.Data().previews;
+    const cv::Mat* source = &previews.front();
+    for (const cv::Mat& candidate : previews)
+        if (candidate.cols >= side) source = &candidate;
+    options.scale = static_cast<float>(source->cols) / kLevelSide;
+    HP_TRY(LevelArtwork artwork, ComposeLevel(*source, options, progress.Span(0.0f, 0.97f)));
     if (progress.StopRequested()) return Cancelled();
     cv::Mat small, rgba;
-    cv::resize(artwork.painted, small, cv::Size(side, side), 0, 0, cv::INTER_AREA);
+    cv::resize(artwork.painted, small, cv::Size(side, side), 0, 0,
+               side < artwork.painted.cols ? cv::INTER_AREA : cv::INTER_LINEAR);
     cv::cvtColor(small, rgba, cv::COLOR_RGB2RGBA);
     codec::Image image{side, side, codec::RowOrder::TopFirst, {}};
     image.rgba.assign(rgba.data, rgba.data + rgba.total() * rgba.elemSize());

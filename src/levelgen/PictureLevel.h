@@ -7,8 +7,9 @@
 //   HP_TRY(codec::Image shown, PreviewLevel(picture, Detail::Medium, 512, control));
 //   HP_TRY(MadeLevel made, MakePictureLevel(picture, Detail::Medium, uuid, dir, password, control));
 //
-// A preview is cut from the picture at half its side, with every length scaled to match, so that it looks
-// like the level and follows a change of detail within half a second.
+// A preview is cut from the picture at a half or a quarter of its side (the smallest no smaller than the
+// preview), with every length scaled to match, so that it looks like the level and follows a change of
+// detail within half a second.
 #pragma once
 
 #include <chrono>

@@ -368,5 +368,31 @@ TEST_P(EachDetail, GivesACheckedLevelAFingerCanPaint) {
 
 INSTANTIATE_TEST_SUITE_P(Pictures, EachDetail, testing::Values("drawing", "photo"));
 
+// The preview is cut from a smaller picture; what the player sees must still be the level they get.
+TEST_P(EachDetail, PreviewLooksLikeTheLevel) {
+    const Picture picture = Load(GetParam() == "photo" ? PhotoPath() : DrawingPath());
+    hp::test::TempDir dir;
+    auto made = MakePictureLevel(picture, Detail::Medium, kUuid, dir.Path(), kPassword);
+    ASSERT_TRUE(made.Ok()) << made.ErrorText();
+    auto art = OpenPackageArt(made.Value().package, kUuid, kPassword);
+    ASSERT_TRUE(art.Ok()) << art.ErrorText();
+    for (int side : {256, 512, 900}) {
+        auto preview = PreviewLevel(picture, Detail::Medium, side);
+        ASSERT_TRUE(preview.Ok()) << preview.ErrorText();
+        ASSERT_EQ(side, preview.Value().width);
+        ASSERT_EQ(side, preview.Value().height);
+        cv::Mat shown(side, side, CV_8UC4, preview.Value().rgba.data()), shownRgb, level;
+        cv::cvtColor(shown, shownRgb, cv::COLOR_RGBA2RGB);
+        cv::resize(art.Value().painted, level, cv::Size(side, side), 0, 0, cv::INTER_AREA);
+        // Both blurred to the size of a region's number, where a person compares them.
+        cv::Mat a, b;
+        cv::GaussianBlur(shownRgb, a, cv::Size(0, 0), side / 128.0);
+        cv::GaussianBlur(level, b, cv::Size(0, 0), side / 128.0);
+        const double difference = cv::norm(a, b, cv::NORM_L1) / (static_cast<double>(side) * side * 3);
+        EXPECT_LT(difference, 8.0) << "side " << side << ": the preview differs from the level by " << difference
+                                   << " levels a channel on average";
+    }
+}
+
 }  // namespace
 }  // namespace hp::levelgen

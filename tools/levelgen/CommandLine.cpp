@@ -34,12 +34,13 @@ constexpr std::size_t kProblemsShown = 20;
 constexpr const char* kUsageText =
     "usage:\n"
     "  hueprint-levelgen make INPUT --uuid U --out DIR [--detail D] [--colors N] [--regions N] [--colored]\n"
-    "                            [--min-region PX] [--seed S] [--zipcrypto] [--config FILE]\n"
+    "                            [--min-region PX] [--seed S] [--zipcrypto] [--progress] [--config FILE]\n"
     "  hueprint-levelgen check PACKAGE --uuid U [--config FILE]\n"
     "  hueprint-levelgen preview OUT.png PACKAGE... [--side PX] [--config FILE]\n"
     "  hueprint-levelgen sheet OUT.png PACKAGE... [--tile PX] [--columns N] [--config FILE]\n"
     "INPUT is an SVG, PNG, JPEG or WebP picture; a photo is smoothed before it is cut.\n"
     "--detail simple|medium|detailed makes the level the game makes from a player's picture at that detail.\n"
+    "--progress prints each per cent of the work with the seconds it took to get there.\n"
     "Otherwise --colors and --regions set the detail: the palette's size, and about how many regions the level\n"
     "has (fewer than the picture gives merges the smallest away, more cuts the large ones into mosaic pieces).\n"
     "A package named <uuid>.zip is opened with that uuid's password.\n";
@@ -59,7 +60,7 @@ const std::map<std::string, std::vector<std::string>> kValueOptions = {
     {"sheet", {"--tile", "--columns", "--config"}},
 };
 const std::map<std::string, std::vector<std::string>> kFlagOptions = {
-    {"make", {"--colored", "--zipcrypto"}},
+    {"make", {"--colored", "--zipcrypto", "--progress"}},
     {"check", {}},
     {"preview", {}},
     {"sheet", {}},
@@ -251,7 +252,19 @@ int Make(const Arguments& args, std::ostream& out, std::ostream& err) {
     if (!password) return kFailed;
 
     auto start = std::chrono::steady_clock::now();
-    Result<MadeLevel, PictureError> made = MakeLevel(options, *password);
+    Progress progress;
+    if (args.flags.contains("--progress")) {
+        progress = Progress({}, [&out, start, shown = -1](float fraction) mutable {
+            const int percent = static_cast<int>(fraction * 100);
+            if (percent == shown) return;
+            shown = percent;
+            char line[48];
+            std::snprintf(line, sizeof line, "%3d %% %6.2f s\n", percent,
+                          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            out << line << std::flush;
+        });
+    }
+    Result<MadeLevel, PictureError> made = MakeLevel(options, *password, progress);
     if (!made) {
         err << "hueprint-levelgen make: " << made.ErrorText() << "\n";
         return kFailed;
