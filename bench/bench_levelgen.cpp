@@ -127,13 +127,16 @@ void PlayersLevel(benchmark::State& state, std::string input, std::string key) {
     }
 }
 
-std::filesystem::path ToolPath() { return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "hueprint-levelgen"; }
+std::filesystem::path ToolPath() {
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "hueprint-levelgen";
+}
 
 // The command line as a person runs it, on one core like this process.
 void ToolMake(benchmark::State& state, std::string input, std::string key) {
     const std::string tool = ToolPath().string(), out = (OutDir() / "tool").string();
     const std::string config = std::string(HP_SOURCE_DIR) + "/config/hueprint.json";
-    std::vector<std::string> args = {tool, "make", input, "--uuid", kUuid, "--out", out, "--detail", "medium", "--config", config};
+    std::vector<std::string> args = {tool, "make",     input,    "--uuid",   kUuid, "--out",
+                                     out,  "--detail", "medium", "--config", config};
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -190,7 +193,8 @@ void StopLatency(benchmark::State& state, std::string input) {
             asked = std::chrono::steady_clock::now();
             stop.request_stop();
         });
-        auto made = lg::MakePictureLevel(picture.Value(), lg::Detail::Medium, kUuid, OutDir() / "stopped", kPassword, control);
+        auto made =
+            lg::MakePictureLevel(picture.Value(), lg::Detail::Medium, kUuid, OutDir() / "stopped", kPassword, control);
         const auto ended = std::chrono::steady_clock::now();
         canceller.join();
         if (made || made.Error().code != lg::PictureProblem::Cancelled) return Fail(state, "the stop did not end it");
@@ -240,7 +244,9 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(tool.c_str(), ToolMake, input, tool)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(preview.c_str(), PreviewAfterChange, input)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(stop.c_str(), StopLatency, input)
-            ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(4);
         figures.push_back({game, tool});
         figures.push_back({preview, tool});
         figures.push_back({stop + "/iterations:4/manual_time", tool});

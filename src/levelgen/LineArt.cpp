@@ -15,7 +15,8 @@ namespace {
 // discs wider than `radius` that fit inside it (a morphological opening by a disc).
 cv::Mat CoveredByDiscs(const cv::Mat& depth, float radius) {
     cv::Mat notCore = depth <= radius;
-    if (cv::countNonZero(notCore) == static_cast<int>(notCore.total())) return cv::Mat(depth.size(), CV_8U, cv::Scalar(0));
+    if (cv::countNonZero(notCore) == static_cast<int>(notCore.total()))
+        return cv::Mat(depth.size(), CV_8U, cv::Scalar(0));
     cv::Mat toCore;
     cv::distanceTransform(notCore, toCore, cv::DIST_L2, cv::DIST_MASK_PRECISE, CV_32F);
     return toCore <= radius;

@@ -80,7 +80,8 @@ Result<LevelArtwork, PictureError> Compose(const cv::Mat& raster, const Generate
     MergeRegions(map, rules, steps.Next(weights.merge));
     cv::Mat lineArt = TakeLineArt(map);
     if (map.Count() == 0)
-        return PictureError{PictureProblem::NothingToPaint, "the picture has nothing to paint: once quantised it is blank"};
+        return PictureError{PictureProblem::NothingToPaint,
+                            "the picture has nothing to paint: once quantised it is blank"};
 
     LevelArtwork artwork;
     cv::Mat shapes;  // the picture's own boundaries, when the mosaic cuts are drawn apart from them
@@ -100,15 +101,16 @@ Result<LevelArtwork, PictureError> Compose(const cv::Mat& raster, const Generate
         // Cells clipped by the shapes fall into more pieces than the cell size promises; one correction, in
         // proportion, brings the count near the target.
         if (map.Count() > rules.maxRegions + rules.maxRegions / kCutMargin) {
-            const int target = static_cast<int>(static_cast<std::int64_t>(rules.maxRegions) * rules.maxRegions / map.Count());
+            const int target =
+                static_cast<int>(static_cast<std::int64_t>(rules.maxRegions) * rules.maxRegions / map.Count());
             map = RegionMap{whole.ids.clone(), whole.entry};
             cut(target, cutting.Span(0.5f, 1.0f));
         }
     }
     if (map.Count() > kMaxRegions)
-        return PictureError{PictureProblem::TooManyRegions,
-                            "the picture makes " + std::to_string(map.Count()) + " regions, more than the " +
-                                std::to_string(kMaxRegions) + " a level may have"};
+        return PictureError{PictureProblem::TooManyRegions, "the picture makes " + std::to_string(map.Count()) +
+                                                                " regions, more than the " +
+                                                                std::to_string(kMaxRegions) + " a level may have"};
     Progress layout = steps.Next(weights.layout);
     cv::Mat boundary = BoundaryPixels(map.ids);
     cv::Mat distance = BoundaryDistance(boundary);
@@ -240,8 +242,7 @@ Result<MadeLevel, PictureError> MakeLevel(const MakeOptions& options, const std:
     GenerateOptions generate = options.detail ? OptionsFor(*options.detail, kind) : options.generate;
     if (!options.detail) generate.kind = kind;
     Result<LevelArtwork, PictureError> artwork = ComposeLevel(raster, generate, steps.Next(kComposeShare));
-    if (!artwork)
-        return PictureError{artwork.Error().code, options.input.string() + ": " + artwork.Error().message};
+    if (!artwork) return PictureError{artwork.Error().code, options.input.string() + ": " + artwork.Error().message};
     HP_TRY(LevelFiles files, EncodeLevel(artwork.Value(), options.uuid, options.coloured, steps.Next(kEncodeShare)));
     HP_TRY(WriteLevel(files, options.outDir, options.uuid, password, options.encryption, steps.Next(1.0f)));
     progress.Done();

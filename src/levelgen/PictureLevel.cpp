@@ -86,8 +86,8 @@ Result<MadeLevel, PictureError> MakePictureLevel(const Picture& picture, Detail 
         return PictureError{PictureProblem::WriteFailed, "the uuid \"" + uuid + "\" is no plain file name"};
     const Progress progress = ProgressOf(control);
     if (progress.StopRequested()) return Cancelled();
-    HP_TRY(LevelArtwork artwork,
-           ComposeLevel(picture.Data().raster, OptionsFor(detail, picture.Data().kind), progress.Span(0.0f, kComposeShare)));
+    HP_TRY(LevelArtwork artwork, ComposeLevel(picture.Data().raster, OptionsFor(detail, picture.Data().kind),
+                                              progress.Span(0.0f, kComposeShare)));
     HP_TRY(LevelFiles files,
            EncodeLevel(artwork, uuid, false, progress.Span(kComposeShare, kComposeShare + kEncodeShare)));
     HP_TRY(WriteLevel(files, outDir, uuid, password, Encryption::WinZipAes,

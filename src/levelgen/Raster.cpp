@@ -90,8 +90,8 @@ bool HeaderSize(const Bytes& bytes, Format format, long& width, long& height) {
         case Format::Jpeg: {
             std::unique_ptr<void, TurboJpegDestroy> handle(tjInitDecompress());
             int w = 0, h = 0, subsampling = 0, colourspace = 0;
-            if (!handle || tjDecompressHeader3(handle.get(), bytes.data(), bytes.size(), &w, &h, &subsampling,
-                                               &colourspace) != 0)
+            if (!handle ||
+                tjDecompressHeader3(handle.get(), bytes.data(), bytes.size(), &w, &h, &subsampling, &colourspace) != 0)
                 return false;
             width = w;
             height = h;
@@ -121,19 +121,22 @@ Result<cv::Mat, PictureError> RasteriseImage(const std::filesystem::path& path, 
     const std::string name = path.string();
     long width = 0, height = 0;
     if (!HeaderSize(bytes, format, width, height) || width <= 0 || height <= 0)
-        return Problem(PictureProblem::Damaged, name + " is a damaged " + NameOf(format) + ": its header does not read");
+        return Problem(PictureProblem::Damaged,
+                       name + " is a damaged " + NameOf(format) + ": its header does not read");
     if (width > kMaxPictureSide || height > kMaxPictureSide)
-        return Problem(PictureProblem::TooLarge, name + " is " + std::to_string(width) + " x " + std::to_string(height) +
-                                                     " pixels; a picture may have at most " +
+        return Problem(PictureProblem::TooLarge, name + " is " + std::to_string(width) + " x " +
+                                                     std::to_string(height) + " pixels; a picture may have at most " +
                                                      std::to_string(kMaxPictureSide) + " on each side");
     if (width < kMinPictureSide || height < kMinPictureSide)
-        return Problem(PictureProblem::NothingToPaint,
-                       name + " is " + std::to_string(width) + " x " + std::to_string(height) +
-                           " pixels; a picture needs at least " + std::to_string(kMinPictureSide) + " pixels on each side");
+        return Problem(PictureProblem::NothingToPaint, name + " is " + std::to_string(width) + " x " +
+                                                           std::to_string(height) +
+                                                           " pixels; a picture needs at least " +
+                                                           std::to_string(kMinPictureSide) + " pixels on each side");
     progress.At(0.05f);
     // The decoders refuse a file that ends early (a JPEG's missing part would otherwise be painted grey).
     Result<codec::Image> decoded = codec::DecodeImage(bytes);
-    if (!decoded) return Problem(PictureProblem::Damaged, name + " is a damaged " + NameOf(format) + ": " + decoded.ErrorText());
+    if (!decoded)
+        return Problem(PictureProblem::Damaged, name + " is a damaged " + NameOf(format) + ": " + decoded.ErrorText());
     progress.At(0.6f);
     codec::Image& image = decoded.Value();
 

@@ -36,8 +36,9 @@ struct RasterPicture {
 
 // The picture as 8-bit RGB and what it is like. Unreadable for a missing
 // or empty file; NotAPicture for one of no format we read; Damaged for a truncated or corrupt one; TooLarge
-// past kMaxPictureSide or kMaxPictureBytes; NothingToPaint for a raster smaller than kMinPictureSide; TooSlow for an SVG that draws past `svgDeadline`; Cancelled on a stop.
+// past kMaxPictureSide or kMaxPictureBytes; NothingToPaint for a raster smaller than kMinPictureSide; TooSlow for an
+// SVG that draws past `svgDeadline`; Cancelled on a stop.
 Result<RasterPicture, PictureError> RasterisePicture(const std::filesystem::path& path, const Progress& progress = {},
-                                               std::chrono::milliseconds svgDeadline = kSvgDeadline);
+                                                     std::chrono::milliseconds svgDeadline = kSvgDeadline);
 
 }  // namespace hp::levelgen

@@ -180,7 +180,8 @@ void SubdivideRegions(RegionMap& map, int target, int minArea, std::uint64_t see
         seeding.AtStep(y, map.ids.rows);
         for (int x = 0; x < map.ids.cols; ++x) {
             int id = map.ids.at<int>(y, x);
-            if (id != 0 && static_cast<double>(area[id]) >= kCellsToCut * cell) cells.at<int>(y, x) = seeds.CellOf(x, y) + 1;
+            if (id != 0 && static_cast<double>(area[id]) >= kCellsToCut * cell)
+                cells.at<int>(y, x) = seeds.CellOf(x, y) + 1;
         }
     }
     std::vector<int> region;

@@ -8,12 +8,12 @@
 #include <string_view>
 #include <thread>
 
-#include <opencv2/imgproc.hpp>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <signal.h>
 #include <unistd.h>
+#include <opencv2/imgproc.hpp>
 
 namespace hp::levelgen {
 
@@ -146,12 +146,14 @@ Result<cv::Mat, PictureError> RasteriseSvg(std::span<const std::uint8_t> bytes, 
                                            std::chrono::milliseconds deadline) {
     if (!LooksLikeSvg(bytes)) return Problem(PictureProblem::NotAPicture, "not a PNG, JPEG, WebP or SVG picture");
     SharedPixels shared(kPixelsOffset + static_cast<std::size_t>(side) * side * 4);
-    if (!shared.Ok()) return Problem(PictureProblem::TooLarge, "no memory for a " + std::to_string(side) + " pixel picture");
+    if (!shared.Ok())
+        return Problem(PictureProblem::TooLarge, "no memory for a " + std::to_string(side) + " pixel picture");
     new (&shared.Report()) ChildReport{};
 
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
-    if (child < 0) return Problem(PictureProblem::TooSlow, std::string("cannot start the SVG renderer: ") + std::strerror(errno));
+    if (child < 0)
+        return Problem(PictureProblem::TooSlow, std::string("cannot start the SVG renderer: ") + std::strerror(errno));
     if (child == 0) {
         LimitChildMemory();
         ChildStatus status = DrawInChild(bytes, side, shared.Report(), shared.Pixels());
@@ -169,8 +171,8 @@ Result<cv::Mat, PictureError> RasteriseSvg(std::span<const std::uint8_t> bytes, 
             while (waitpid(child, &waitStatus, 0) < 0 && errno == EINTR) {
             }
             if (!late) return Problem(PictureProblem::Cancelled, "cancelled");
-            return Problem(PictureProblem::TooSlow, "the SVG did not finish drawing in " +
-                                                        std::to_string(deadline.count()) + " ms");
+            return Problem(PictureProblem::TooSlow,
+                           "the SVG did not finish drawing in " + std::to_string(deadline.count()) + " ms");
         }
         std::this_thread::sleep_for(kPollInterval);
     }
@@ -186,10 +188,11 @@ Result<cv::Mat, PictureError> RasteriseSvg(std::span<const std::uint8_t> bytes, 
             return Problem(PictureProblem::TooLarge, "no memory for a " + std::to_string(side) + " pixel picture");
         case ChildStatus::Running:
             // The child ended before it could say how: librsvg aborted, most often on its memory limit.
-            return Problem(PictureProblem::Damaged, "the SVG renderer stopped (" +
-                                                        (WIFSIGNALED(waitStatus) ? "signal " + std::to_string(WTERMSIG(waitStatus))
-                                                                                 : "exit " + std::to_string(WEXITSTATUS(waitStatus))) +
-                                                        ")");
+            return Problem(PictureProblem::Damaged,
+                           "the SVG renderer stopped (" +
+                               (WIFSIGNALED(waitStatus) ? "signal " + std::to_string(WTERMSIG(waitStatus))
+                                                        : "exit " + std::to_string(WEXITSTATUS(waitStatus))) +
+                               ")");
     }
 
     // Cairo's ARGB32 is premultiplied and native-endian (B, G, R, A in memory here); on the white ground

@@ -58,8 +58,12 @@ void AddStrip(std::vector<PackageEntry>& entries, int width) {
     }
     EditLevel(entries, [&](Level& level) {
         const PixelBounds inner{bounds.left + 1, bounds.right - 1, bounds.top + 1, bounds.bottom - 1};
-        level.regions.push_back({.index = 90, .group = 1, .box = ToPackageBox(inner), .fontSize = 1,
-                                 .numberX = inner.left + 0.5f, .numberY = 120.5f});
+        level.regions.push_back({.index = 90,
+                                 .group = 1,
+                                 .box = ToPackageBox(inner),
+                                 .fontSize = 1,
+                                 .numberX = inner.left + 0.5f,
+                                 .numberY = 120.5f});
         level.groups[0].regions.push_back(90);
     });
 }

@@ -22,16 +22,19 @@ cv::Mat PhotoLikePicture(cv::Size size, std::uint64_t seed) {
     // Shapes lit from the top left: each is its colour, darker away from its highlight.
     for (int i = 0; i < 14; ++i) {
         cv::Point centre(random.uniform(0, size.width), random.uniform(size.height / 5, size.height));
-        cv::Size axes(static_cast<int>(random.uniform(40.0, 180.0) * scale), static_cast<int>(random.uniform(30.0, 140.0) * scale));
+        cv::Size axes(static_cast<int>(random.uniform(40.0, 180.0) * scale),
+                      static_cast<int>(random.uniform(30.0, 140.0) * scale));
         cv::Vec3f colour(random.uniform(30.0f, 240.0f), random.uniform(30.0f, 240.0f), random.uniform(30.0f, 240.0f));
         cv::Mat mask(size, CV_8U, cv::Scalar(0));
         cv::ellipse(mask, centre, axes, random.uniform(0.0, 180.0), 0, 360, cv::Scalar(255), cv::FILLED, cv::LINE_AA);
         const cv::Point2f light(centre.x - axes.width * 0.4f, centre.y - axes.height * 0.4f);
         const float reach = static_cast<float>(std::max(axes.width, axes.height)) * 1.6f;
-        for (int y = std::max(0, centre.y - axes.width - axes.height); y < std::min(size.height, centre.y + axes.width + axes.height); ++y) {
+        for (int y = std::max(0, centre.y - axes.width - axes.height);
+             y < std::min(size.height, centre.y + axes.width + axes.height); ++y) {
             const std::uint8_t* inside = mask.ptr<std::uint8_t>(y);
             cv::Vec3f* row = picture.ptr<cv::Vec3f>(y);
-            for (int x = std::max(0, centre.x - axes.width - axes.height); x < std::min(size.width, centre.x + axes.width + axes.height); ++x) {
+            for (int x = std::max(0, centre.x - axes.width - axes.height);
+                 x < std::min(size.width, centre.x + axes.width + axes.height); ++x) {
                 if (inside[x] == 0) continue;
                 const float shade = 1.0f - 0.55f * std::min(1.0f, std::hypot(x - light.x, y - light.y) / reach);
                 const float alpha = inside[x] / 255.0f;

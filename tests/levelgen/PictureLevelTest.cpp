@@ -166,7 +166,9 @@ const BadPicture kBadPictures[] = {
     {"endless.svg", [](const std::filesystem::path& path) { test::WriteText(path, SlowSvg()); },
      PictureProblem::TooSlow, "did not finish drawing"},
     {"red.png",
-     [](const std::filesystem::path& path) { test::WritePng(path, cv::Mat(64, 64, CV_8UC4, cv::Scalar(220, 30, 30, 255))); },
+     [](const std::filesystem::path& path) {
+         test::WritePng(path, cv::Mat(64, 64, CV_8UC4, cv::Scalar(220, 30, 30, 255)));
+     },
      PictureProblem::NothingToPaint, "one colour"},
     {"blank.png",
      [](const std::filesystem::path& path) { test::WritePng(path, cv::Mat(64, 64, CV_8UC4, cv::Scalar::all(255))); },
@@ -184,9 +186,11 @@ TEST(PictureLevel, AnSvgReachesNoFileOutsideItself) {
                     R"(xmlns:xi="http://www.w3.org/2001/XInclude" width="100" height="100">)"
                     R"(<rect width="100" height="100" fill="#2050c0"/>)"
                     R"(<image x="0" y="0" width="50" height="50" xlink:href="red.png"/>)"
-                    R"(<image x="50" y="0" width="50" height="50" href=")" + absolute + R"("/>)"
-                    R"(<image x="0" y="50" width="50" height="50" href="file:///etc/passwd"/>)"
-                    R"(<text x="10" y="90"><xi:include href="/etc/passwd" parse="text"/></text></svg>)");
+                    R"(<image x="50" y="0" width="50" height="50" href=")" +
+                        absolute +
+                        R"("/>)"
+                        R"(<image x="0" y="50" width="50" height="50" href="file:///etc/passwd"/>)"
+                        R"(<text x="10" y="90"><xi:include href="/etc/passwd" parse="text"/></text></svg>)");
     auto raster = RasterisePicture(dir.Path() / "refs.svg");
     ASSERT_TRUE(raster.Ok()) << raster.ErrorText();
     cv::Mat red;
@@ -271,9 +275,9 @@ TEST_P(StopAtEachStage, LeavesNothingAndReportsNoMore) {
 // middle, the images last), encoding to 0.96, then writing.
 INSTANTIATE_TEST_SUITE_P(Stages, StopAtEachStage,
                          testing::Values(StopAt{"start", 0.0f}, StopAt{"quantise", 0.05f}, StopAt{"merge", 0.25f},
-                                         StopAt{"subdivide", 0.4f}, StopAt{"outline", 0.55f},
-                                         StopAt{"encode", 0.7f}, StopAt{"stencil", 0.85f},
-                                         StopAt{"thumbnail", 0.95f}, StopAt{"write", 0.962f}));
+                                         StopAt{"subdivide", 0.4f}, StopAt{"outline", 0.55f}, StopAt{"encode", 0.7f},
+                                         StopAt{"stencil", 0.85f}, StopAt{"thumbnail", 0.95f},
+                                         StopAt{"write", 0.962f}));
 
 TEST(PictureLevel, AStopWhileAnSvgDrawsEndsIt) {
     hp::test::TempDir dir;
@@ -301,8 +305,7 @@ TEST(PictureLevel, ProgressRisesToOne) {
     auto picture = LoadPicture(PhotoPath(), control("load"));
     ASSERT_TRUE(picture.Ok()) << picture.ErrorText();
     ASSERT_TRUE(PreviewLevel(picture.Value(), Detail::Simple, 256, control("preview")).Ok());
-    ASSERT_TRUE(
-        MakePictureLevel(picture.Value(), Detail::Medium, kUuid, dir.Path(), kPassword, control("make")).Ok());
+    ASSERT_TRUE(MakePictureLevel(picture.Value(), Detail::Medium, kUuid, dir.Path(), kPassword, control("make")).Ok());
     for (const auto& [call, fractions] : reports) {
         ASSERT_FALSE(fractions.empty()) << call;
         EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end())) << call << " went back";
@@ -320,8 +323,9 @@ std::map<int, float> WidestDiscs(const cv::Mat& indices) {
     for (int y = 1; y + 1 < indices.rows; ++y)
         for (int x = 1; x + 1 < indices.cols; ++x) {
             int id = indices.at<int>(y, x);
-            same.at<std::uint8_t>(y, x) = id >= 0 && indices.at<int>(y - 1, x) == id && indices.at<int>(y + 1, x) == id &&
-                                                  indices.at<int>(y, x - 1) == id && indices.at<int>(y, x + 1) == id
+            same.at<std::uint8_t>(y, x) = id >= 0 && indices.at<int>(y - 1, x) == id &&
+                                                  indices.at<int>(y + 1, x) == id && indices.at<int>(y, x - 1) == id &&
+                                                  indices.at<int>(y, x + 1) == id
                                               ? 255
                                               : 0;
         }
@@ -358,8 +362,10 @@ TEST_P(EachDetail, GivesACheckedLevelAFingerCanPaint) {
             int drawn = DrawnFontSize(region.fontSize, region.group);
             TextHalfExtent half = HalfExtentOf(drawn, region.group);
             int off = 0;
-            for (int y = static_cast<int>(region.numberY - half.height); y <= static_cast<int>(region.numberY + half.height); ++y)
-                for (int x = static_cast<int>(region.numberX - half.width); x <= static_cast<int>(region.numberX + half.width); ++x)
+            for (int y = static_cast<int>(region.numberY - half.height);
+                 y <= static_cast<int>(region.numberY + half.height); ++y)
+                for (int x = static_cast<int>(region.numberX - half.width);
+                     x <= static_cast<int>(region.numberX + half.width); ++x)
                     off += art.Value().indices.at<int>(y, x) != region.index;
             EXPECT_EQ(0, off) << "pixels of region " << region.index << "'s number off the region";
         }

@@ -4,9 +4,9 @@
 #include <atomic>
 #include <charconv>
 #include <chrono>
-#include <functional>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
