@@ -90,22 +90,20 @@ Result<LevelArtwork, PictureError> Compose(const cv::Mat& raster, const Generate
     // mosaic pieces would blur the difference between one detail and the next.
     if (options.regions > map.Count() + map.Count() / kCutMargin) {
         shapes = BoundaryPixels(map.ids);
-        const RegionMap whole{map.ids.clone(), map.entry};
-        auto cut = [&](int target, const Progress& part) {
-            SubdivideRegions(map, target, minArea, options.seed, rules.minInteriorRadius, part.Span(0.0f, 0.8f));
-            // Only what the cuts left too small; the target is no cap here, which would merge across colours.
-            MergeRegions(map, MergeRules{.minArea = minArea, .minInteriorRadius = rules.minInteriorRadius},
-                         part.Span(0.8f, 1.0f));
-        };
-        cut(rules.maxRegions, cutting.Span(0.0f, 0.5f));
-        // Cells clipped by the shapes fall into more pieces than the cell size promises; one correction, in
-        // proportion, brings the count near the target.
-        if (map.Count() > rules.maxRegions + rules.maxRegions / kCutMargin) {
-            const int target =
-                static_cast<int>(static_cast<std::int64_t>(rules.maxRegions) * rules.maxRegions / map.Count());
-            map = RegionMap{whole.ids.clone(), whole.entry};
-            cut(target, cutting.Span(0.5f, 1.0f));
-        }
+        SubdivideRegions(map, rules.maxRegions, minArea, options.seed, rules.minInteriorRadius,
+                         cutting.Span(0.0f, 0.7f));
+        // Cells clipped by winding shapes fall into more pieces than their size promises: the smallest
+        // pieces join their siblings until the target is met.
+        MergeRegions(map,
+                     MergeRules{.minArea = minArea,
+                                .minInteriorRadius = rules.minInteriorRadius,
+                                .maxRegions = rules.maxRegions,
+                                .keepColours = true},
+                     cutting.Span(0.7f, 0.85f));
+        // Then only what is still too small, with no sibling to join; the target is no cap here, which
+        // would merge across colours.
+        MergeRegions(map, MergeRules{.minArea = minArea, .minInteriorRadius = rules.minInteriorRadius},
+                     cutting.Span(0.85f, 1.0f));
     }
     if (map.Count() > kMaxRegions)
         return PictureError{PictureProblem::TooManyRegions, "the picture makes " + std::to_string(map.Count()) +

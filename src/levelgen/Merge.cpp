@@ -53,6 +53,23 @@ std::vector<std::vector<int>> Neighbours(const RegionMap& map, const std::vector
     return neighbours;
 }
 
+// Which regions touch another region of their own palette entry (4-neighbours).
+std::vector<char> WithSiblings(const RegionMap& map) {
+    std::vector<char> sibling(map.entry.size(), 0);
+    auto touch = [&](int one, int other) {
+        if (one != other && map.entry[one] == map.entry[other]) sibling[one] = sibling[other] = 1;
+    };
+    for (int y = 0; y < map.ids.rows; ++y) {
+        const int* row = map.ids.ptr<int>(y);
+        const int* below = y + 1 < map.ids.rows ? map.ids.ptr<int>(y + 1) : nullptr;
+        for (int x = 0; x < map.ids.cols; ++x) {
+            if (x + 1 < map.ids.cols) touch(row[x], row[x + 1]);
+            if (below != nullptr) touch(row[x], below[x]);
+        }
+    }
+    return sibling;
+}
+
 // One round: every region that breaks a rule joins its largest neighbour. Answers false when nothing joined.
 bool MergeOnce(RegionMap& map, const MergeRules& rules, const Progress& progress) {
     const int count = map.Count();
@@ -73,13 +90,15 @@ bool MergeOnce(RegionMap& map, const MergeRules& rules, const Progress& progress
     }
     // Past the region limit the smallest of the remaining regions go too.
     if (regions - candidates > rules.maxRegions) {
+        // Keeping colours, only a region with a sibling can go; the rest would be chosen in vain.
+        const std::vector<char> sibling = rules.keepColours ? WithSiblings(map) : std::vector<char>();
         std::vector<int> bySize;
         for (int id = 1; id <= count; ++id)
-            if (!candidate[id] && !lineArt[id]) bySize.push_back(id);
+            if (!candidate[id] && !lineArt[id] && (!rules.keepColours || sibling[id])) bySize.push_back(id);
         std::sort(bySize.begin(), bySize.end(), [&](int one, int other) {
             return measures.area[one] != measures.area[other] ? measures.area[one] < measures.area[other] : one < other;
         });
-        for (int i = 0; regions - candidates > rules.maxRegions; ++i, ++candidates)
+        for (std::size_t i = 0; regions - candidates > rules.maxRegions && i < bySize.size(); ++i, ++candidates)
             candidate[bySize[i]] = forced[bySize[i]] = 1;
     }
     if (candidates == 0) return false;
@@ -107,7 +126,7 @@ bool MergeOnce(RegionMap& map, const MergeRules& rules, const Progress& progress
         int best = -1;
         for (int neighbour : neighbours[id]) {
             int root = find(neighbour);
-            if (root == id) continue;
+            if (root == id || (rules.keepColours && map.entry[root] != map.entry[id])) continue;
             if (best < 0 || area[root] > area[best] || (area[root] == area[best] && root < best)) best = root;
         }
         if (best < 0) continue;

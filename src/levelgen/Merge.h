@@ -20,6 +20,9 @@ struct MergeRules {
     int minArea = kDefaultMinRegion;
     float minInteriorRadius = kMinInteriorRadius;
     int maxRegions = kMaxRegions;
+    // Join a region only to a neighbour of its own palette entry (mosaic pieces to their siblings); a region
+    // with none stays as it is.
+    bool keepColours = false;
 };
 
 // Afterwards every region satisfies the rules (except the line art and a single region that has no neighbour

@@ -178,6 +178,23 @@ TEST(ComposeLevel, ARegionTargetSimplifiesThePictureAndKeepsItsLargestRegions) {
     EXPECT_TRUE(report.Ok()) << testing::PrintToString(report.problems);
 }
 
+// Cells clipped by winding shapes fall into more pieces than their size promises; the level must still
+// come near the number of regions asked for.
+TEST(ComposeLevel, AMosaicComesNearItsRegionTarget) {
+    // Concentric rings of three colours: every cell that crosses a ring is cut in two or three.
+    cv::Mat picture(kLevelSide, kLevelSide, CV_8UC3, cv::Scalar(255, 255, 255));
+    const cv::Scalar colours[] = {{200, 60, 60}, {60, 160, 80}, {60, 90, 200}};
+    for (int ring = 0; ring < 14; ++ring)
+        cv::circle(picture, {1024, 1024}, 980 - ring * 70, colours[ring % 3], cv::FILLED);
+    for (int target : {150, 400}) {
+        auto composed = ComposeLevel(picture, GenerateOptions{.regions = target});
+        ASSERT_TRUE(composed.Ok()) << composed.ErrorText();
+        const auto regions = static_cast<int>(composed.Value().level.regions.size());
+        EXPECT_LE(regions, target + target / 4) << "target " << target;
+        EXPECT_GE(regions, target - target / 4) << "target " << target;
+    }
+}
+
 TEST(ComposeLevel, ABlankPictureHasNothingToPaint) {
     cv::Mat white(kLevelSide, kLevelSide, CV_8UC3, cv::Scalar(255, 255, 255));
     auto composed = ComposeLevel(white, GenerateOptions{});
