@@ -16,6 +16,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -174,31 +175,32 @@ void PreviewAfterChange(benchmark::State& state, std::string input) {
 }
 
 // From a stop, asked for by another thread as the player's cancel would be, to MakePictureLevel's return:
-// the stops fall at fifths of a whole generation's time, so every stage is met.
+// the stops fall once the work has reached 10, 30, 50 and 70 per cent, so every stage is met.
 void StopLatency(benchmark::State& state, std::string input) {
     auto picture = lg::LoadPicture(input);
     if (!picture) return Fail(state, picture.ErrorText());
-    const auto start = std::chrono::steady_clock::now();
-    if (!lg::MakePictureLevel(picture.Value(), lg::Detail::Medium, kUuid, OutDir() / "whole", kPassword))
-        return Fail(state, "the level does not make");
-    const auto whole = std::chrono::steady_clock::now() - start;
     int next = 0;
     for (auto _ : state) {
+        const float stopAt = 0.1f + 0.2f * static_cast<float>(next++ % 4);
         std::stop_source stop;
+        std::atomic<float> reached = 0.0f;
+        std::atomic<bool> ended = false;
         lg::GenerationControl control;
         control.stop = stop.get_token();
+        control.progress = [&](float fraction) { reached = fraction; };
         std::chrono::steady_clock::time_point asked;
-        std::jthread canceller([&, after = whole * (1 + next++ % 4) / 5] {
-            std::this_thread::sleep_for(after);
+        std::jthread canceller([&] {
+            while (!ended && reached < stopAt) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             asked = std::chrono::steady_clock::now();
             stop.request_stop();
         });
         auto made =
             lg::MakePictureLevel(picture.Value(), lg::Detail::Medium, kUuid, OutDir() / "stopped", kPassword, control);
-        const auto ended = std::chrono::steady_clock::now();
+        const auto end = std::chrono::steady_clock::now();
+        ended = true;
         canceller.join();
         if (made || made.Error().code != lg::PictureProblem::Cancelled) return Fail(state, "the stop did not end it");
-        state.SetIterationTime(std::chrono::duration<double>(ended - asked).count());
+        state.SetIterationTime(std::chrono::duration<double>(end - asked).count());
     }
 }
 

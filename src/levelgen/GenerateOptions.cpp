@@ -15,11 +15,11 @@ GenerateOptions OptionsFor(Detail detail, PictureKind kind) {
             options.regions = photo ? 120 : 150;
             break;
         case Detail::Medium:
-            options.colours = photo ? 16 : 16;
+            options.colours = 16;
             options.regions = photo ? 350 : 400;
             break;
         case Detail::Detailed:
-            options.colours = photo ? 24 : 24;
+            options.colours = 24;
             options.regions = photo ? 900 : 1000;
             break;
     }

@@ -1,11 +1,12 @@
-// Rasterising inputs: an SVG's drawing is centred and scaled to the square whatever its page; PNGs and
-// JPEGs keep their aspect on white. Broken and tiny inputs are CommandLineTest's.
+// Rasterising inputs: an SVG's drawing is centred and scaled to the square whatever its page; PNGs,
+// JPEGs and WebPs keep their aspect on white. Broken and tiny inputs are CommandLineTest's.
 #include <gtest/gtest.h>
 
 #include <opencv2/imgproc.hpp>
 
 #include "LevelgenFixtures.h"
 #include "levelgen/Raster.h"
+#include "levelgen/Webp.h"
 #include "platform/codec/Image.h"
 #include "support/TempDir.h"
 
@@ -60,6 +61,21 @@ TEST(Raster, ReadsAJpeg) {
     cv::Vec3b centre = raster.Value().rgb.at<cv::Vec3b>(1024, 1024);
     EXPECT_NEAR(230, centre[0], 6);
     EXPECT_NEAR(20, centre[1], 6);
+}
+
+TEST(Raster, ReadsAWebP) {
+    hp::test::TempDir dir;
+    cv::Mat green(90, 180, CV_8UC3, cv::Scalar(30, 160, 60));
+    Result<Bytes> webp = EncodeLossy(green, 95);
+    ASSERT_TRUE(webp.Ok()) << webp.ErrorText();
+    test::WriteText(dir.Path() / "wide.webp", std::string(webp.Value().begin(), webp.Value().end()));
+    auto raster = RasterisePicture(dir.Path() / "wide.webp");
+    ASSERT_TRUE(raster.Ok()) << raster.ErrorText();
+    EXPECT_EQ(cv::Rect(0, 512, 2048, 1024), InkBounds(raster.Value().rgb));
+    cv::Vec3b centre = raster.Value().rgb.at<cv::Vec3b>(1024, 1024);
+    EXPECT_NEAR(30, centre[0], 6);
+    EXPECT_NEAR(160, centre[1], 6);
+    EXPECT_EQ(PictureKind::Drawing, raster.Value().kind);
 }
 
 TEST(Raster, TransparentPixelsBecomeWhite) {
