@@ -242,16 +242,20 @@ int main(int argc, char** argv) {
     for (const auto& [name, input] : players) {
         const std::string game = "levelgen_game/" + name, tool = "levelgen_tool/" + name;
         const std::string preview = "levelgen_preview/" + name, stop = "levelgen_stop/" + name;
-        benchmark::RegisterBenchmark(game.c_str(), PlayersLevel, input, game)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(tool.c_str(), ToolMake, input, tool)->Unit(benchmark::kMillisecond);
+        // Three runs each, since one of a few seconds on a shared machine says little.
+        benchmark::RegisterBenchmark(game.c_str(), PlayersLevel, input, game)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+        benchmark::RegisterBenchmark(tool.c_str(), ToolMake, input, tool)->Unit(benchmark::kMillisecond)->Iterations(3);
         benchmark::RegisterBenchmark(preview.c_str(), PreviewAfterChange, input)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(stop.c_str(), StopLatency, input)
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
             ->Iterations(4);
-        figures.push_back({game, tool});
-        figures.push_back({preview, tool});
-        figures.push_back({stop + "/iterations:4/manual_time", tool});
+        const std::string measuredTool = tool + "/iterations:3";
+        figures.push_back({game + "/iterations:3", measuredTool});
+        figures.push_back({preview, measuredTool});
+        figures.push_back({stop + "/iterations:4/manual_time", measuredTool});
     }
     int status = hp::bench::RunWithYardsticks(argc, argv, figures);
     for (const auto& [name, input] : players) {
