@@ -13,6 +13,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "levelgen/Geometry.h"
 #include "levelgen/Photo.h"
 #include "platform/codec/Image.h"
 
@@ -107,13 +108,6 @@ bool HeaderSize(const Bytes& bytes, Format format, long& width, long& height) {
         case Format::Other: break;
     }
     return false;
-}
-
-// The largest rectangle of the picture's aspect that fits the square, centred.
-cv::Rect2d FitCentred(double width, double height, double side) {
-    double scale = std::min(side / width, side / height);
-    double w = width * scale, h = height * scale;
-    return {(side - w) / 2, (side - h) / 2, w, h};
 }
 
 Result<cv::Mat, PictureError> RasteriseImage(const std::filesystem::path& path, const Bytes& bytes, Format format,

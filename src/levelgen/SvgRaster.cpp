@@ -13,7 +13,10 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
 #include <opencv2/imgproc.hpp>
+
+#include "levelgen/Geometry.h"
 
 namespace hp::levelgen {
 
@@ -31,13 +34,6 @@ struct ChildReport {
 };
 constexpr std::size_t kPixelsOffset = 4096;
 static_assert(sizeof(ChildReport) <= kPixelsOffset);
-
-// The largest rectangle of the picture's aspect that fits the square, centred.
-cv::Rect2d FitCentred(double width, double height, double side) {
-    double scale = std::min(side / width, side / height);
-    double w = width * scale, h = height * scale;
-    return {(side - w) / 2, (side - h) / 2, w, h};
-}
 
 // The document's own size in pixels; documents that give only a viewBox use its size.
 bool SvgSize(RsvgHandle* handle, double& width, double& height) {
