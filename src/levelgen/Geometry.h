@@ -24,4 +24,12 @@ inline float InteriorDistance(const cv::Mat& boundaryDistance, int x, int y) {
     return std::min(boundaryDistance.at<float>(y, x), toFrame);
 }
 
+// The largest rectangle of a picture's aspect that fits a square of `side`, centred: where a picture is
+// drawn on the level.
+inline cv::Rect2d FitCentred(double width, double height, double side) {
+    const double scale = std::min(side / width, side / height);
+    const double w = width * scale, h = height * scale;
+    return {(side - w) / 2, (side - h) / 2, w, h};
+}
+
 }  // namespace hp::levelgen

@@ -15,7 +15,8 @@ namespace {
 // discs wider than `radius` that fit inside it (a morphological opening by a disc).
 cv::Mat CoveredByDiscs(const cv::Mat& depth, float radius) {
     cv::Mat notCore = depth <= radius;
-    if (cv::countNonZero(notCore) == static_cast<int>(notCore.total())) return cv::Mat(depth.size(), CV_8U, cv::Scalar(0));
+    if (cv::countNonZero(notCore) == static_cast<int>(notCore.total()))
+        return cv::Mat(depth.size(), CV_8U, cv::Scalar(0));
     cv::Mat toCore;
     cv::distanceTransform(notCore, toCore, cv::DIST_L2, cv::DIST_MASK_PRECISE, CV_32F);
     return toCore <= radius;
@@ -48,7 +49,8 @@ cv::Mat LongStrokes(const cv::Mat& strokes, const cv::Mat& depth) {
 
 }  // namespace
 
-cv::Mat FindLineArt(const Quantised& quantised, float maxRadius) {
+cv::Mat FindLineArt(const Quantised& quantised, float scale, const Progress& progress) {
+    const float maxRadius = kMaxLineRadius * scale;
     cv::Mat inkOfEntry(1, 256, CV_8U, cv::Scalar(0));
     bool anyInk = false;
     for (std::size_t entry = 0; entry < quantised.palette.size(); ++entry) {
@@ -64,10 +66,15 @@ cv::Mat FindLineArt(const Quantised& quantised, float maxRadius) {
 
     cv::Mat depth;
     cv::distanceTransform(ink, depth, cv::DIST_L2, cv::DIST_MASK_PRECISE, CV_32F);
+    progress.At(0.25f);
     cv::Mat thick = ink & CoveredByDiscs(depth, maxRadius);
+    progress.At(0.5f);
     cv::Mat thin = ink & ~thick;
-    cv::Mat strokes = thick & ~CoveredByDiscs(depth, std::max(maxRadius, kMaxStrokeRadius));
-    return thin | LongStrokes(strokes, depth);
+    cv::Mat strokes = thick & ~CoveredByDiscs(depth, kMaxStrokeRadius * scale);
+    progress.At(0.75f);
+    cv::Mat line = thin | LongStrokes(strokes, depth);
+    progress.At(1.0f);
+    return line;
 }
 
 }  // namespace hp::levelgen

@@ -7,6 +7,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "levelgen/Progress.h"
 #include "levelgen/Quantise.h"
 
 namespace hp::levelgen {
@@ -23,7 +24,8 @@ inline constexpr float kMaxLineRadius = 12.0f;
 inline constexpr float kMaxStrokeRadius = 48.0f;
 inline constexpr double kMinStrokeElongation = 4.0;
 
-// CV_8U, 255 on the pixels of line art, else 0.
-cv::Mat FindLineArt(const Quantised& quantised, float maxRadius = kMaxLineRadius);
+// CV_8U, 255 on the pixels of line art, else 0. `scale` is the picture's side over kLevelSide, by which
+// the radii above shrink for a smaller picture.
+cv::Mat FindLineArt(const Quantised& quantised, float scale = 1.0f, const Progress& progress = {});
 
 }  // namespace hp::levelgen

@@ -1,33 +1,27 @@
-// Making a level package from a picture: rasterise, quantise, find and merge the regions, lay out the
-// level, draw its images, encode them and write the package with its thumbnail. The stages are separate
-// calls so the benchmark can time them apart; MakeLevel runs them all. Any thread, one level per call.
+// Making a level package from a picture: rasterise, prepare a photo, quantise, find and merge the regions,
+// lay out the level, draw its images, encode them and write the package with its thumbnail. The stages are
+// separate calls so the game can preview a level without writing it; MakeLevel runs them all. Each reports
+// its progress and obeys a stop (Progress.h), answered as PictureProblem::Cancelled. Any thread, one level
+// per call.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <opencv2/core.hpp>
 
+#include "levelgen/GenerateOptions.h"
 #include "levelgen/Level.h"
-#include "levelgen/Merge.h"
 #include "levelgen/Package.h"
-#include "levelgen/Quantise.h"
-#include "platform/Result.h"
+#include "levelgen/PictureError.h"
+#include "levelgen/Progress.h"
 
 namespace hp::levelgen {
 
 inline constexpr int kThumbnailSide = 512;
-
-struct GenerateOptions {
-    int colours = kDefaultColours;
-    int minRegion = kDefaultMinRegion;
-    // The level's detail, a target number of regions: fewer than the picture gives merges the smallest into
-    // their neighbours, more cuts the large ones into mosaic pieces (Subdivide.h). 0: as the picture gives.
-    int regions = 0;
-    std::uint64_t seed = 1;
-};
 
 struct LevelArtwork {
     Level level;
@@ -46,6 +40,8 @@ struct MakeOptions {
     std::string uuid;
     std::filesystem::path outDir;
     GenerateOptions generate;
+    // When set, the settings the game uses for this detail and the picture's kind, in place of `generate`.
+    std::optional<Detail> detail;
     bool coloured = false;  // a Color level, with the coloured picture in its package
     Encryption encryption = Encryption::WinZipAes;
 };
@@ -60,13 +56,21 @@ struct MadeLevel {
 std::filesystem::path PackagePath(const std::filesystem::path& outDir, const std::string& uuid);
 std::filesystem::path ThumbnailPath(const std::filesystem::path& outDir, const std::string& uuid);
 
-// From a rasterised kLevelSide picture (CV_8UC3). Fails when nothing paintable is left.
-Result<LevelArtwork> ComposeLevel(const cv::Mat& raster, const GenerateOptions& options);
-Result<LevelFiles> EncodeLevel(const LevelArtwork& artwork, const std::string& uuid, bool coloured);
-// Writes DIR/<uuid>.zip and DIR/<uuid>_thumb.webp, creating DIR; on failure neither is left behind.
-Result<void> WriteLevel(const LevelFiles& files, const std::filesystem::path& outDir, const std::string& uuid,
-                        const std::string& password, Encryption encryption);
+// From a rasterised kLevelSide picture (CV_8UC3), prepared for its kind (Photo.h). NothingToPaint when
+// nothing paintable is left, TooManyRegions when merging cannot bring the regions within kMaxRegions.
+Result<LevelArtwork, PictureError> ComposeLevel(const cv::Mat& raster, const GenerateOptions& options,
+                                                const Progress& progress = {});
+// WriteFailed when an image does not encode.
+Result<LevelFiles, PictureError> EncodeLevel(const LevelArtwork& artwork, const std::string& uuid, bool coloured,
+                                             const Progress& progress = {});
+// Writes DIR/<uuid>.zip and DIR/<uuid>_thumb.webp, creating DIR; on failure, or a stop before the package
+// is in place, neither is left behind.
+Result<void, PictureError> WriteLevel(const LevelFiles& files, const std::filesystem::path& outDir,
+                                      const std::string& uuid, const std::string& password, Encryption encryption,
+                                      const Progress& progress = {});
 
-Result<MadeLevel> MakeLevel(const MakeOptions& options, const std::string& password);
+// Every stage from the file to the package, the way the game makes a level from a player's picture.
+Result<MadeLevel, PictureError> MakeLevel(const MakeOptions& options, const std::string& password,
+                                          const Progress& progress = {});
 
 }  // namespace hp::levelgen

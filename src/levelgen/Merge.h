@@ -5,6 +5,7 @@
 // takes in the regions for which it is the largest neighbour. Pure function on the map; any thread.
 #pragma once
 
+#include "levelgen/Progress.h"
 #include "levelgen/Regions.h"
 
 namespace hp::levelgen {
@@ -19,11 +20,14 @@ struct MergeRules {
     int minArea = kDefaultMinRegion;
     float minInteriorRadius = kMinInteriorRadius;
     int maxRegions = kMaxRegions;
+    // Join a region only to a neighbour of its own palette entry (mosaic pieces to their siblings); a region
+    // with none stays as it is.
+    bool keepColours = false;
 };
 
 // Afterwards every region satisfies the rules (except the line art and a single region that has no neighbour
 // at all), and
 // ids are renumbered in scan order.
-void MergeRegions(RegionMap& map, const MergeRules& rules);
+void MergeRegions(RegionMap& map, const MergeRules& rules, const Progress& progress = {});
 
 }  // namespace hp::levelgen

@@ -22,9 +22,9 @@ cv::Mat LineCoverage(const cv::Mat& boundaryDistance, float width) {
 
 }  // namespace
 
-cv::Mat DrawOutline(const cv::Mat& boundaryDistance, const cv::Mat& lineArt, const cv::Mat& cutDistance) {
-    cv::Mat coverage = LineCoverage(boundaryDistance, kLineWidth);
-    if (!cutDistance.empty()) coverage = cv::max(coverage, LineCoverage(cutDistance, kCutWidth) * kCutOpacity);
+cv::Mat DrawOutline(const cv::Mat& boundaryDistance, const cv::Mat& lineArt, const cv::Mat& cutDistance, float scale) {
+    cv::Mat coverage = LineCoverage(boundaryDistance, kLineWidth * scale);
+    if (!cutDistance.empty()) coverage = cv::max(coverage, LineCoverage(cutDistance, kCutWidth * scale) * kCutOpacity);
     if (!lineArt.empty()) coverage.setTo(1.0f, lineArt);
     cv::GaussianBlur(coverage, coverage, cv::Size(5, 5), kSmoothing);
     cv::Mat alpha;

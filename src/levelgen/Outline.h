@@ -21,7 +21,9 @@ inline constexpr float kCutOpacity = 0.4f;
 // CV_8UC4 RGBA from BoundaryDistance of the region map and the line art taken from it (CV_8U, nonzero on
 // line art; may be empty). With `cutDistance`, the BoundaryDistance of the map after subdivision,
 // `boundaryDistance` is that of the shapes before it, and the cuts are drawn faint.
-cv::Mat DrawOutline(const cv::Mat& boundaryDistance, const cv::Mat& lineArt = {}, const cv::Mat& cutDistance = {});
+// `scale` is the picture's side over kLevelSide, by which the lines thin for a smaller picture.
+cv::Mat DrawOutline(const cv::Mat& boundaryDistance, const cv::Mat& lineArt = {}, const cv::Mat& cutDistance = {},
+                    float scale = 1.0f);
 
 // CV_8UC3 RGB: each region in its group's colour, the ground white, the outline drawn over both.
 cv::Mat PaintPicture(const RegionMap& map, const Level& level, const cv::Mat& outline);

@@ -6,44 +6,37 @@
 //   HP_TRY(Picture picture, LoadPicture(path, control));
 //   HP_TRY(codec::Image shown, PreviewLevel(picture, Detail::Medium, 512, control));
 //   HP_TRY(MadeLevel made, MakePictureLevel(picture, Detail::Medium, uuid, dir, password, control));
+//
+// A preview is cut from the picture at a half or a quarter of its side (the smallest no smaller than the
+// preview), with every length scaled to match, so that it looks like the level and follows a change of
+// detail within half a second.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <stop_token>
 #include <string>
 
+#include "levelgen/GenerateOptions.h"
 #include "levelgen/MakeLevel.h"
+#include "levelgen/PictureError.h"
+#include "levelgen/SvgRaster.h"
 #include "platform/Result.h"
 #include "platform/codec/Image.h"
 
 namespace hp::levelgen {
 
-enum class Detail { Simple, Medium, Detailed };
-
-enum class PictureProblem {
-    Unreadable,      // missing, empty, or the file system refused it
-    NotAPicture,     // no format we read
-    Damaged,         // a picture of a known format that is truncated or corrupt
-    TooLarge,        // more pixels than a level is made from
-    NothingToPaint,  // one colour, or nothing left once quantised
-    TooManyRegions,  // would make more regions than the game draws
-    TooSlow,         // an SVG that does not finish drawing in time
-    Cancelled,
-    WriteFailed,
-};
-using PictureError = CodedError<PictureProblem>;
-
-// What a long call reports and obeys: the fraction done, 0..1, on the working thread, and a stop that ends it
-// at its next step with PictureProblem::Cancelled.
+// What a long call reports and obeys: the fraction done, 0..1 and never falling, on the working thread, and
+// a stop that ends it within a few tens of milliseconds with PictureProblem::Cancelled, leaving nothing
+// written.
 struct GenerationControl {
     std::stop_token stop;
     std::function<void(float fraction)> progress;
+    // How long an SVG may take to draw before it is TooSlow.
+    std::chrono::milliseconds svgDeadline = kSvgDeadline;
 };
-
-// The generator's settings for a detail the player picks.
-GenerateOptions OptionsFor(Detail detail);
 
 namespace detail {
 struct PictureData;
@@ -54,6 +47,8 @@ class Picture {
 public:
     explicit Picture(std::shared_ptr<const detail::PictureData> data) : _data(std::move(data)) {}
     const detail::PictureData& Data() const { return *_data; }
+    // Whether it was read as a drawing or a photo, which OptionsFor tunes apart.
+    PictureKind Kind() const;
 
 private:
     std::shared_ptr<const detail::PictureData> _data;

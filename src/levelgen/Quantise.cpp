@@ -27,10 +27,11 @@ struct Distinct {
     std::vector<std::uint32_t> counts;
 };
 
-Distinct CountColours(const cv::Mat& rgb) {
+Distinct CountColours(const cv::Mat& rgb, const Progress& progress) {
     Distinct distinct;
     distinct.slotOf.assign(std::size_t{1} << 24, 0);
     for (int y = 0; y < rgb.rows; ++y) {
+        progress.AtStep(y, rgb.rows);
         const cv::Vec3b* row = rgb.ptr<cv::Vec3b>(y);
         for (int x = 0; x < rgb.cols; ++x) {
             std::uint32_t key = Key(row[x]);
@@ -84,10 +85,10 @@ int Nearest(const std::vector<Lab>& centres, const Lab& colour) {
 
 }  // namespace
 
-Quantised QuantiseColours(const cv::Mat& rgb, int colours, std::uint64_t seed) {
+Quantised QuantiseColours(const cv::Mat& rgb, int colours, std::uint64_t seed, const Progress& progress) {
     HP_ASSERT(rgb.type() == CV_8UC3 && !rgb.empty(), "QuantiseColours takes a non-empty CV_8UC3 picture");
     HP_ASSERT(colours >= 1 && colours <= kMaxColours, "the number of colours must be 1..kMaxColours");
-    Distinct distinct = CountColours(rgb);
+    Distinct distinct = CountColours(rgb, progress.Span(0.0f, 0.35f));
     const std::size_t count = distinct.colours.size();
 
     // The cluster of every distinct colour: itself when there are few enough, else its nearest centre.
@@ -98,8 +99,11 @@ Quantised QuantiseColours(const cv::Mat& rgb, int colours, std::uint64_t seed) {
         clusters = static_cast<int>(count);
     } else {
         std::vector<Lab> centres = ClusterCentres(rgb, colours, seed);
-        for (std::size_t i = 0; i < count; ++i)
+        const Progress nearest = progress.Span(0.4f, 0.75f);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i % 4096 == 0) nearest.At(static_cast<float>(i) / static_cast<float>(count));
             clusterOf[i] = Nearest(centres, ToLab(Rgb::FromPacked(distinct.colours[i])));
+        }
         clusters = static_cast<int>(centres.size());
     }
 
@@ -129,7 +133,9 @@ Quantised QuantiseColours(const cv::Mat& rgb, int colours, std::uint64_t seed) {
     std::vector<std::uint8_t> entryOfDistinct(count);
     for (std::size_t i = 0; i < count; ++i) entryOfDistinct[i] = static_cast<std::uint8_t>(entryOf[clusterOf[i]]);
     result.labels.create(rgb.rows, rgb.cols, CV_8U);
+    const Progress labelling = progress.Span(0.8f, 1.0f);
     for (int y = 0; y < rgb.rows; ++y) {
+        labelling.AtStep(y, rgb.rows);
         const cv::Vec3b* row = rgb.ptr<cv::Vec3b>(y);
         std::uint8_t* out = result.labels.ptr<std::uint8_t>(y);
         for (int x = 0; x < rgb.cols; ++x) out[x] = entryOfDistinct[distinct.slotOf[Key(row[x])] - 1];

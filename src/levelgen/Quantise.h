@@ -10,6 +10,7 @@
 #include <opencv2/core.hpp>
 
 #include "levelgen/Colour.h"
+#include "levelgen/Progress.h"
 
 namespace hp::levelgen {
 
@@ -24,6 +25,6 @@ struct Quantised {
 
 // `rgb` is CV_8UC3; `colours` is 1..kMaxColours. A picture with no more distinct colours than asked keeps
 // them all exactly.
-Quantised QuantiseColours(const cv::Mat& rgb, int colours, std::uint64_t seed);
+Quantised QuantiseColours(const cv::Mat& rgb, int colours, std::uint64_t seed, const Progress& progress = {});
 
 }  // namespace hp::levelgen

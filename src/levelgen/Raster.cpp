@@ -1,10 +1,10 @@
 #include "levelgen/Raster.h"
 
-#include <librsvg/rsvg.h>
+#include <turbojpeg.h>
+#include <webp/decode.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -13,6 +13,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "levelgen/Geometry.h"
+#include "levelgen/Photo.h"
 #include "platform/codec/Image.h"
 
 namespace hp::levelgen {
@@ -21,123 +23,116 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The white border kept around a drawing, as a fraction of the side.
-constexpr double kSvgMargin = 0.02;
+enum class Format { Png, Jpeg, WebP, Other };
 
-Result<Bytes> ReadWholeFile(const std::filesystem::path& path) {
+PictureError Problem(PictureProblem code, std::string text) { return PictureError{code, std::move(text)}; }
+
+Result<Bytes, PictureError> ReadWholeFile(const std::filesystem::path& path) {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return Error{"cannot read " + path.string() + ": no such file"};
+    if (!std::filesystem::is_regular_file(path, error))
+        return Problem(PictureProblem::Unreadable, "cannot read " + path.string() + ": no such file");
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) return Problem(PictureProblem::Unreadable, "cannot read " + path.string() + ": " + error.message());
+    if (size > kMaxPictureBytes)
+        return Problem(PictureProblem::TooLarge, path.string() + " is " + std::to_string(size >> 20) +
+                                                     " MiB; a picture may have at most " +
+                                                     std::to_string(kMaxPictureBytes >> 20) + " MiB");
     std::ifstream file(path, std::ios::binary);
-    if (!file) return Error{"cannot read " + path.string()};
-    Bytes bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) return Error{"cannot read " + path.string()};
-    if (bytes.empty()) return Error{path.string() + " is empty"};
+    if (!file) return Problem(PictureProblem::Unreadable, "cannot read " + path.string());
+    Bytes bytes;
+    bytes.reserve(size);
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (file.bad()) return Problem(PictureProblem::Unreadable, "cannot read " + path.string());
+    if (bytes.empty()) return Problem(PictureProblem::Unreadable, path.string() + " is empty");
     return bytes;
 }
 
 bool StartsWith(const Bytes& bytes, std::string_view prefix, std::size_t at = 0) {
     return bytes.size() >= at + prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), bytes.begin() + at,
+           std::equal(prefix.begin(), prefix.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at),
                       [](char want, std::uint8_t got) { return static_cast<std::uint8_t>(want) == got; });
 }
 
-bool IsRasterPicture(const Bytes& bytes) {
-    return StartsWith(bytes, "\x89PNG") || StartsWith(bytes, "\xFF\xD8\xFF") ||
-           (StartsWith(bytes, "RIFF") && StartsWith(bytes, "WEBP", 8));
+Format FormatOf(const Bytes& bytes) {
+    if (StartsWith(bytes, "\x89PNG\r\n\x1a\n")) return Format::Png;
+    if (StartsWith(bytes, "\xFF\xD8\xFF")) return Format::Jpeg;
+    if (StartsWith(bytes, "RIFF") && StartsWith(bytes, "WEBP", 8)) return Format::WebP;
+    return Format::Other;
 }
 
-// The largest rectangle of the picture's aspect that fits the square, centred.
-cv::Rect2d FitCentred(double width, double height, double side) {
-    double scale = std::min(side / width, side / height);
-    double w = width * scale, h = height * scale;
-    return {(side - w) / 2, (side - h) / 2, w, h};
-}
-
-struct GObjectUnref {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-struct CairoSurfaceDestroy {
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-struct CairoDestroy {
-    void operator()(cairo_t* cairo) const { cairo_destroy(cairo); }
-};
-
-std::string TakeMessage(GError* error) {
-    std::string text = error != nullptr ? error->message : "unknown error";
-    if (error != nullptr) g_error_free(error);
-    return text;
-}
-
-// The document's own size in pixels; documents that give only a viewBox use its size.
-bool SvgSize(RsvgHandle* handle, double& width, double& height) {
-    if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height) && width > 0 && height > 0) return true;
-    gboolean hasWidth = false, hasHeight = false, hasViewBox = false;
-    RsvgLength lengthWidth{}, lengthHeight{};
-    RsvgRectangle viewBox{};
-    rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &lengthWidth, &hasHeight, &lengthHeight, &hasViewBox,
-                                         &viewBox);
-    if (!hasViewBox || !(viewBox.width > 0) || !(viewBox.height > 0)) return false;
-    width = viewBox.width;
-    height = viewBox.height;
-    return true;
-}
-
-Result<cv::Mat> RasteriseSvg(const std::filesystem::path& path, int side) {
-    GError* error = nullptr;
-    std::unique_ptr<RsvgHandle, GObjectUnref> handle(rsvg_handle_new_from_file(path.c_str(), &error));
-    if (!handle) {
-        std::string extension = path.extension().string();
-        bool namedSvg = extension == ".svg" || extension == ".svgz" || extension == ".SVG";
-        return Error{namedSvg ? "SVG " + path.string() + " does not parse: " + TakeMessage(error)
-                              : path.string() + " is not a PNG, JPEG or SVG picture (" + TakeMessage(error) + ")"};
+const char* NameOf(Format format) {
+    switch (format) {
+        case Format::Png: return "PNG";
+        case Format::Jpeg: return "JPEG";
+        case Format::WebP: return "WebP";
+        case Format::Other: break;
     }
-    rsvg_handle_set_dpi(handle.get(), 96);
-    double width = 0, height = 0;
-    if (!SvgSize(handle.get(), width, height))
-        return Error{"SVG " + path.string() + " has neither a size nor a viewBox"};
-
-    std::unique_ptr<cairo_surface_t, CairoSurfaceDestroy> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
-        return Error{"out of memory for a " + std::to_string(side) + " pixel picture"};
-    std::unique_ptr<cairo_t, CairoDestroy> cairo(cairo_create(surface.get()));
-    cairo_set_source_rgb(cairo.get(), 1, 1, 1);
-    cairo_paint(cairo.get());
-    // Pages of clip art often hold the drawing in one corner: what is centred and scaled to fit is the
-    // part of the page that has ink on it, inside a small margin.
-    RsvgRectangle page{0, 0, width, height};
-    RsvgRectangle ink{}, logical{};
-    if (!rsvg_handle_get_geometry_for_layer(handle.get(), nullptr, &page, &ink, &logical, &error))
-        return Error{"SVG " + path.string() + " does not render: " + TakeMessage(error)};
-    cv::Rect2d drawn = cv::Rect2d(ink.x, ink.y, ink.width, ink.height) & cv::Rect2d(0, 0, width, height);
-    if (drawn.width > 0 && drawn.height > 0) {
-        double margin = side * kSvgMargin;
-        cv::Rect2d fit = FitCentred(drawn.width, drawn.height, side - 2 * margin);
-        cairo_translate(cairo.get(), margin + fit.x, margin + fit.y);
-        cairo_scale(cairo.get(), fit.width / drawn.width, fit.height / drawn.height);
-        cairo_translate(cairo.get(), -drawn.x, -drawn.y);
-        if (!rsvg_handle_render_document(handle.get(), cairo.get(), &page, &error))
-            return Error{"SVG " + path.string() + " does not render: " + TakeMessage(error)};
-    }
-    cairo_surface_flush(surface.get());
-
-    // Cairo's ARGB32 is premultiplied and native-endian (B, G, R, A in memory here); on the white ground
-    // every pixel is opaque, so premultiplication changes nothing.
-    cv::Mat bgra(side, side, CV_8UC4, cairo_image_surface_get_data(surface.get()),
-                 static_cast<std::size_t>(cairo_image_surface_get_stride(surface.get())));
-    cv::Mat rgb;
-    cv::cvtColor(bgra, rgb, cv::COLOR_BGRA2RGB);
-    return rgb;
+    return "picture";
 }
 
-Result<cv::Mat> RasteriseImage(const std::filesystem::path& path, const Bytes& bytes, int side) {
+struct TurboJpegDestroy {
+    void operator()(void* handle) const { tjDestroy(handle); }
+};
+
+// The size the file's header claims, read before any pixel is decoded; false when the header is broken.
+bool HeaderSize(const Bytes& bytes, Format format, long& width, long& height) {
+    switch (format) {
+        case Format::Png: {
+            // The signature, then the IHDR chunk: length, "IHDR", width and height as 32-bit big-endian.
+            if (bytes.size() < 24 || !StartsWith(bytes, "IHDR", 12)) return false;
+            auto word = [&](std::size_t at) {
+                return static_cast<long>(bytes[at]) << 24 | static_cast<long>(bytes[at + 1]) << 16 |
+                       static_cast<long>(bytes[at + 2]) << 8 | static_cast<long>(bytes[at + 3]);
+            };
+            width = word(16);
+            height = word(20);
+            return true;
+        }
+        case Format::Jpeg: {
+            std::unique_ptr<void, TurboJpegDestroy> handle(tjInitDecompress());
+            int w = 0, h = 0, subsampling = 0, colourspace = 0;
+            if (!handle ||
+                tjDecompressHeader3(handle.get(), bytes.data(), bytes.size(), &w, &h, &subsampling, &colourspace) != 0)
+                return false;
+            width = w;
+            height = h;
+            return true;
+        }
+        case Format::WebP: {
+            int w = 0, h = 0;
+            if (!WebPGetInfo(bytes.data(), bytes.size(), &w, &h)) return false;
+            width = w;
+            height = h;
+            return true;
+        }
+        case Format::Other: break;
+    }
+    return false;
+}
+
+Result<cv::Mat, PictureError> RasteriseImage(const std::filesystem::path& path, const Bytes& bytes, Format format,
+                                             const Progress& progress) {
+    const std::string name = path.string();
+    long width = 0, height = 0;
+    if (!HeaderSize(bytes, format, width, height) || width <= 0 || height <= 0)
+        return Problem(PictureProblem::Damaged,
+                       name + " is a damaged " + NameOf(format) + ": its header does not read");
+    if (width > kMaxPictureSide || height > kMaxPictureSide)
+        return Problem(PictureProblem::TooLarge, name + " is " + std::to_string(width) + " x " +
+                                                     std::to_string(height) + " pixels; a picture may have at most " +
+                                                     std::to_string(kMaxPictureSide) + " on each side");
+    if (width < kMinPictureSide || height < kMinPictureSide)
+        return Problem(PictureProblem::NothingToPaint, name + " is " + std::to_string(width) + " x " +
+                                                           std::to_string(height) +
+                                                           " pixels; a picture needs at least " +
+                                                           std::to_string(kMinPictureSide) + " pixels on each side");
+    progress.At(0.05f);
+    // The decoders refuse a file that ends early (a JPEG's missing part would otherwise be painted grey).
     Result<codec::Image> decoded = codec::DecodeImage(bytes);
-    if (!decoded) return Error{"cannot decode " + path.string() + ": " + decoded.ErrorText()};
+    if (!decoded)
+        return Problem(PictureProblem::Damaged, name + " is a damaged " + NameOf(format) + ": " + decoded.ErrorText());
+    progress.At(0.6f);
     codec::Image& image = decoded.Value();
-    if (image.width < kMinPictureSide || image.height < kMinPictureSide)
-        return Error{path.string() + " is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
-                     " pixels; a picture needs at least " + std::to_string(kMinPictureSide) + " pixels on each side"};
 
     // Transparent parts of the picture become the white ground before scaling, so edges blend into white.
     cv::Mat rgba(image.height, image.width, CV_8UC4, image.rgba.data());
@@ -147,7 +142,10 @@ Result<cv::Mat> RasteriseImage(const std::filesystem::path& path, const Bytes& b
         cv::Vec3b& out = rgb.at<cv::Vec3b>(at[0], at[1]);
         for (int c = 0; c < 3; ++c) out[c] = static_cast<std::uint8_t>((pixel[c] * alpha + 255 * (255 - alpha)) / 255);
     });
+    image.rgba = {};
+    progress.At(0.8f);
 
+    const int side = kLevelSide;
     cv::Rect2d fit = FitCentred(image.width, image.height, side);
     cv::Size size(std::max(1, static_cast<int>(std::lround(fit.width))),
                   std::max(1, static_cast<int>(std::lround(fit.height))));
@@ -156,16 +154,30 @@ Result<cv::Mat> RasteriseImage(const std::filesystem::path& path, const Bytes& b
     cv::resize(rgb, scaled, size, 0, 0, shrinking ? cv::INTER_AREA : cv::INTER_LINEAR);
     cv::Mat canvas(side, side, CV_8UC3, cv::Scalar(255, 255, 255));
     scaled.copyTo(canvas(cv::Rect((side - size.width) / 2, (side - size.height) / 2, size.width, size.height)));
+    progress.At(1.0f);
     return canvas;
 }
 
 }  // namespace
 
-Result<cv::Mat> RasterisePicture(const std::filesystem::path& path, int side) {
-    Result<Bytes> bytes = ReadWholeFile(path);
-    if (!bytes) return Error{bytes.ErrorText()};
-    if (IsRasterPicture(bytes.Value())) return RasteriseImage(path, bytes.Value(), side);
-    return RasteriseSvg(path, side);
+Result<RasterPicture, PictureError> RasterisePicture(const std::filesystem::path& path, const Progress& progress,
+                                                     std::chrono::milliseconds svgDeadline) {
+    try {
+        HP_TRY(Bytes bytes, ReadWholeFile(path));
+        progress.At(0.05f);
+        const Format format = FormatOf(bytes);
+        if (format != Format::Other) {
+            HP_TRY(cv::Mat rgb, RasteriseImage(path, bytes, format, progress.Span(0.05f, 0.95f)));
+            const PictureKind kind = KindOf(rgb);
+            progress.At(1.0f);
+            return RasterPicture{std::move(rgb), kind};
+        }
+        Result<cv::Mat, PictureError> drawn = RasteriseSvg(bytes, kLevelSide, progress.Span(0.05f, 1.0f), svgDeadline);
+        if (!drawn) return PictureError{drawn.Error().code, path.string() + ": " + drawn.Error().message};
+        return RasterPicture{std::move(drawn).Value(), PictureKind::Drawing};
+    } catch (const Stopped&) {
+        return Problem(PictureProblem::Cancelled, "cancelled");
+    }
 }
 
 }  // namespace hp::levelgen

@@ -36,7 +36,7 @@ private:
 
 }  // namespace
 
-RegionMap FindRegions(const Quantised& quantised, const cv::Mat& lineArt) {
+RegionMap FindRegions(const Quantised& quantised, const cv::Mat& lineArt, const Progress& progress) {
     // Line art is labelled past every palette entry, so its strokes form components of their own.
     constexpr std::uint8_t kLineLabel = 255;
     cv::Mat labels = quantised.labels;
@@ -48,6 +48,7 @@ RegionMap FindRegions(const Quantised& quantised, const cv::Mat& lineArt) {
     cv::Mat provisional(rows, cols, CV_32S);
     DisjointSets sets;
     for (int y = 0; y < rows; ++y) {
+        progress.AtStep(y, 2 * rows);
         const std::uint8_t* row = labels.ptr<std::uint8_t>(y);
         const std::uint8_t* above = y > 0 ? labels.ptr<std::uint8_t>(y - 1) : nullptr;
         int* out = provisional.ptr<int>(y);
@@ -92,6 +93,7 @@ RegionMap FindRegions(const Quantised& quantised, const cv::Mat& lineArt) {
     int lineId = -1;
     map.ids.create(rows, cols, CV_32S);
     for (int y = 0; y < rows; ++y) {
+        progress.AtStep(rows + y, 2 * rows);
         const int* in = provisional.ptr<int>(y);
         const std::uint8_t* row = labels.ptr<std::uint8_t>(y);
         int* out = map.ids.ptr<int>(y);

@@ -9,6 +9,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "levelgen/Progress.h"
 #include "levelgen/Quantise.h"
 
 namespace hp::levelgen {
@@ -25,7 +26,7 @@ struct RegionMap {
 
 // Ids are given in the order in which a top-to-bottom, left-to-right scan first meets each region. The
 // pixels of `lineArt` (CV_8U, nonzero on line art; may be empty) all get one id, with kLineArtEntry.
-RegionMap FindRegions(const Quantised& quantised, const cv::Mat& lineArt = {});
+RegionMap FindRegions(const Quantised& quantised, const cv::Mat& lineArt = {}, const Progress& progress = {});
 
 // Gives the line art's pixels to the ground and renumbers the rest in scan order. Answers the line art's
 // pixels (CV_8U, 255 on them), all zero when the map has none.

@@ -63,13 +63,14 @@ int Find(std::vector<int>& parent, int item) {
 }
 
 // The 4-connected pieces of equal (id, cell); `region` gets each piece's original id.
-cv::Mat LabelPieces(const cv::Mat& ids, const cv::Mat& cells, std::vector<int>& region) {
+cv::Mat LabelPieces(const cv::Mat& ids, const cv::Mat& cells, std::vector<int>& region, const Progress& progress) {
     cv::Mat pieces(ids.size(), CV_32S);
     std::vector<int> parent;
     auto same = [&](int y0, int x0, int y1, int x1) {
         return ids.at<int>(y0, x0) == ids.at<int>(y1, x1) && cells.at<int>(y0, x0) == cells.at<int>(y1, x1);
     };
-    for (int y = 0; y < ids.rows; ++y)
+    for (int y = 0; y < ids.rows; ++y) {
+        progress.AtStep(y, 2 * ids.rows);
         for (int x = 0; x < ids.cols; ++x) {
             bool left = x > 0 && same(y, x, y, x - 1), up = y > 0 && same(y, x, y - 1, x);
             int& out = pieces.at<int>(y, x);
@@ -87,26 +88,34 @@ cv::Mat LabelPieces(const cv::Mat& ids, const cv::Mat& cells, std::vector<int>& 
                 region.push_back(ids.at<int>(y, x));
             }
         }
-    for (int y = 0; y < ids.rows; ++y)
+    }
+    for (int y = 0; y < ids.rows; ++y) {
+        progress.AtStep(ids.rows + y, 2 * ids.rows);
         for (int x = 0; x < ids.cols; ++x) pieces.at<int>(y, x) = Find(parent, pieces.at<int>(y, x));
+    }
     return pieces;
 }
 
 // Pieces too small or too thin to tap join the largest neighbouring piece of the same region. Answers
 // whether any joined.
-bool JoinFragments(cv::Mat& pieces, const std::vector<int>& region, int minArea) {
+bool JoinFragments(cv::Mat& pieces, const std::vector<int>& region, int minArea, float minInteriorRadius,
+                   const Progress& progress) {
     const std::size_t count = region.size();
     std::vector<std::int64_t> area(count, 0);
     std::vector<float> radius(count, 0.0f);
     cv::Mat distance = BoundaryDistance(BoundaryPixels(pieces));
-    for (int y = 0; y < pieces.rows; ++y)
+    progress.At(0.3f);
+    for (int y = 0; y < pieces.rows; ++y) {
+        progress.AtStep(y, 3 * pieces.rows);
         for (int x = 0; x < pieces.cols; ++x) {
             int piece = pieces.at<int>(y, x);
             ++area[piece];
             radius[piece] = std::max(radius[piece], InteriorDistance(distance, x, y));
         }
+    }
+    progress.At(0.55f);
     auto small = [&](int piece) {
-        return region[piece] != 0 && (area[piece] < minArea || radius[piece] < kMinInteriorRadius);
+        return region[piece] != 0 && (area[piece] < minArea || radius[piece] < minInteriorRadius);
     };
     std::vector<std::vector<int>> siblings(count);
     auto touch = [&](int one, int other) {
@@ -114,11 +123,14 @@ bool JoinFragments(cv::Mat& pieces, const std::vector<int>& region, int minArea)
         if (small(one)) siblings[one].push_back(other);
         if (small(other)) siblings[other].push_back(one);
     };
-    for (int y = 0; y < pieces.rows; ++y)
+    for (int y = 0; y < pieces.rows; ++y) {
+        progress.AtStep(y, pieces.rows * 4);
         for (int x = 0; x < pieces.cols; ++x) {
             if (x + 1 < pieces.cols) touch(pieces.at<int>(y, x), pieces.at<int>(y, x + 1));
             if (y + 1 < pieces.rows) touch(pieces.at<int>(y, x), pieces.at<int>(y + 1, x));
         }
+    }
+    progress.At(0.8f);
     std::vector<int> order;
     for (std::size_t piece = 0; piece < count; ++piece)
         if (small(static_cast<int>(piece)) && !siblings[piece].empty()) order.push_back(static_cast<int>(piece));
@@ -144,7 +156,8 @@ bool JoinFragments(cv::Mat& pieces, const std::vector<int>& region, int minArea)
 
 }  // namespace
 
-void SubdivideRegions(RegionMap& map, int target, int minArea, std::uint64_t seed) {
+void SubdivideRegions(RegionMap& map, int target, int minArea, std::uint64_t seed, float minInteriorRadius,
+                      const Progress& progress) {
     if (target <= map.Count()) return;
     std::vector<std::int64_t> area(map.entry.size(), 0);
     for (int y = 0; y < map.ids.rows; ++y)
@@ -162,15 +175,24 @@ void SubdivideRegions(RegionMap& map, int target, int minArea, std::uint64_t see
     const Seeds seeds(side, std::max(map.ids.cols, map.ids.rows), seed);
 
     cv::Mat cells(map.ids.size(), CV_32S, cv::Scalar(0));
-    for (int y = 0; y < map.ids.rows; ++y)
+    const Progress seeding = progress.Span(0.0f, 0.3f);
+    for (int y = 0; y < map.ids.rows; ++y) {
+        seeding.AtStep(y, map.ids.rows);
         for (int x = 0; x < map.ids.cols; ++x) {
             int id = map.ids.at<int>(y, x);
-            if (id != 0 && static_cast<double>(area[id]) >= kCellsToCut * cell) cells.at<int>(y, x) = seeds.CellOf(x, y) + 1;
+            if (id != 0 && static_cast<double>(area[id]) >= kCellsToCut * cell)
+                cells.at<int>(y, x) = seeds.CellOf(x, y) + 1;
         }
-    std::vector<int> region;
-    cv::Mat pieces = LabelPieces(map.ids, cells, region);
-    for (int round = 0; round < 4 && JoinFragments(pieces, region, minArea); ++round) {
     }
+    std::vector<int> region;
+    cv::Mat pieces = LabelPieces(map.ids, cells, region, progress.Span(0.3f, 0.45f));
+    constexpr int kJoinRounds = 4;
+    for (int round = 0; round < kJoinRounds; ++round) {
+        const float from = 0.45f + 0.5f * static_cast<float>(round) / kJoinRounds;
+        if (!JoinFragments(pieces, region, minArea, minInteriorRadius, progress.Span(from, from + 0.5f / kJoinRounds)))
+            break;
+    }
+    progress.At(0.95f);
 
     // Pieces of the ground stay the ground; every other piece becomes a region of its region's entry.
     std::vector<int> entry{-1};

@@ -7,12 +7,16 @@
 
 #include <cstdint>
 
+#include "levelgen/Merge.h"
+#include "levelgen/Progress.h"
 #include "levelgen/Regions.h"
 
 namespace hp::levelgen {
 
 // Cuts the largest regions until the map has about `target` regions; nothing when it has that many already.
-// Ids are renumbered in scan order.
-void SubdivideRegions(RegionMap& map, int target, int minArea, std::uint64_t seed);
+// A piece is too small below `minArea` pixels or when no disc of `minInteriorRadius` fits inside it. Ids are
+// renumbered in scan order.
+void SubdivideRegions(RegionMap& map, int target, int minArea, std::uint64_t seed,
+                      float minInteriorRadius = kMinInteriorRadius, const Progress& progress = {});
 
 }  // namespace hp::levelgen

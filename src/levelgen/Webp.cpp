@@ -21,7 +21,24 @@ std::string PictureError(const WebPPicture& picture) {
     return "WebP encoding failed (libwebp error " + std::to_string(static_cast<int>(picture.error_code)) + ")";
 }
 
-Result<Bytes> Encode(const WebPConfig& config, const cv::Mat& picture) {
+// libwebp's progress hook, which may abort the encoding by answering 0.
+struct HookState {
+    const Progress* progress;
+    bool stopped = false;
+};
+
+int ReportProgress(int percent, const WebPPicture* picture) {
+    auto* state = static_cast<HookState*>(picture->user_data);
+    try {
+        state->progress->At(static_cast<float>(percent) / 100.0f);
+        return 1;
+    } catch (const Stopped&) {
+        state->stopped = true;
+        return 0;
+    }
+}
+
+Result<Bytes> Encode(const WebPConfig& config, const cv::Mat& picture, const Progress& progress) {
     HP_ASSERT(picture.type() == CV_8UC3 || picture.type() == CV_8UC4, "WebP pictures are CV_8UC3 RGB or CV_8UC4 RGBA");
     WebPPicture webp;
     if (!WebPPictureInit(&webp)) return Error{"libwebp does not match its headers"};
@@ -38,32 +55,36 @@ Result<Bytes> Encode(const WebPConfig& config, const cv::Mat& picture) {
     WebPMemoryWriterInit(&writer);
     webp.writer = WebPMemoryWrite;
     webp.custom_ptr = &writer;
+    HookState hook{&progress};
+    webp.user_data = &hook;
+    webp.progress_hook = ReportProgress;
     bool encoded = WebPEncode(&config, &webp);
     std::string error = encoded ? "" : PictureError(webp);
     WebPPictureFree(&webp);
     Bytes bytes(writer.mem, writer.mem + writer.size);
     WebPMemoryWriterClear(&writer);
+    if (hook.stopped) throw Stopped{};
     if (!encoded) return Error{error};
     return bytes;
 }
 
 }  // namespace
 
-Result<Bytes> EncodeLossless(const cv::Mat& rgba) {
+Result<Bytes> EncodeLossless(const cv::Mat& rgba, const Progress& progress) {
     HP_ASSERT(rgba.type() == CV_8UC4, "the lossless stencil is CV_8UC4 RGBA");
     WebPConfig config;
     if (!WebPConfigInit(&config) || !WebPConfigLosslessPreset(&config, kLosslessEffort))
         return Error{"libwebp does not match its headers"};
     config.exact = 1;
-    return Encode(config, rgba);
+    return Encode(config, rgba, progress);
 }
 
-Result<Bytes> EncodeLossy(const cv::Mat& picture, int quality) {
+Result<Bytes> EncodeLossy(const cv::Mat& picture, int quality, const Progress& progress) {
     WebPConfig config;
     if (!WebPConfigInit(&config)) return Error{"libwebp does not match its headers"};
     config.quality = static_cast<float>(quality);
     config.method = kLossyMethod;
-    return Encode(config, picture);
+    return Encode(config, picture, progress);
 }
 
 Result<void> VerifyDecodesTo(const Bytes& webp, const cv::Mat& rgba) {

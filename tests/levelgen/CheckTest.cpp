@@ -20,7 +20,7 @@ constexpr const char* kPassword = "0123456789abcdef0123456789abcdef";
 
 const LevelFiles& GoodFiles() {
     static const LevelFiles files = [] {
-        Result<LevelFiles> encoded = EncodeLevel(test::SyntheticArtwork(), kUuid, true);
+        auto encoded = EncodeLevel(test::SyntheticArtwork(), kUuid, true);
         if (!encoded) throw std::runtime_error(encoded.ErrorText());
         return std::move(encoded).Value();
     }();
@@ -58,8 +58,12 @@ void AddStrip(std::vector<PackageEntry>& entries, int width) {
     }
     EditLevel(entries, [&](Level& level) {
         const PixelBounds inner{bounds.left + 1, bounds.right - 1, bounds.top + 1, bounds.bottom - 1};
-        level.regions.push_back({.index = 90, .group = 1, .box = ToPackageBox(inner), .fontSize = 1,
-                                 .numberX = inner.left + 0.5f, .numberY = 120.5f});
+        level.regions.push_back({.index = 90,
+                                 .group = 1,
+                                 .box = ToPackageBox(inner),
+                                 .fontSize = 1,
+                                 .numberX = inner.left + 0.5f,
+                                 .numberY = 120.5f});
         level.groups[0].regions.push_back(90);
     });
 }

@@ -118,8 +118,8 @@ TEST(ComposeLevel, TheSameSeedGivesTheSameLevel) {
                           static_cast<std::uint8_t>(255 - at[1] / 16));
     });
     GenerateOptions options{.colours = 12, .minRegion = 300, .seed = 7};
-    Result<LevelArtwork> one = ComposeLevel(picture, options);
-    Result<LevelArtwork> two = ComposeLevel(picture, options);
+    auto one = ComposeLevel(picture, options);
+    auto two = ComposeLevel(picture, options);
     ASSERT_TRUE(one.Ok() && two.Ok());
     EXPECT_EQ(WriteDetailJson(one.Value().level), WriteDetailJson(two.Value().level));
     EXPECT_LE(one.Value().level.groups.size(), 12u);
@@ -131,7 +131,7 @@ TEST(ComposeLevel, NoiseStaysWithinSixtyFourColours) {
     cv::RNG rng(3);
     rng.fill(picture, cv::RNG::UNIFORM, 0, 256);
     cv::GaussianBlur(picture, picture, cv::Size(0, 0), 12);
-    Result<LevelArtwork> composed = ComposeLevel(picture, GenerateOptions{.colours = kMaxColours});
+    auto composed = ComposeLevel(picture, GenerateOptions{.colours = kMaxColours});
     ASSERT_TRUE(composed.Ok()) << composed.ErrorText();
     EXPECT_LE(composed.Value().level.groups.size(), static_cast<std::size_t>(kMaxColours));
 }
@@ -142,7 +142,7 @@ TEST(ComposeLevel, AtMost9999Regions) {
     picture.forEach<cv::Vec3b>([](cv::Vec3b& pixel, const int* at) {
         pixel = (at[0] / 16 + at[1] / 16) % 2 == 0 ? cv::Vec3b(200, 30, 30) : cv::Vec3b(30, 30, 200);
     });
-    Result<LevelArtwork> composed = ComposeLevel(picture, GenerateOptions{.minRegion = 1});
+    auto composed = ComposeLevel(picture, GenerateOptions{.minRegion = 1});
     ASSERT_TRUE(composed.Ok()) << composed.ErrorText();
     EXPECT_EQ(static_cast<std::size_t>(kMaxRegions), composed.Value().level.regions.size());
     const LevelRegion& last = composed.Value().level.regions.back();
@@ -152,7 +152,7 @@ TEST(ComposeLevel, AtMost9999Regions) {
               composed.Value().stencil.at<cv::Vec4b>(static_cast<int>(last.numberY), static_cast<int>(last.numberX)));
 
     hp::test::TempDir dir;
-    Result<LevelFiles> files = EncodeLevel(composed.Value(), "many", false);
+    auto files = EncodeLevel(composed.Value(), "many", false);
     ASSERT_TRUE(files.Ok()) << files.ErrorText();
     ASSERT_TRUE(WritePackage(dir.Path() / "many.zip", files.Value().entries, "pw", Encryption::WinZipAes).Ok());
     CheckReport report = CheckPackage(dir.Path() / "many.zip", "many", "pw");
@@ -162,7 +162,7 @@ TEST(ComposeLevel, AtMost9999Regions) {
 
 TEST(ComposeLevel, ARegionTargetSimplifiesThePictureAndKeepsItsLargestRegions) {
     // The small red square in the band and the yellow square go; the band, the red rectangle and the disc stay.
-    Result<LevelArtwork> composed = ComposeLevel(test::SyntheticPicture(), GenerateOptions{.regions = 3});
+    auto composed = ComposeLevel(test::SyntheticPicture(), GenerateOptions{.regions = 3});
     ASSERT_TRUE(composed.Ok()) << composed.ErrorText();
     const LevelArtwork& simple = composed.Value();
     ASSERT_EQ(3u, simple.level.regions.size());
@@ -171,16 +171,33 @@ TEST(ComposeLevel, ARegionTargetSimplifiesThePictureAndKeepsItsLargestRegions) {
     EXPECT_EQ((std::vector<std::string>{"28aa46", "dc2828", "2850dc"}), colours);
 
     hp::test::TempDir dir;
-    Result<LevelFiles> files = EncodeLevel(simple, "simple", false);
+    auto files = EncodeLevel(simple, "simple", false);
     ASSERT_TRUE(files.Ok()) << files.ErrorText();
     ASSERT_TRUE(WritePackage(dir.Path() / "simple.zip", files.Value().entries, "pw", Encryption::WinZipAes).Ok());
     CheckReport report = CheckPackage(dir.Path() / "simple.zip", "simple", "pw");
     EXPECT_TRUE(report.Ok()) << testing::PrintToString(report.problems);
 }
 
+// Cells clipped by winding shapes fall into more pieces than their size promises; the level must still
+// come near the number of regions asked for.
+TEST(ComposeLevel, AMosaicComesNearItsRegionTarget) {
+    // Concentric rings of three colours: every cell that crosses a ring is cut in two or three.
+    cv::Mat picture(kLevelSide, kLevelSide, CV_8UC3, cv::Scalar(255, 255, 255));
+    const cv::Scalar colours[] = {{200, 60, 60}, {60, 160, 80}, {60, 90, 200}};
+    for (int ring = 0; ring < 14; ++ring)
+        cv::circle(picture, {1024, 1024}, 980 - ring * 70, colours[ring % 3], cv::FILLED);
+    for (int target : {150, 400}) {
+        auto composed = ComposeLevel(picture, GenerateOptions{.regions = target});
+        ASSERT_TRUE(composed.Ok()) << composed.ErrorText();
+        const auto regions = static_cast<int>(composed.Value().level.regions.size());
+        EXPECT_LE(regions, target + target / 4) << "target " << target;
+        EXPECT_GE(regions, target - target / 4) << "target " << target;
+    }
+}
+
 TEST(ComposeLevel, ABlankPictureHasNothingToPaint) {
     cv::Mat white(kLevelSide, kLevelSide, CV_8UC3, cv::Scalar(255, 255, 255));
-    Result<LevelArtwork> composed = ComposeLevel(white, GenerateOptions{});
+    auto composed = ComposeLevel(white, GenerateOptions{});
     ASSERT_FALSE(composed.Ok());
     EXPECT_NE(std::string::npos, composed.ErrorText().find("nothing to paint")) << composed.ErrorText();
 }

@@ -64,7 +64,7 @@ cv::Mat SyntheticIndices() {
 
 const LevelArtwork& SyntheticArtwork() {
     static const LevelArtwork artwork = [] {
-        Result<LevelArtwork> composed = ComposeLevel(SyntheticPicture(), GenerateOptions{});
+        auto composed = ComposeLevel(SyntheticPicture(), GenerateOptions{});
         if (!composed) throw std::runtime_error("the synthetic picture does not compose: " + composed.ErrorText());
         return std::move(composed).Value();
     }();

@@ -43,7 +43,7 @@ struct StrokeCase {
 TEST(LineArt, AStubbyBlotAsWideAsABoldStrokeStaysARegion) {
     cv::Mat picture = StrokePicture(8);
     cv::circle(picture, cv::Point(1500, 1500), 30, cv::Scalar(0, 0, 0), cv::FILLED);
-    Result<LevelArtwork> composed = ComposeLevel(picture, GenerateOptions{});
+    auto composed = ComposeLevel(picture, GenerateOptions{});
     ASSERT_TRUE(composed.Ok()) << composed.ErrorText();
     EXPECT_GT(StencilIndex(composed.Value().stencil.at<cv::Vec4b>(1500, 1500)), 0);
     EXPECT_EQ(4u, composed.Value().level.regions.size());
@@ -53,7 +53,7 @@ class Stroke : public testing::TestWithParam<StrokeCase> {};
 
 TEST_P(Stroke, IsFoldedIntoTheOutlineWhenThin) {
     const StrokeCase stroke = GetParam();
-    Result<LevelArtwork> composed = ComposeLevel(StrokePicture(stroke.width), GenerateOptions{});
+    auto composed = ComposeLevel(StrokePicture(stroke.width), GenerateOptions{});
     ASSERT_TRUE(composed.Ok()) << composed.ErrorText();
     const LevelArtwork& art = composed.Value();
 
@@ -85,7 +85,7 @@ TEST_P(Stroke, IsFoldedIntoTheOutlineWhenThin) {
     }
 
     hp::test::TempDir dir;
-    Result<LevelFiles> files = EncodeLevel(art, "stroke", false);
+    auto files = EncodeLevel(art, "stroke", false);
     ASSERT_TRUE(files.Ok()) << files.ErrorText();
     ASSERT_TRUE(WritePackage(dir.Path() / "stroke.zip", files.Value().entries, "pw", Encryption::WinZipAes).Ok());
     CheckReport report = CheckPackage(dir.Path() / "stroke.zip", "stroke", "pw");

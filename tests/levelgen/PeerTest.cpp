@@ -41,7 +41,7 @@ TEST_P(PeerOpens, TheLevelPackage) {
     if (!test::HaveProgram(GetParam().program))
         GTEST_SKIP() << GetParam().program << " is not installed (see scripts/install-deps)";
     hp::test::TempDir dir;
-    Result<LevelFiles> files = EncodeLevel(test::SyntheticArtwork(), kUuid, true);
+    auto files = EncodeLevel(test::SyntheticArtwork(), kUuid, true);
     ASSERT_TRUE(files.Ok()) << files.ErrorText();
     const std::string password = test::GamePassword(kUuid);
     const auto package = dir.Path() / "level.zip";
@@ -144,7 +144,7 @@ std::map<std::string, Bytes> ReadWinZipAes(const Bytes& zip, const std::string& 
 
 TEST(WinZipAes, PackagesFollowThePublishedFormat) {
     hp::test::TempDir dir;
-    Result<LevelFiles> files = EncodeLevel(test::SyntheticArtwork(), kUuid, true);
+    auto files = EncodeLevel(test::SyntheticArtwork(), kUuid, true);
     ASSERT_TRUE(files.Ok()) << files.ErrorText();
     const std::string password = test::GamePassword(kUuid);
     const auto package = dir.Path() / "level.zip";

@@ -4,9 +4,9 @@
 #include <atomic>
 #include <charconv>
 #include <chrono>
-#include <functional>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
@@ -33,13 +33,16 @@ constexpr std::size_t kProblemsShown = 20;
 
 constexpr const char* kUsageText =
     "usage:\n"
-    "  hueprint-levelgen make INPUT --uuid U --out DIR [--colors N] [--regions N] [--colored] [--min-region PX]\n"
-    "                            [--seed S] [--zipcrypto] [--config FILE]\n"
+    "  hueprint-levelgen make INPUT --uuid U --out DIR [--detail D] [--colors N] [--regions N] [--colored]\n"
+    "                            [--min-region PX] [--seed S] [--zipcrypto] [--progress] [--config FILE]\n"
     "  hueprint-levelgen check PACKAGE --uuid U [--config FILE]\n"
     "  hueprint-levelgen preview OUT.png PACKAGE... [--side PX] [--config FILE]\n"
     "  hueprint-levelgen sheet OUT.png PACKAGE... [--tile PX] [--columns N] [--config FILE]\n"
-    "--colors and --regions set the detail: the palette's size, and about how many regions the level has (fewer\n"
-    "than the picture gives merges the smallest away, more cuts the large ones into mosaic pieces).\n"
+    "INPUT is an SVG, PNG, JPEG or WebP picture; a photo is smoothed before it is cut.\n"
+    "--detail simple|medium|detailed makes the level the game makes from a player's picture at that detail.\n"
+    "--progress prints each per cent of the work with the seconds it took to get there.\n"
+    "Otherwise --colors and --regions set the detail: the palette's size, and about how many regions the level\n"
+    "has (fewer than the picture gives merges the smallest away, more cuts the large ones into mosaic pieces).\n"
     "A package named <uuid>.zip is opened with that uuid's password.\n";
 
 struct Arguments {
@@ -51,13 +54,13 @@ struct Arguments {
 
 // Options that take a value, and flags, per command.
 const std::map<std::string, std::vector<std::string>> kValueOptions = {
-    {"make", {"--uuid", "--out", "--colors", "--regions", "--min-region", "--seed", "--config"}},
+    {"make", {"--uuid", "--out", "--detail", "--colors", "--regions", "--min-region", "--seed", "--config"}},
     {"check", {"--uuid", "--config"}},
     {"preview", {"--side", "--config"}},
     {"sheet", {"--tile", "--columns", "--config"}},
 };
 const std::map<std::string, std::vector<std::string>> kFlagOptions = {
-    {"make", {"--colored", "--zipcrypto"}},
+    {"make", {"--colored", "--zipcrypto", "--progress"}},
     {"check", {}},
     {"preview", {}},
     {"sheet", {}},
@@ -235,11 +238,33 @@ int Make(const Arguments& args, std::ostream& out, std::ostream& err) {
         !ReadNumber(args, "--seed", std::uint64_t{0}, std::numeric_limits<std::uint64_t>::max(), options.generate.seed,
                     err))
         return kUsage;
+    if (auto found = args.values.find("--detail"); found != args.values.end()) {
+        static const std::map<std::string, Detail> kDetails = {
+            {"simple", Detail::Simple}, {"medium", Detail::Medium}, {"detailed", Detail::Detailed}};
+        auto detail = kDetails.find(found->second);
+        if (detail == kDetails.end()) {
+            err << "hueprint-levelgen: --detail takes simple, medium or detailed, not \"" << found->second << "\"\n";
+            return kUsage;
+        }
+        options.detail = detail->second;
+    }
     std::optional<std::string> password = LevelPassword(args, err);
     if (!password) return kFailed;
 
     auto start = std::chrono::steady_clock::now();
-    Result<MadeLevel> made = MakeLevel(options, *password);
+    Progress progress;
+    if (args.flags.contains("--progress")) {
+        progress = Progress({}, [&out, start, shown = -1](float fraction) mutable {
+            const int percent = static_cast<int>(fraction * 100);
+            if (percent == shown) return;
+            shown = percent;
+            char line[48];
+            std::snprintf(line, sizeof line, "%3d %% %6.2f s\n", percent,
+                          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            out << line << std::flush;
+        });
+    }
+    Result<MadeLevel, PictureError> made = MakeLevel(options, *password, progress);
     if (!made) {
         err << "hueprint-levelgen make: " << made.ErrorText() << "\n";
         return kFailed;

@@ -1,6 +1,6 @@
 // The `hueprint-levelgen` command line:
-//   hueprint-levelgen make INPUT --uuid U --out DIR [--colors N] [--regions N] [--colored] [--min-region PX]
-//                                [--seed S] [--zipcrypto] [--config FILE]
+//   hueprint-levelgen make INPUT --uuid U --out DIR [--detail D] [--colors N] [--regions N] [--colored]
+//                                [--min-region PX] [--seed S] [--zipcrypto] [--progress] [--config FILE]
 //   hueprint-levelgen check PACKAGE --uuid U [--config FILE]
 //   hueprint-levelgen preview OUT.png PACKAGE... [--side PX] [--config FILE]
 //   hueprint-levelgen sheet OUT.png PACKAGE... [--tile PX] [--columns N] [--config FILE]

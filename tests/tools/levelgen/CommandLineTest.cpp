@@ -107,7 +107,7 @@ const BadInput kBadInputs[] = {
     {"missing.svg", [](const std::filesystem::path&) {}, "no such file"},
     {"empty.png", [](const std::filesystem::path& path) { test::WriteText(path, ""); }, "is empty"},
     {"words.png", [](const std::filesystem::path& path) { test::WriteText(path, "not a picture at all"); },
-     "is not a PNG, JPEG or SVG picture"},
+     "not a PNG, JPEG, WebP or SVG picture"},
     {"broken.svg",
      [](const std::filesystem::path& path) {
          test::WriteText(path, R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><rect x=)");
@@ -127,13 +127,38 @@ const BadInput kBadInputs[] = {
          std::vector<std::uint8_t> bytes = test::ReadBytes(path);
          test::WriteText(path, std::string(bytes.begin(), bytes.begin() + bytes.size() / 2));
      },
-     "cannot decode"},
+     "damaged PNG"},
     {"blank.png",
      [](const std::filesystem::path& path) { test::WritePng(path, cv::Mat(64, 64, CV_8UC4, cv::Scalar::all(255))); },
      "nothing to paint"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Inputs, MakeRefuses, testing::ValuesIn(kBadInputs));
+
+// --detail makes the level the game would make; --progress shows the work rising to its end.
+TEST(CommandLine, MakesTheGamesLevelAtADetailWithItsProgress) {
+    hp::test::TempDir dir;
+    test::WriteText(dir.Path() / "drawing.svg", kDrawing);
+    const auto out = dir.Path() / "out";
+    test::CommandResult made = test::RunLevelgen({"make", (dir.Path() / "drawing.svg").string(), "--uuid", kUuid,
+                                                  "--out", out.string(), "--detail", "simple", "--progress"});
+    ASSERT_EQ(0, made.exitCode) << made.err;
+    std::istringstream lines(made.out);
+    std::string line;
+    int last = -1, percents = 0;
+    while (std::getline(lines, line)) {
+        if (line.find(" %") == std::string::npos) continue;
+        const int percent = std::stoi(line);
+        EXPECT_GT(percent, last) << line;
+        last = percent;
+        ++percents;
+    }
+    EXPECT_EQ(100, last) << made.out;
+    EXPECT_GE(percents, 20) << made.out;
+    const auto package = out / (std::string(kUuid) + ".zip");
+    test::CommandResult checked = test::RunLevelgen({"check", package.string(), "--uuid", kUuid});
+    EXPECT_EQ(0, checked.exitCode) << checked.err;
+}
 
 TEST(CommandLine, WrongUsageExitsWithTwo) {
     const std::vector<std::vector<std::string>> cases = {
@@ -147,6 +172,7 @@ TEST(CommandLine, WrongUsageExitsWithTwo) {
         {"make", "x.svg", "--uuid", "u", "--out", "dir", "--regions", "0"},
         {"make", "x.svg", "--uuid", "u", "--out", "dir", "--regions", "10000"},
         {"make", "x.svg", "--uuid", "u", "--out", "dir", "--sharpen"},
+        {"make", "x.svg", "--uuid", "u", "--out", "dir", "--detail", "extreme"},
         {"check", "--uuid", "u"},
         {"check", "p.zip", "--uuid"},
     };
