@@ -31,6 +31,7 @@ constexpr float kBlockHeight = kLabelHeight + theme::Spacing(2) + kBarSize.y + k
 MakingController::MakingController(ui::Node& node, ScreenContext& context, PictureFlow& flow, const Parts& parts)
     : UIBaseController(node),
       _context(context),
+      _slide(node, context),
       _flow(flow),
       _picture(parts.picture),
       _percent(parts.percent),
@@ -118,7 +119,7 @@ async::Task<void> MakingController::Make(PictureFlow::Request request) {
     // The task is made in its own statement: GCC 12 destroys what is built inside a co_await twice.
     auto making = _flow.Maker().Make(request.picture, request.detail, std::move(progress), _stop.get_token());
     auto made = co_await std::move(making);
-    if (_pageHiding) co_return;
+    if (_slide.Hiding()) co_return;
     if (made) {
         _reported->store(1);
         _flow.Made(std::move(made).Value());
@@ -129,26 +130,19 @@ async::Task<void> MakingController::Make(PictureFlow::Request request) {
 }
 
 async::Task<void> MakingController::Show(Callbacks callback) {
-    ui::Node& page = GetNode();
-    if (page.ActiveSelf()) co_return;
-    co_await async::OwnedBy(Lifetime());
-    co_await motion::SlideIn(_context.Tweens, page, _context.ReduceMotion());
-    if (!callback.empty() && callback.front()) callback.front()();
-    _pageShowed = true;
+    // Each task is made in its own statement: GCC 12 destroys what is built inside a co_await twice.
+    std::function<void()> shown = callback.empty() ? nullptr : std::move(callback.front());
+    auto slide = _slide.Show(std::move(shown));
+    co_await std::move(slide);
 }
 
 async::Task<void> MakingController::Hide(std::function<void()> callback) {
-    ui::Node& page = GetNode();
-    if (!page.ActiveSelf() || _pageHiding) co_return;
-    co_await async::OwnedBy(Lifetime());
-    _pageHiding = true;
-    co_await motion::SlideOut(_context.Tweens, page, _context.ReduceMotion());
-    if (callback) callback();
-    GetNode().Destroy();
+    auto slide = _slide.Hide(nullptr, std::move(callback));
+    co_await std::move(slide);
 }
 
 void MakingController::OnClickCancel() {
-    if (!_pageShowed || _pageHiding) return;
+    if (!_slide.Shown() || _slide.Hiding()) return;
     _stop.request_stop();
     async::Spawn(Hide(nullptr), kLogName);
 }

@@ -18,6 +18,7 @@
 #include "platform/ui/PageResources.h"
 #include "platform/ui/Text.h"
 #include "screens/make/PictureFlow.h"
+#include "screens/shell/PageSlide.h"
 #include "screens/shell/ScreenContext.h"
 #include "screens/shell/UIBaseController.h"
 
@@ -49,13 +50,14 @@ public:
     // What the bar shows, 0..1, and what the maker last reported.
     float Shown() const { return _shown; }
     float Reported() const { return _reported->load(); }
-    bool PageShowed() const { return _pageShowed; }
+    bool PageShowed() const { return _slide.Shown(); }
 
 private:
     async::Task<void> Make(PictureFlow::Request request);
     void OnClickCancel();
 
     ScreenContext& _context;
+    PageSlide _slide;
     PictureFlow& _flow;
     ui::Handle<ui::Image> _picture;
     ui::Handle<ui::Text> _percent;
@@ -66,8 +68,6 @@ private:
     // Written by the maker's worker.
     std::shared_ptr<std::atomic<float>> _reported = std::make_shared<std::atomic<float>>(0.0f);
     std::stop_source _stop;
-    bool _pageShowed = false;
-    bool _pageHiding = false;
     bool _started = false;
 };
 

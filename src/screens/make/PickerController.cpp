@@ -67,6 +67,7 @@ EmptyPart BuildEmptyState(ui::Node& area, ScreenContext& context) {
 PickerController::PickerController(ui::Node& node, ScreenContext& context, PictureFlow& flow, const Parts& parts)
     : UIBaseController(node),
       _context(context),
+      _slide(node, context),
       _flow(flow),
       _buttonUp(parts.buttonUp),
       _title(parts.title),
@@ -182,26 +183,19 @@ ui::Node* PickerController::NewCell(ui::RecyclingStaggeredGrid& grid, int index)
 }
 
 async::Task<void> PickerController::Show(Callbacks callback) {
-    ui::Node& page = GetNode();
-    if (page.ActiveSelf()) co_return;
-    co_await async::OwnedBy(Lifetime());
-    co_await motion::SlideIn(_context.Tweens, page, _context.ReduceMotion());
-    if (!callback.empty() && callback.front()) callback.front()();
-    _pageShowed = true;
+    // Each task is made in its own statement: GCC 12 destroys what is built inside a co_await twice.
+    std::function<void()> shown = callback.empty() ? nullptr : std::move(callback.front());
+    auto slide = _slide.Show(std::move(shown));
+    co_await std::move(slide);
 }
 
 async::Task<void> PickerController::Hide(std::function<void()> callback) {
-    ui::Node& page = GetNode();
-    if (!page.ActiveSelf() || _pageHiding) co_return;
-    co_await async::OwnedBy(Lifetime());
-    _pageHiding = true;
-    co_await motion::SlideOut(_context.Tweens, page, _context.ReduceMotion());
-    if (callback) callback();
-    GetNode().Destroy();
+    auto slide = _slide.Hide(nullptr, std::move(callback));
+    co_await std::move(slide);
 }
 
 void PickerController::OnClickClose() {
-    if (!_pageShowed || _pageHiding) return;
+    if (!_slide.Shown() || _slide.Hiding()) return;
     async::Spawn(Hide(nullptr), kLogName);
 }
 

@@ -20,6 +20,7 @@
 #include "platform/ui/RecyclingStaggeredGrid.h"
 #include "platform/ui/Text.h"
 #include "screens/make/PictureFlow.h"
+#include "screens/shell/PageSlide.h"
 #include "screens/shell/ScreenContext.h"
 #include "screens/shell/UIBaseController.h"
 
@@ -58,7 +59,7 @@ public:
     bool Listed() const { return _listed; }
     const std::vector<fs::PictureEntry>& Folders() const { return _listing.Folders; }
     const std::vector<fs::PictureEntry>& Pictures() const { return _listing.Pictures; }
-    bool PageShowed() const { return _pageShowed; }
+    bool PageShowed() const { return _slide.Shown(); }
 
 private:
     async::Task<void> List(std::uint64_t generation, std::filesystem::path folder);
@@ -67,6 +68,7 @@ private:
     void OnClickClose();
 
     ScreenContext& _context;
+    PageSlide _slide;
     PictureFlow& _flow;
     ui::Handle<ui::Button> _buttonUp;
     ui::Handle<ui::Text> _title;
@@ -81,8 +83,6 @@ private:
     fs::PictureListing _listing;
     std::uint64_t _generation = 0;
     bool _listed = false;
-    bool _pageShowed = false;
-    bool _pageHiding = false;
 };
 
 }  // namespace hp::screens

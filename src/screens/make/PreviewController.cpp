@@ -118,6 +118,7 @@ ProblemPart BuildProblem(ui::Node& parent, ScreenContext& context, float top, fl
 PreviewController::PreviewController(ui::Node& node, ScreenContext& context, PictureFlow& flow, const Parts& parts)
     : UIBaseController(node),
       _context(context),
+      _slide(node, context),
       _flow(flow),
       _buttonClose(parts.buttonClose),
       _title(parts.title),
@@ -287,32 +288,24 @@ void PreviewController::SetStartable(bool startable) {
 }
 
 void PreviewController::OnClickStart() {
-    if (!_ready || !_source || !_pageShowed || _pageHiding) return;
+    if (!_ready || !_source || !_slide.Shown() || _slide.Hiding()) return;
     _flow.StartMaking({.picture = *_source, .detail = _detail, .preview = _shown});
 }
 
 async::Task<void> PreviewController::Show(Callbacks callback) {
-    ui::Node& page = GetNode();
-    if (page.ActiveSelf()) co_return;
-    co_await async::OwnedBy(Lifetime());
-    co_await motion::SlideIn(_context.Tweens, page, _context.ReduceMotion());
-    if (!callback.empty() && callback.front()) callback.front()();
-    _pageShowed = true;
+    // Each task is made in its own statement: GCC 12 destroys what is built inside a co_await twice.
+    std::function<void()> shown = callback.empty() ? nullptr : std::move(callback.front());
+    auto slide = _slide.Show(std::move(shown));
+    co_await std::move(slide);
 }
 
 async::Task<void> PreviewController::Hide(std::function<void()> callback) {
-    ui::Node& page = GetNode();
-    if (!page.ActiveSelf() || _pageHiding) co_return;
-    co_await async::OwnedBy(Lifetime());
-    _pageHiding = true;
-    Supersede();
-    co_await motion::SlideOut(_context.Tweens, page, _context.ReduceMotion());
-    if (callback) callback();
-    GetNode().Destroy();
+    auto slide = _slide.Hide([this] { Supersede(); }, std::move(callback));
+    co_await std::move(slide);
 }
 
 void PreviewController::OnClickClose() {
-    if (!_pageShowed || _pageHiding) return;
+    if (!_slide.Shown() || _slide.Hiding()) return;
     async::Spawn(Hide(nullptr), kLogName);
 }
 

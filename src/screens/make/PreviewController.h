@@ -24,6 +24,7 @@
 #include "platform/ui/Text.h"
 #include "screens/gallery/GallerySwitcherController.h"
 #include "screens/make/PictureFlow.h"
+#include "screens/shell/PageSlide.h"
 #include "screens/shell/ScreenContext.h"
 #include "screens/shell/UIBaseController.h"
 
@@ -74,8 +75,8 @@ public:
     std::optional<levelgen::PictureProblem> Problem() const { return _problem; }
     // Previews made and shown so far (superseded ones are not).
     int PreviewsShown() const { return _previewsShown; }
-    bool PageShowed() const { return _pageShowed; }
-    bool Leaving() const { return _pageHiding; }
+    bool PageShowed() const { return _slide.Shown(); }
+    bool Leaving() const { return _slide.Hiding(); }
 
 private:
     async::Task<void> LoadPicture(std::uint64_t generation, std::filesystem::path file);
@@ -88,6 +89,7 @@ private:
     void OnClickStart();
 
     ScreenContext& _context;
+    PageSlide _slide;
     PictureFlow& _flow;
     ui::Handle<ui::Button> _buttonClose;
     ui::Handle<ui::Text> _title;
@@ -109,8 +111,6 @@ private:
     bool _ready = false;
     std::optional<levelgen::PictureProblem> _problem;
     int _previewsShown = 0;
-    bool _pageShowed = false;
-    bool _pageHiding = false;
     tween::Tween<float> _pictureFade;
     tween::Tween<float> _busyFade;
 };
