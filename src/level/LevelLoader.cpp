@@ -172,9 +172,10 @@ async::Task<void> LevelLoader::RefusePackage(const Run& run) {
     if (IsCurrent(&run)) _gamingModel.LoadStatus = LevelLoadStatus::FileFailed;
 }
 
-void LevelLoader::MarkComplete(const Run& run) {
-    if (IsFileExist(run.paths.CompleteMarker)) return;
-    async::Spawn(app::FileUtil::TrySaveFile(run.paths.CompleteMarker, fs::Bytes{}), "LevelLoader.MarkComplete");
+async::Task<void> LevelLoader::MarkComplete(const Run& run) {
+    if (IsFileExist(run.paths.CompleteMarker)) co_return;
+    auto save = app::FileUtil::TrySaveFile(run.paths.CompleteMarker, fs::Bytes{});
+    co_await std::move(save);
 }
 
 async::Task<void> LevelLoader::LoadLevel(std::shared_ptr<LevelData> levelData) {
@@ -241,6 +242,10 @@ async::Task<void> LevelLoader::LoadLevel(std::shared_ptr<LevelData> levelData) {
     }
     _debugLogger.Log("Loading time:" + std::to_string(WholeMilliseconds(run.parse.ElapsedMilliseconds())));
     run.parse.Stop();
+    // Written before the load reports done: a delete right after it must not meet a marker written later,
+    // which would outlive the files it vouches for.
+    co_await MarkComplete(run);
+    if (!IsCurrent(&run)) co_return;
 
     if (!run.exist) {
         const auto download = WholeMilliseconds(_lastLoadTimes.DownloadMilliseconds);
@@ -255,7 +260,6 @@ async::Task<void> LevelLoader::LoadLevel(std::shared_ptr<LevelData> levelData) {
         _gamingModel.LocalFile = true;
         _gamingModel.LoadStatus = LevelLoadStatus::Completed;
     }
-    MarkComplete(run);
 }
 
 async::Task<bool> LevelLoader::DownloadAndExtract(Run& run) {

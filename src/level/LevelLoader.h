@@ -102,7 +102,7 @@ private:
     // Removes the package that failed to open, then reports FileFailed, so that whatever attempt follows
     // downloads it again.
     async::Task<void> RefusePackage(const Run& run);
-    void MarkComplete(const Run& run);
+    async::Task<void> MarkComplete(const Run& run);
     void ReplayHistory(const LevelData& levelData);
 
     app::MainBus& _bus;

@@ -365,6 +365,14 @@ TEST_F(GamingSystemTest, ALevelDirectoryThatLacksAFileDownloadsThePackageAgain) 
     EXPECT_NE(model->TextureColored, nullptr);
 }
 
+// A delete right after the load removes the package's files; a marker written after that would stay behind.
+TEST_F(GamingSystemTest, AnOpenedLevelIsMarkedCompleteBeforeItSaysSo) {
+    auto level = MakeLevelData("T715", FileUrl(Package("T715", false)), false);
+    const LevelPackagePaths paths = LevelPackagePaths::For(config->CachePath(), "T715", LevelColorType::Single);
+    EXPECT_EQ(RunLoad(level).statuses, (Statuses{Status::Loading, Status::Completed}));
+    EXPECT_TRUE(stdfs::exists(paths.CompleteMarker)) << "the marker is on the device when the load says done";
+}
+
 TEST_F(GamingSystemTest, AnUnmarkedLevelDirectoryIsMarkedOnceItOpensAndOneDamagedLaterIsDownloadedAgain) {
     // Extracted as an older version of the game left it, without the marker.
     PlaceExtracted("T720", false);
