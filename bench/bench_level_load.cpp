@@ -23,13 +23,8 @@
 #include <vector>
 
 #include "SerialLoadFloor.h"
-#include "app/AppModel.h"
 #include "app/ConfigModel.h"
 #include "app/MainBus.h"
-#include "content/CacheSystem.h"
-#include "content/NetworkSystem.h"
-#include "level/GalleryModel.h"
-#include "level/GallerySystem.h"
 #include "level/GamingModel.h"
 #include "level/GamingSystem.h"
 #include "level/LevelDetailParser.h"
@@ -37,6 +32,7 @@
 #include "platform/async/MainLoop.h"
 #include "platform/gfx/GlContext.h"
 #include "support/BusRig.h"
+#include "support/LevelSystems.h"
 #include "support/Ratio.h"
 #include "support/ResidentMemory.h"
 
@@ -214,18 +210,10 @@ public:
         auto build = hp::bench::InstalledBuildSettings(error);
         if (!build) Die("build settings: " + error);
         _rig.emplace("level-load", std::move(*build));
-        hp::app::MainBus& bus = _rig->Bus();
-        bus.InitModel(std::make_unique<hp::app::AppModel>(_rig->Build()));
-        _config = &bus.InitModel(std::make_unique<hp::app::ConfigModel>(_rig->Build()));
-        _model = &bus.InitModel(std::make_unique<hp::level::GamingModel>());
-        bus.InitModel(std::make_unique<hp::level::GalleryModel>());
-        bus.InitSystem(std::make_unique<hp::transfer::NetworkSystem>());
-        bus.InitSystem(std::make_unique<hp::transfer::CacheSystem>());
-        auto& gallery = bus.InitSystem(std::make_unique<hp::level::GallerySystem>());
-        _gaming = &bus.InitSystem(std::make_unique<hp::level::GamingSystem>());
-        bus.RunFrameworkInitHooks();
-        _rig->Finish(gallery.AsyncInit());
-        _rig->Finish(_gaming->AsyncInit());
+        const hp::bench::LevelSystems systems = hp::bench::StartLevelSystems(*_rig);
+        _config = systems.config;
+        _model = systems.model;
+        _gaming = systems.gaming;
     }
 
     std::string Password(const std::string& uuid) const { return _config->GetLevelPassword(uuid); }

@@ -12,17 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "app/AppModel.h"
 #include "app/ConfigModel.h"
-#include "content/CacheSystem.h"
-#include "content/NetworkSystem.h"
-#include "level/GalleryModel.h"
-#include "level/GallerySystem.h"
-#include "level/GamingModel.h"
 #include "level/GamingSystem.h"
 #include "level/LevelMaker.h"
 #include "levelgen/PictureLevel.h"
 #include "support/BusRig.h"
+#include "support/LevelSystems.h"
 #include "support/Ratio.h"
 
 namespace {
@@ -54,18 +49,9 @@ public:
         auto build = hp::bench::InstalledBuildSettings(error);
         if (!build) Die("build settings: " + error);
         _rig.emplace("level-maker", std::move(*build));
-        hp::app::MainBus& bus = _rig->Bus();
-        bus.InitModel(std::make_unique<hp::app::AppModel>(_rig->Build()));
-        _config = &bus.InitModel(std::make_unique<hp::app::ConfigModel>(_rig->Build()));
-        bus.InitModel(std::make_unique<hp::level::GamingModel>());
-        bus.InitModel(std::make_unique<hp::level::GalleryModel>());
-        bus.InitSystem(std::make_unique<hp::transfer::NetworkSystem>());
-        bus.InitSystem(std::make_unique<hp::transfer::CacheSystem>());
-        auto& gallery = bus.InitSystem(std::make_unique<hp::level::GallerySystem>());
-        _gaming = &bus.InitSystem(std::make_unique<hp::level::GamingSystem>());
-        bus.RunFrameworkInitHooks();
-        _rig->Finish(gallery.AsyncInit());
-        _rig->Finish(_gaming->AsyncInit());
+        const hp::bench::LevelSystems systems = hp::bench::StartLevelSystems(*_rig);
+        _config = systems.config;
+        _gaming = systems.gaming;
     }
 
     hp::bench::BusRig& Rig() { return *_rig; }
