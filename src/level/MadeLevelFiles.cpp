@@ -1,8 +1,5 @@
 #include "level/MadeLevelFiles.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -22,19 +19,11 @@ using levelgen::PictureError;
 using levelgen::PictureProblem;
 
 // A rename only publishes what is on disk: without the syncs a power cut could leave a directory of empty files.
-bool Sync(const stdfs::path& path) {
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) return false;
-    const bool synced = ::fsync(descriptor) == 0;
-    ::close(descriptor);
-    return synced;
-}
-
 bool SyncTree(const stdfs::path& directory) {
     std::error_code error;
     for (const auto& entry : stdfs::directory_iterator(directory, error))
-        if (!Sync(entry.path())) return false;
-    return !error && Sync(directory);
+        if (!fs::SyncFile(entry.path()).Ok()) return false;
+    return !error && fs::SyncDirectory(directory).Ok();
 }
 
 stdfs::path WorkDirectory(const MadeLevelPlace& place) { return stdfs::path(MakeTempPath(place.rootPath)) / place.uuid; }
@@ -78,7 +67,7 @@ Result<void, PictureError> Publish(const levelgen::Picture& picture, levelgen::D
         stdfs::remove(RecordingMark(place), error);
         return PictureError{PictureProblem::WriteFailed, "the made level cannot be moved in: " + error.message()};
     }
-    Sync(place.cachePath);
+    (void)fs::SyncDirectory(place.cachePath);
     return {};
 }
 
@@ -131,7 +120,7 @@ bool RemoveMadeLevelFiles(const MadeLevelPlace& place) {
     stdfs::remove_all(trash, error);
     stdfs::rename(level, trash, error);
     if (error) return false;
-    Sync(place.cachePath);
+    (void)fs::SyncDirectory(place.cachePath);
     stdfs::remove_all(trash, error);
     return true;
 }

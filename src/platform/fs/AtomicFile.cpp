@@ -49,18 +49,6 @@ int SyncRetrying(int fd) {
     return result;
 }
 
-// The rename is only durable once the directory entry is on disk too.
-Result<void> SyncDirectory(const std::filesystem::path& directory) {
-    int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return Describe("cannot open the directory", directory, errno);
-    // Some file systems cannot sync a directory at all (EINVAL); the rename is then as durable as they allow.
-    bool failed = SyncRetrying(fd) != 0 && errno != EINVAL;
-    int error = errno;
-    ::close(fd);
-    if (failed) return Describe("cannot sync the directory", directory, error);
-    return {};
-}
-
 // Writes the data to a fresh temporary file beside `path` and makes it durable; on failure nothing is left.
 Result<void> WriteTemporary(const std::filesystem::path& path, std::span<const std::uint8_t> data,
                             std::filesystem::path& temporary) {
@@ -96,6 +84,27 @@ Result<void> MoveIntoPlace(const std::filesystem::path& temporary, const std::fi
 }
 
 }  // namespace
+
+Result<void> SyncDirectory(const std::filesystem::path& directory) {
+    int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return Describe("cannot open the directory", directory, errno);
+    // Some file systems cannot sync a directory at all (EINVAL); the rename is then as durable as they allow.
+    bool failed = SyncRetrying(fd) != 0 && errno != EINVAL;
+    int error = errno;
+    ::close(fd);
+    if (failed) return Describe("cannot sync the directory", directory, error);
+    return {};
+}
+
+Result<void> SyncFile(const std::filesystem::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return Describe("cannot open", path, errno);
+    bool failed = SyncRetrying(fd) != 0;
+    int error = errno;
+    ::close(fd);
+    if (failed) return Describe("cannot sync", path, error);
+    return {};
+}
 
 Result<void> WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> data) {
     std::filesystem::path temporary;

@@ -31,6 +31,12 @@ Result<void, CodedError<KeepingPreviousFailure>> WriteFileKeepingPrevious(const 
                                                                           const std::filesystem::path& previous,
                                                                           std::span<const std::uint8_t> data);
 
+// Make what was written durable, for a caller that publishes files by renaming a directory of them: a
+// file's contents, and a directory's entries (its renames; a file system that cannot sync a directory at all
+// leaves them as durable as it allows, which is no failure).
+Result<void> SyncFile(const std::filesystem::path& path);
+Result<void> SyncDirectory(const std::filesystem::path& directory);
+
 // The whole file; nullopt when it does not exist, an error saying why when it exists but cannot be read.
 Result<std::optional<Bytes>> ReadWholeFile(const std::filesystem::path& path);
 
